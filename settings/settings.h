@@ -1,0 +1,43 @@
+#ifndef SETTINGS_H
+#define SETTINGS_H
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "passwordmanager.h"
+
+class Options;
+class QSettings;
+
+// Calibration constants and zero points in "settings.ini", as doubles by key.
+class settings : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit settings(QObject *parent = 0);
+    ~settings();
+
+    PasswordManager passwordmanager;
+    QSettings *settingsfile;
+    QStringList keylist;
+    Options *optionsdialog;
+
+    // Stores one value and writes it to disk before returning. A file that
+    // cannot be written is reported with the "Error" box; returns false then.
+    bool storeValue(const QString &key, double value);
+
+signals:
+    void sendarvoback(double);
+
+public slots:
+    double ReadSettings(QString kohde);
+    void ReadSettingForOptions(QString kohde);
+
+private slots:
+    void openoptions();
+    void writesettingsfromoptions(QString kohde, double arvo);
+};
+
+#endif
