@@ -1,0 +1,85 @@
+#ifndef BENCHSIMULATOR_H
+#define BENCHSIMULATOR_H
+
+#include "adsclient.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class BenchSimulatorServer;
+
+// The bench's PLC and its router on one AMS/TCP port: answers port-connect,
+// serves "MAIN.Force_", "MAIN.Force_ext_" and "MAIN.Stretch_" on AMS port 851
+// from a simulated tensile test. The server runs in its own thread; every
+// public function may be called from any thread.
+class BenchSimulator
+{
+public:
+    struct Options
+    {
+        std::string bindAddress = "127.0.0.1";
+        uint16_t port = 0; // 0 = ephemeral, see port()
+        AmsNetId netId = {{127, 0, 0, 1, 1, 1}};
+        // false: the test's time stands still at setModelTime()'s value.
+        bool realTime = true;
+    };
+
+    // What the server has seen since start() or resetCounters().
+    struct Counters
+    {
+        std::array<uint32_t, 10> requestsByCommand{}; // index = ADS command id 0..9
+        uint32_t unknownCommandRequests = 0;          // command id above 9
+        uint32_t portConnects = 0;                    // router frames 0x1000
+        uint32_t connectionsAccepted = 0;
+        uint32_t lastReadLength = 0;            // length of the last Read (command 2)
+        uint32_t lastReadWriteReadLength = 0;   // read length of the last ReadWrite (command 9)
+        std::string lastHandleName;             // bytes of the last 0xF003 name, as received
+    };
+
+    explicit BenchSimulator(Options options = Options());
+    ~BenchSimulator();
+    BenchSimulator(const BenchSimulator &) = delete;
+    BenchSimulator &operator=(const BenchSimulator &) = delete;
+
+    // Binds and starts the server thread; false if the address cannot be bound.
+    bool start();
+    void stop();
+    bool isRunning() const;
+
+    uint16_t port() const; // the bound TCP port, also after an ephemeral bind
+    AmsNetId netId() const;
+
+    // A pinned symbol reports the given raw value instead of the model's.
+    // An ADS write of 2 bytes by handle pins too.
+    void pinRaw(const std::string &symbol, int16_t raw);
+    void unpinRaw(const std::string &symbol);
+    void unpinAll();
+    // The raw value a read would return now; 0 for an unknown symbol.
+    int16_t currentRaw(const std::string &symbol) const;
+
+    // Model time in seconds since the start of the test cycle; only used
+    // when Options::realTime is false.
+    void setModelTime(double seconds);
+
+    void setReplyDelay(std::chrono::milliseconds delay);
+    void setDropReplies(bool drop);
+    // Every AMS request to the PLC is answered with this ADS result; 0 = off.
+    void setForcedError(uint32_t adsResult);
+
+    void closeConnections();
+    // A restarted PLC: all handles are forgotten, later handles get new
+    // numbers, connections are closed.
+    void restart();
+
+    Counters counters() const;
+    void resetCounters();
+    int connectionCount() const;
+
+private:
+    std::unique_ptr<BenchSimulatorServer> m_server;
+};
+
+#endif
