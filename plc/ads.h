@@ -77,11 +77,17 @@ signals:
     void linkStateChanged();
 
 private:
-    void requestHandle(uint32_t &handle, const QString &name);
-    void readRaw(uint32_t &handle, const QString &name, int16_t &raw);
-    void noteResult(int32_t result);
+    int32_t requestHandle(uint32_t &handle, const QString &name);
+    void requestMissingHandles();
+    // One 2-byte read into the raw member; returns this variable's result code.
+    int32_t readRaw(uint32_t handle, int16_t &raw, int32_t &variableError);
+    void noteError(int32_t &variableError, int32_t result);
+    double stretchMillimetres() const;
 
-    bool m_linkUp;
+    // Result of the latest request for each variable: 0 while its raw value is live.
+    int32_t m_forceError;
+    int32_t m_forceExtError;
+    int32_t m_stretchError;
     QElapsedTimer m_lastHandleRetry;
 };
 
