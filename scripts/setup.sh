@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Tensimo need on Debian 12.
+# Safe to run again: only missing packages are installed.
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config qtbase5-dev libqwt-qt5-dev fonts-dejavu-core)
+if [ "${1:-}" = run ]; then
+  # Lets the program run without a desktop session.
+  packages+=(xvfb xauth)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# The interop test drives the simulator with a Node.js ADS client.
+if [ "${1:-}" = test ] && ! command -v npm >/dev/null 2>&1; then
+  missing+=(nodejs npm)
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
