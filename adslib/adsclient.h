@@ -1,6 +1,9 @@
 #ifndef ADSCLIENT_H
 #define ADSCLIENT_H
 
+#include "adsresult.h"
+#include "amstypes.h"
+
 #include <cstdint>
 
 // Synchronous ADS client over AMS/TCP. One client port per process, used from
@@ -10,17 +13,6 @@
 // read by AdsPortOpen():
 //   [router] host (127.0.0.1), port (48898), netid (target when [client] netid is set)
 //   [client] netid (talk directly, without port registration), port, timeout_ms
-
-struct AmsNetId
-{
-    uint8_t b[6];
-};
-
-struct AmsAddress
-{
-    AmsNetId netId;
-    uint16_t port;
-};
 
 // Opens the client port; returns the AMS port number, 0 on failure.
 int32_t AdsPortOpen();
