@@ -1,6 +1,7 @@
 #ifndef PASSWORDMANAGER_H
 #define PASSWORDMANAGER_H
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -29,9 +30,11 @@ public slots:
 
 private:
     bool matchesExpected(const QString &typed) const;
+    void loadInstallationSettings();
 
-    QString m_fallbackHash;
-    QString m_fallbackSalt;
+    // The fallback password of the installation, as a PBKDF2 digest only.
+    QByteArray m_fallbackHash;
+    QByteArray m_fallbackSalt;
     int m_fallbackIterations;
 };
 

@@ -38,6 +38,10 @@ public slots:
 private slots:
     void openoptions();
     void writesettingsfromoptions(QString kohde, double arvo);
+
+private:
+    void reopenSettingsFile();
+    void showSaveError();
 };
 
 #endif

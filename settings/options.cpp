@@ -1,0 +1,56 @@
+#include "options.h"
+#include "ui_options.h"
+
+#include "windowlook.h"
+
+namespace {
+// Index of the "Valitse muuttuja" entry, which stands for no key.
+const int PlaceholderIndex = 0;
+}
+
+Options::Options(QWidget *parent)
+    : QDialog(parent),
+      ui(new Ui::Options)
+{
+    ui->setupUi(this);
+    ui->comboBox->addItem(QStringLiteral("Valitse muuttuja"));
+    connect(ui->comboBox, SIGNAL(currentIndexChanged(QString)), this, SLOT(getvalueforoption(QString)));
+    setWindowTitle(QStringLiteral("Option manager"));
+    WindowLook::applyBaseColour(this);
+    updateGradient();
+}
+
+Options::~Options()
+{
+    delete ui;
+}
+
+void Options::getvalueforoption(QString kohde)
+{
+    emit getvalueforoptionsignal(kohde);
+}
+
+void Options::write_value_for_option(double arvo)
+{
+    ui->doubleSpinBox->setValue(arvo);
+}
+
+void Options::on_pB_tallenna_muutos_clicked()
+{
+    // The placeholder names no stored value; saving it would add a bogus key.
+    if (ui->comboBox->currentIndex() == PlaceholderIndex)
+        return;
+    const double value = ui->doubleSpinBox->value();
+    emit sendmuutos(ui->comboBox->currentText(), value);
+}
+
+void Options::updateGradient()
+{
+    WindowLook::paintGradient(this);
+}
+
+void Options::write_optionlist(QStringList lista)
+{
+    optionlist = lista;
+    ui->comboBox->addItems(lista);
+}
