@@ -47,6 +47,8 @@ private slots:
     void updateGradient();
 
 private:
+    bool computeKerroin();
+
     Ui::force_kalibration *ui;
     bool firstweightpressed;
     bool weight1ready;
