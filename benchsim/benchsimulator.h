@@ -1,7 +1,7 @@
 #ifndef BENCHSIMULATOR_H
 #define BENCHSIMULATOR_H
 
-#include "adsclient.h"
+#include "amstypes.h"
 
 #include <array>
 #include <chrono>
@@ -39,7 +39,8 @@ public:
         std::string lastHandleName;             // bytes of the last 0xF003 name, as received
     };
 
-    explicit BenchSimulator(Options options = Options());
+    BenchSimulator();
+    explicit BenchSimulator(Options options);
     ~BenchSimulator();
     BenchSimulator(const BenchSimulator &) = delete;
     BenchSimulator &operator=(const BenchSimulator &) = delete;

@@ -1,0 +1,104 @@
+#include "benchsimulator.h"
+
+#include "benchsimulatorserver.h"
+
+BenchSimulator::BenchSimulator() : BenchSimulator(Options()) {}
+
+BenchSimulator::BenchSimulator(Options options)
+    : m_server(std::make_unique<BenchSimulatorServer>(options))
+{
+}
+
+BenchSimulator::~BenchSimulator() = default;
+
+bool BenchSimulator::start()
+{
+    return m_server->start();
+}
+
+void BenchSimulator::stop()
+{
+    m_server->stop();
+}
+
+bool BenchSimulator::isRunning() const
+{
+    return m_server->isRunning();
+}
+
+uint16_t BenchSimulator::port() const
+{
+    return m_server->port();
+}
+
+AmsNetId BenchSimulator::netId() const
+{
+    return m_server->netId();
+}
+
+void BenchSimulator::pinRaw(const std::string &symbol, int16_t raw)
+{
+    m_server->withPlc([&](SimulatedPlc &plc, double) { plc.pinRaw(SimulatedPlc::symbolIndex(symbol), raw); });
+}
+
+void BenchSimulator::unpinRaw(const std::string &symbol)
+{
+    m_server->withPlc([&](SimulatedPlc &plc, double) { plc.unpinRaw(SimulatedPlc::symbolIndex(symbol)); });
+}
+
+void BenchSimulator::unpinAll()
+{
+    m_server->withPlc([](SimulatedPlc &plc, double) { plc.unpinAll(); });
+}
+
+int16_t BenchSimulator::currentRaw(const std::string &symbol) const
+{
+    return m_server->withPlc([&](SimulatedPlc &plc, double seconds) {
+        return plc.currentRaw(SimulatedPlc::symbolIndex(symbol), seconds);
+    });
+}
+
+void BenchSimulator::setModelTime(double seconds)
+{
+    m_server->setModelTime(seconds);
+}
+
+void BenchSimulator::setReplyDelay(std::chrono::milliseconds delay)
+{
+    m_server->setReplyDelay(delay);
+}
+
+void BenchSimulator::setDropReplies(bool drop)
+{
+    m_server->setDropReplies(drop);
+}
+
+void BenchSimulator::setForcedError(uint32_t adsResult)
+{
+    m_server->withPlc([adsResult](SimulatedPlc &plc, double) { plc.setForcedError(adsResult); });
+}
+
+void BenchSimulator::closeConnections()
+{
+    m_server->closeConnections();
+}
+
+void BenchSimulator::restart()
+{
+    m_server->restart();
+}
+
+BenchSimulator::Counters BenchSimulator::counters() const
+{
+    return m_server->withPlc([](SimulatedPlc &plc, double) { return plc.counters(); });
+}
+
+void BenchSimulator::resetCounters()
+{
+    m_server->withPlc([](SimulatedPlc &plc, double) { plc.counters() = Counters(); });
+}
+
+int BenchSimulator::connectionCount() const
+{
+    return m_server->connectionCount();
+}

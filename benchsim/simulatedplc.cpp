@@ -1,0 +1,219 @@
+#include "simulatedplc.h"
+
+#include "benchconstants.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+const char *const SymbolNames[SimulatedPlc::SymbolCount] = {
+    Bench::ForceSymbol, Bench::ForceExtSymbol, Bench::StretchSymbol};
+
+// Every served variable is a PLC INT.
+constexpr uint32_t VariableSize = 2;
+const std::string VariableTypeName = "INT";
+// Extended 0xF003 reply: handle, size, type decoration (u32 each),
+// type-name length u16, type name and its NUL.
+const uint32_t ExtendedHandleReplySize = 4 + 4 + 4 + 2 + uint32_t(VariableTypeName.size()) + 1;
+
+bool equalsIgnoringCase(const std::string &a, const std::string &b)
+{
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                  return std::tolower(static_cast<unsigned char>(x))
+                         == std::tolower(static_cast<unsigned char>(y));
+              });
+}
+
+std::vector<uint8_t> readReply(const std::vector<uint8_t> &data)
+{
+    return Ams::encodeReadResponse({AdsResult::NoError, data});
+}
+}
+
+SimulatedPlc::SimulatedPlc(const AmsNetId &netId) : m_netId(netId) {}
+
+int SimulatedPlc::symbolIndex(const std::string &name)
+{
+    for (int i = 0; i < SymbolCount; ++i)
+        if (equalsIgnoringCase(name, SymbolNames[i]))
+            return i;
+    return -1;
+}
+
+int16_t SimulatedPlc::currentRaw(int symbol, double modelSeconds) const
+{
+    if (symbol < 0 || symbol >= SymbolCount)
+        return 0;
+    if (m_pinned[symbol])
+        return m_pinnedRaw[symbol];
+    const BenchModel::Sample sample = m_model.sampleAt(modelSeconds);
+    const int16_t raws[SymbolCount] = {sample.forceRaw, sample.forceExtRaw, sample.stretchRaw};
+    return raws[symbol];
+}
+
+void SimulatedPlc::pinRaw(int symbol, int16_t raw)
+{
+    if (symbol < 0 || symbol >= SymbolCount)
+        return;
+    m_pinned[symbol] = true;
+    m_pinnedRaw[symbol] = raw;
+}
+
+void SimulatedPlc::unpinRaw(int symbol)
+{
+    if (symbol >= 0 && symbol < SymbolCount)
+        m_pinned[symbol] = false;
+}
+
+void SimulatedPlc::unpinAll()
+{
+    m_pinned.fill(false);
+}
+
+void SimulatedPlc::setForcedError(uint32_t adsResult)
+{
+    m_forcedError = adsResult;
+}
+
+void SimulatedPlc::restart()
+{
+    m_handles.forgetAll();
+}
+
+bool SimulatedPlc::answer(const Ams::AmsFrame &request, double modelSeconds,
+                          std::vector<uint8_t> *replyFrame)
+{
+    const Ams::AmsHeader &header = request.header;
+    if (header.stateFlags & Ams::StateFlags::ResponseBit)
+        return false;
+
+    if (header.commandId < m_counters.requestsByCommand.size())
+        ++m_counters.requestsByCommand[header.commandId];
+    else
+        ++m_counters.unknownCommandRequests;
+
+    // Header errors carry no ADS data.
+    if (!Ams::sameNetId(header.target.netId, m_netId)) {
+        *replyFrame = Ams::encodeResponseFrame(header, AdsResult::TargetNotFound, {});
+        return true;
+    }
+    if (header.target.port != Bench::PlcRuntimePort) {
+        *replyFrame = Ams::encodeResponseFrame(header, AdsResult::TargetPortNotFound, {});
+        return true;
+    }
+    if (header.commandId == Ams::Command::Invalid || header.commandId > Ams::Command::ReadWrite) {
+        *replyFrame = Ams::encodeResponseFrame(header, AdsResult::UnknownCommandId, {});
+        return true;
+    }
+    if (header.commandId == Ams::Command::Read)
+        m_counters.lastReadLength = request.data.size() >= 12 ? Ams::getU32(&request.data[8]) : 0;
+    if (header.commandId == Ams::Command::ReadWrite)
+        m_counters.lastReadWriteReadLength = request.data.size() >= 16 ? Ams::getU32(&request.data[8]) : 0;
+
+    std::vector<uint8_t> data;
+    if (m_forcedError != AdsResult::NoError) {
+        data = Ams::encodeResultResponse(m_forcedError);
+    } else {
+        switch (header.commandId) {
+        case Ams::Command::ReadDeviceInfo:
+            data = readDeviceInfo();
+            break;
+        case Ams::Command::Read:
+            data = read(request.data, modelSeconds);
+            break;
+        case Ams::Command::Write:
+            data = write(request.data);
+            break;
+        case Ams::Command::ReadState:
+            data = Ams::encodeReadStateResponse({AdsResult::NoError, Ams::AdsState::Run, 0});
+            break;
+        case Ams::Command::ReadWrite:
+            data = readWrite(request.data);
+            break;
+        default: // WriteControl and notifications: this PLC has none
+            data = Ams::encodeResultResponse(AdsResult::ServiceNotSupported);
+            break;
+        }
+    }
+    *replyFrame = Ams::encodeResponseFrame(header, AdsResult::NoError, data);
+    return true;
+}
+
+std::vector<uint8_t> SimulatedPlc::readDeviceInfo() const
+{
+    return Ams::encodeDeviceInfoResponse({AdsResult::NoError, 3, 1, 4024, "Tensimo BenchSim"});
+}
+
+std::vector<uint8_t> SimulatedPlc::read(const std::vector<uint8_t> &data, double modelSeconds)
+{
+    Ams::ReadRequest request{};
+    if (!Ams::decodeReadRequest(data, &request))
+        return Ams::encodeResultResponse(AdsResult::InvalidData);
+    if (request.indexGroup != Ams::IndexGroup::ValueByHandle)
+        return Ams::encodeResultResponse(AdsResult::InvalidIndexGroup);
+    const int symbol = m_handles.symbolOf(request.indexOffset);
+    if (symbol < 0)
+        return Ams::encodeResultResponse(AdsResult::SymbolNotFound);
+    // Shorter than the variable is refused; longer (also 0xFFFFFFFF) gets its size.
+    if (request.length < VariableSize)
+        return Ams::encodeResultResponse(AdsResult::InvalidSize);
+    const uint16_t raw = static_cast<uint16_t>(currentRaw(symbol, modelSeconds));
+    return readReply({static_cast<uint8_t>(raw & 0xFF), static_cast<uint8_t>(raw >> 8)});
+}
+
+std::vector<uint8_t> SimulatedPlc::write(const std::vector<uint8_t> &data)
+{
+    Ams::WriteRequest request{};
+    if (!Ams::decodeWriteRequest(data, &request))
+        return Ams::encodeResultResponse(AdsResult::InvalidData);
+    if (request.indexGroup == Ams::IndexGroup::ValueByHandle) {
+        const int symbol = m_handles.symbolOf(request.indexOffset);
+        if (symbol < 0)
+            return Ams::encodeResultResponse(AdsResult::SymbolNotFound);
+        if (request.data.size() != VariableSize)
+            return Ams::encodeResultResponse(AdsResult::InvalidSize);
+        pinRaw(symbol, static_cast<int16_t>(Ams::getU16(request.data.data())));
+        return Ams::encodeResultResponse(AdsResult::NoError);
+    }
+    if (request.indexGroup == Ams::IndexGroup::ReleaseHandle) {
+        if (request.data.size() != 4)
+            return Ams::encodeResultResponse(AdsResult::InvalidSize);
+        const bool released = m_handles.release(Ams::getU32(request.data.data()));
+        return Ams::encodeResultResponse(released ? AdsResult::NoError : AdsResult::SymbolNotFound);
+    }
+    return Ams::encodeResultResponse(AdsResult::InvalidIndexGroup);
+}
+
+std::vector<uint8_t> SimulatedPlc::readWrite(const std::vector<uint8_t> &data)
+{
+    Ams::ReadWriteRequest request{};
+    if (!Ams::decodeReadWriteRequest(data, &request))
+        return Ams::encodeResultResponse(AdsResult::InvalidData);
+    if (request.indexGroup == Ams::IndexGroup::HandleByName)
+        return handleByName(request);
+    return Ams::encodeResultResponse(AdsResult::InvalidIndexGroup);
+}
+
+std::vector<uint8_t> SimulatedPlc::handleByName(const Ams::ReadWriteRequest &request)
+{
+    m_counters.lastHandleName.assign(request.writeData.begin(), request.writeData.end());
+    const int symbol = symbolIndex(Ams::symbolNameFromWriteData(request.writeData));
+    if (symbol < 0)
+        return Ams::encodeResultResponse(AdsResult::SymbolNotFound);
+    if (request.readLength < 4)
+        return Ams::encodeResultResponse(AdsResult::InvalidSize);
+    const uint32_t handle = m_handles.acquire(symbol);
+    std::vector<uint8_t> reply;
+    Ams::appendU32(reply, handle);
+    // The extended form only when asked for at least its size (0xFFFFFFFF
+    // = "any size"); never more than the read length.
+    if (request.readLength >= ExtendedHandleReplySize) {
+        Ams::appendU32(reply, VariableSize);
+        Ams::appendU32(reply, 0); // type decoration: none
+        Ams::appendU16(reply, static_cast<uint16_t>(VariableTypeName.size()));
+        reply.insert(reply.end(), VariableTypeName.begin(), VariableTypeName.end());
+        reply.push_back(0);
+    }
+    return readReply(reply);
+}

@@ -1,0 +1,56 @@
+#ifndef SIMULATEDPLC_H
+#define SIMULATEDPLC_H
+
+#include "amsframe.h"
+#include "benchmodel.h"
+#include "benchsimulator.h"
+#include "symbolhandletable.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The PLC runtime on AMS port 851 without sockets: answers one decoded AMS
+// request with one reply frame. Not thread-safe; the server guards it.
+class SimulatedPlc
+{
+public:
+    static constexpr int SymbolCount = 3;
+
+    explicit SimulatedPlc(const AmsNetId &netId);
+
+    // False when the request takes no reply (it is itself a reply).
+    bool answer(const Ams::AmsFrame &request, double modelSeconds, std::vector<uint8_t> *replyFrame);
+
+    // Index of a symbol name, case-insensitive; -1 if the PLC has no such symbol.
+    static int symbolIndex(const std::string &name);
+    int16_t currentRaw(int symbol, double modelSeconds) const;
+    void pinRaw(int symbol, int16_t raw);
+    void unpinRaw(int symbol);
+    void unpinAll();
+
+    void setForcedError(uint32_t adsResult);
+    // Handles are forgotten; pinned values stay, they are the test's script.
+    void restart();
+
+    AmsNetId netId() const { return m_netId; }
+    BenchSimulator::Counters &counters() { return m_counters; }
+
+private:
+    std::vector<uint8_t> readDeviceInfo() const;
+    std::vector<uint8_t> read(const std::vector<uint8_t> &data, double modelSeconds);
+    std::vector<uint8_t> write(const std::vector<uint8_t> &data);
+    std::vector<uint8_t> readWrite(const std::vector<uint8_t> &data);
+    std::vector<uint8_t> handleByName(const Ams::ReadWriteRequest &request);
+
+    AmsNetId m_netId;
+    BenchModel m_model;
+    SymbolHandleTable m_handles;
+    std::array<bool, SymbolCount> m_pinned{};
+    std::array<int16_t, SymbolCount> m_pinnedRaw{};
+    uint32_t m_forcedError = 0;
+    BenchSimulator::Counters m_counters;
+};
+
+#endif
