@@ -56,7 +56,7 @@ private slots:
 
     void peakBreakAndPause()
     {
-        double peak = 0, peakAt = 0, breakAt = -1;
+        double peak = 0, peakAt = 0, breakAt = -1, lastLoadedForce = 0;
         for (const auto &s : cycle(BenchModel(false))) {
             if (s.forceN > peak) {
                 peak = s.forceN;
@@ -64,13 +64,14 @@ private slots:
             }
             if (breakAt < 0 && s.phase == BenchModel::Phase::Broken)
                 breakAt = s.elongationMm;
+            if (breakAt < 0)
+                lastLoadedForce = s.forceN;
         }
         QVERIFY2(peak > 4500 && peak < 5500, qPrintable(QString::number(peak)));
         QVERIFY2(peakAt >= 20 && peakAt <= 30, qPrintable(QString::number(peakAt)));
         QVERIFY2(breakAt >= 30 && breakAt <= 35, qPrintable(QString::number(breakAt)));
-        // Just before the break the rod still carries load, just after it none.
-        QVERIFY(BenchModel::forceAtElongation(breakAt - 0.01) > 0.5 * peak);
-        QCOMPARE(BenchModel::forceAtElongation(breakAt), 0.0);
+        // Just before the break the rod still carries load: a sudden drop, not a slow fade.
+        QVERIFY2(lastLoadedForce > 0.5 * peak, qPrintable(QString::number(lastLoadedForce)));
     }
 
     void afterTheBreakTheForceIsNearZero()
