@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 ModalAnswerer::ModalAnswerer()
 {
@@ -87,7 +88,7 @@ ModalAnswerer::Handler ModalAnswerer::acceptFile(const QString &fileName)
         if (!dialog)
             return;
         dialog->selectFile(fileName);
-        dialog->accept();
+        static_cast<QDialog *>(dialog)->accept();
     };
 }
 
