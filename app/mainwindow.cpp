@@ -1,0 +1,439 @@
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "ads.h"
+#include "dataexport.h"
+#include "force_kalibration.h"
+#include "livecurve.h"
+#include "sensor_test.h"
+#include "settingkeys.h"
+#include "settings.h"
+#include "windowlook.h"
+
+#include <QFileDialog>
+#include <QImageWriter>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QTimer>
+
+#include <qwt_legend.h>
+#include <qwt_picker_machine.h>
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_grid.h>
+#include <qwt_plot_magnifier.h>
+#include <qwt_plot_panner.h>
+#include <qwt_plot_picker.h>
+
+#include <limits>
+
+namespace {
+
+constexpr int TickIntervalMs = 20;
+constexpr double TickSeconds = 0.02;
+constexpr double Pi = 3.141592653589793;
+// Shown instead of a tension while no diameter has been accepted.
+const char NoTensionText[] = "----";
+
+}
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent),
+      ads_object(nullptr), settings_object(nullptr), exporter(nullptr), plot(nullptr),
+      force_curve(nullptr), force_ext_curve(nullptr), stretch_curve(nullptr), grid(nullptr),
+      picker(nullptr), sample_time(0), timer(nullptr), forcekalib_opened(false),
+      sensortest_opened(false), graph_running(false), extsensor(false), extforce_on(false),
+      timeonx(false), jannitys(false), stretchincluded(false), maxforce(0),
+      cross_section(0), ui(new Ui::MainWindow), m_linkStatus(nullptr)
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("Tensimo"));
+
+    const QPixmap logo = QPixmap(QStringLiteral("logo2.jpg"))
+                             .scaledToHeight(ui->label_8->height(), Qt::FastTransformation);
+    ui->label_8->setPixmap(logo);
+    ui->label_8->setFrameStyle(QFrame::Box);
+    ui->label_8->setFixedWidth(logo.width());
+
+    ads_object = new ads(nullptr);
+    settings_object = new settings(nullptr);
+    exporter = new dataexport(nullptr);
+
+    ads_object->external_kerroin = settings_object->ReadSettings(SettingKeys::ExternalKerroin);
+    ads_object->internal_kerroin = settings_object->ReadSettings(SettingKeys::InternalKerroin);
+    ads_object->kulmakerroin = settings_object->ReadSettings(SettingKeys::Kulmakerroin);
+    ads_object->kohdistus_arvo = settings_object->ReadSettings(SettingKeys::KohdistusArvo);
+    ads_object->force_sensor_zeropoint =
+        settings_object->ReadSettings(SettingKeys::ForceSensorZeropoint);
+    ads_object->stretch_sensor_zeropoint =
+        settings_object->ReadSettings(SettingKeys::StretchSensorZeropoint);
+    ads_object->force_ext_sensor_zeropoint =
+        settings_object->ReadSettings(SettingKeys::ForceExtSensorZeropoint);
+
+    version = QStringLiteral("0.0.6");
+
+    timer = new QTimer(this);
+    // Coarse timers may fire up to 5 % late; the time axis assumes 20 ms.
+    timer->setTimerType(Qt::PreciseTimer);
+
+    initQwt();
+
+    WindowLook::applyBaseColour(this);
+    updateGradient();
+
+    ui->cB_stretch_curve->hide();
+
+    connect(ui->actionAbout, SIGNAL(triggered()), this, SLOT(openAbout()));
+    connect(ui->actionExit, SIGNAL(triggered()), this, SLOT(close()));
+    connect(ui->actionSensor_test, SIGNAL(triggered()), ads_object, SLOT(startSensortest()));
+    connect(ui->actionExternal_force_sensor_calibration, SIGNAL(triggered()), ads_object,
+            SLOT(startforcekalib()));
+    connect(ui->actionExport_graph, SIGNAL(triggered()), this, SLOT(export_graph()));
+    connect(ui->actionExport_data, SIGNAL(triggered()), this, SLOT(export_data()));
+    connect(ui->actionOptions, SIGNAL(triggered()), settings_object, SLOT(openoptions()));
+    connect(ui->actionSensor_alignment, SIGNAL(triggered()), ads_object,
+            SLOT(sensoralignment()));
+    connect(ads_object, SIGNAL(sensorteststarted()), this, SLOT(makesensortestconnections()));
+    connect(ads_object, SIGNAL(forcekalibstarted()), this, SLOT(makeforcekalibconnections()));
+    connect(ads_object, SIGNAL(sendforceextzeropoints(QString,double)), this,
+            SLOT(writesettings(QString,double)));
+    connect(ads_object, SIGNAL(sendforcezeropoints(QString,double)), this,
+            SLOT(writesettings(QString,double)));
+    connect(ads_object, SIGNAL(sendstretchzeropoints(QString,double)), this,
+            SLOT(writesettings(QString,double)));
+    connect(timer, SIGNAL(timeout()), this, SLOT(drawgraph()));
+
+    // Readings computed from stale raw values must not pass for live ones.
+    m_linkStatus = new QLabel(ui->statusBar);
+    m_linkStatus->setObjectName(QStringLiteral("linkStatus"));
+    ui->statusBar->addWidget(m_linkStatus, 1);
+    connect(ads_object, SIGNAL(linkStateChanged()), this, SLOT(showLinkStatus()));
+    showLinkStatus();
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+}
+
+void MainWindow::writesettings(QString avain, double arvo)
+{
+    if (settings_object->storeValue(avain, arvo))
+        reloadsettings();
+}
+
+void MainWindow::drawgraph()
+{
+    const double currentForce = ads_object->getRealForce();
+    if (currentForce > maxforce)
+        maxforce = currentForce;
+    showForceReadings(currentForce);
+    force.append(currentForce);
+    tension.append(hasCrossSection() ? currentForce / cross_section
+                                     : std::numeric_limits<double>::quiet_NaN());
+
+    const double currentStretch = ads_object->getRealStretch();
+    stretch.append(currentStretch);
+    ui->lcd_current_stretch->display(currentStretch);
+
+    time.append(sample_time);
+    sample_time += TickSeconds;
+
+    const bool readExternal = extsensor || extforce_on;
+    if (readExternal)
+        force_ext.append(ads_object->getRealForceExt());
+
+    const QVector<double> *forceY = jannitys ? &tension : &force;
+    const QVector<double> *x = timeonx ? &time : &stretch;
+    force_curve->follow(x, forceY);
+    if (readExternal)
+        force_ext_curve->follow(x, &force_ext);
+    if (timeonx && stretchincluded)
+        stretch_curve->follow(&time, &stretch);
+    plot->autoRefresh();
+
+    if (ui->cB_autozoom->isChecked()) {
+        plot->setAxisAutoScale(QwtPlot::yLeft, true);
+        plot->setAxisAutoScale(QwtPlot::xBottom, true);
+    }
+}
+
+void MainWindow::openAbout()
+{
+    QMessageBox box;
+    box.setWindowTitle(tr("Information"));
+    box.setText(tr("Tensimo, the operator's program of the tensile testing bench.\n"
+                   "Made by the Tensimo developers.\n"
+                   "\n"
+                   "Version: %1 \n")
+                    .arg(version));
+    box.setIconPixmap(QPixmap(QStringLiteral("../logo.png")));
+    box.exec();
+}
+
+void MainWindow::reloadsettings()
+{
+    ads_object->internal_kerroin = settings_object->ReadSettings(SettingKeys::InternalKerroin);
+    ads_object->external_kerroin = settings_object->ReadSettings(SettingKeys::ExternalKerroin);
+    if (forcekalib_opened)
+        ads_object->forcekalib_dialog->kerroin =
+            settings_object->ReadSettings(SettingKeys::ExternalKerroin);
+    if (sensortest_opened)
+        ads_object->sensortest_dialog->external_kerroin =
+            settings_object->ReadSettings(SettingKeys::ExternalKerroin);
+}
+
+void MainWindow::makesensortestconnections()
+{
+    sensortest_opened = true;
+    sensor_test *dialog = ads_object->sensortest_dialog;
+    dialog->external_kerroin = settings_object->ReadSettings(SettingKeys::ExternalKerroin);
+    dialog->internal_kerroin = settings_object->ReadSettings(SettingKeys::InternalKerroin);
+    dialog->kulmakerroin = settings_object->ReadSettings(SettingKeys::Kulmakerroin);
+    dialog->kohdistus_arvo = settings_object->ReadSettings(SettingKeys::KohdistusArvo);
+    connect(dialog, SIGNAL(sendinternalforcekerroin(QString,double)), this,
+            SLOT(writesettings(QString,double)));
+    connect(dialog, SIGNAL(extsensorconnected(bool)), this, SLOT(extsensorconnected(bool)));
+    connect(dialog, SIGNAL(logaadataa()), this, SLOT(export_data()));
+    connect(dialog, SIGNAL(loggingonoff(bool)), this, SLOT(startsensortesttimer(bool)));
+}
+
+void MainWindow::makeforcekalibconnections()
+{
+    forcekalib_opened = true;
+    force_kalibration *dialog = ads_object->forcekalib_dialog;
+    dialog->kerroin = settings_object->ReadSettings(SettingKeys::ExternalKerroin);
+    dialog->displaykerroin();
+    connect(dialog, SIGNAL(sendKerroin(QString,double)), this,
+            SLOT(writesettings(QString,double)));
+    connect(dialog, SIGNAL(sendweight(int)), ads_object, SLOT(force_ext_kalib(int)));
+}
+
+void MainWindow::extsensorconnected(bool trol)
+{
+    extsensor = trol;
+}
+
+void MainWindow::on_pB_startGraph_clicked()
+{
+    if (!graph_running) {
+        timer->start(TickIntervalMs);
+        plot->setAutoReplot(true);
+        graph_running = true;
+        ui->pB_startGraph->setText(tr("Stop Graph"));
+    } else {
+        timer->stop();
+        plot->setAutoReplot(false);
+        graph_running = false;
+        ui->pB_startGraph->setText(tr("Start Graph"));
+    }
+}
+
+void MainWindow::export_graph()
+{
+    const QString fileName = QFileDialog::getSaveFileName(nullptr, tr("Export File"), QString(),
+                                                          tr("*.png;;*.jpeg"));
+    if (fileName.isEmpty())
+        return; // cancelled
+    const QPixmap picture = plot->grab(QRect(0, 0, -1, -1));
+    // No format given: the writer takes it from the file name's suffix.
+    QImageWriter writer(fileName);
+    if (writer.write(picture.toImage()))
+        return;
+    QMessageBox box(QMessageBox::Critical, tr("Export File"),
+                    tr("The graph could not be saved as \"%1\": %2")
+                        .arg(fileName, writer.errorString()));
+    box.exec();
+}
+
+void MainWindow::export_data()
+{
+    exporter->ExporttoFile2(force, force_ext, stretch, time, tension, maxforce, extsensor,
+                            timeonx, stretchincluded, jannitys);
+}
+
+void MainWindow::startsensortesttimer(bool tick)
+{
+    if (tick)
+        timer->start(TickIntervalMs);
+    else
+        timer->stop();
+}
+
+void MainWindow::initQwt()
+{
+    plot = new QwtPlot(this);
+    plot->show();
+    plot->move(200, 50);
+    plot->setFixedSize(800, 680);
+    plot->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    plot->setAxisAutoScale(QwtPlot::yLeft, true);
+    plot->setAxisAutoScale(QwtPlot::xBottom, true);
+    plot->setAxisAutoScale(QwtPlot::yRight, true);
+    plot->enableAxis(QwtPlot::yLeft, true);
+    plot->enableAxis(QwtPlot::xBottom, true);
+    plot->enableAxis(QwtPlot::yRight, false);
+    plot->setAutoReplot(true);
+
+    force_curve = new LiveCurve(tr("Force"));
+    force_curve->setAxes(QwtPlot::xBottom, QwtPlot::yLeft);
+    force_ext_curve = new LiveCurve(tr("ForceExt"));
+    force_ext_curve->setAxes(QwtPlot::xBottom, QwtPlot::yLeft);
+    stretch_curve = new LiveCurve(tr("Stretch"));
+    stretch_curve->setAxes(QwtPlot::xBottom, QwtPlot::yRight);
+    grid = new QwtPlotGrid;
+
+    force_curve->setPen(QPen(Qt::blue, 0));
+    force_ext_curve->setPen(QPen(Qt::red, 0));
+    stretch_curve->setPen(QPen(Qt::darkGreen, 0));
+    force_curve->clearSamples();
+    force_ext_curve->clearSamples();
+    stretch_curve->clearSamples();
+    force_curve->attach(plot);
+
+    grid->setPen(QPen(Qt::black, 0, Qt::DotLine));
+    grid->attach(plot);
+
+    plot->insertLegend(new QwtLegend, QwtPlot::RightLegend);
+
+    new QwtPlotPanner(plot->canvas());
+    new QwtPlotMagnifier(plot->canvas());
+
+    plot->setAxisTitle(QwtPlot::xBottom, tr("Stretch[mm]"));
+    plot->setAxisTitle(QwtPlot::yLeft, tr("Force[N]"));
+    plot->setAxisTitle(QwtPlot::yRight, tr("Stretch[mm]"));
+
+    auto *canvas = qobject_cast<QwtPlotCanvas *>(plot->canvas());
+    canvas->setLineWidth(1);
+    canvas->setFrameStyle(QFrame::Box | QFrame::Plain);
+    canvas->setBorderRadius(15);
+    QPalette canvasPalette(Qt::white);
+    canvasPalette.setColor(QPalette::WindowText, QColor(133, 190, 232));
+    canvas->setPalette(canvasPalette);
+
+    picker = new QwtPlotPicker(QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand,
+                               QwtPicker::AlwaysOn, plot->canvas());
+    picker->setStateMachine(new QwtPickerClickPointMachine);
+    picker->setRubberBandPen(QPen(Qt::red));
+    picker->setTrackerPen(QPen(Qt::green));
+}
+
+void MainWindow::updateGradient()
+{
+    WindowLook::paintGradient(this);
+}
+
+void MainWindow::on_cB_autozoom_toggled(bool checked)
+{
+    if (!checked)
+        return;
+    plot->setAxisAutoScale(QwtPlot::yLeft, true);
+    plot->setAxisAutoScale(QwtPlot::xBottom, true);
+    plot->replot();
+}
+
+void MainWindow::on_checkBox_toggled(bool checked)
+{
+    extforce_on = checked;
+    if (checked)
+        force_ext_curve->attach(plot);
+    else
+        force_ext_curve->detach();
+}
+
+void MainWindow::on_checkBox_2_toggled(bool checked)
+{
+    timeonx = checked;
+    plot->setAxisTitle(QwtPlot::xBottom, checked ? tr("Time[s]") : tr("Stretch[mm]"));
+    ui->cB_stretch_curve->setVisible(checked);
+}
+
+void MainWindow::on_pB_clearData_clicked()
+{
+    QMessageBox question(QMessageBox::Warning, tr("Clear data?"),
+                         tr("Do you really want to clear all data?"),
+                         QMessageBox::Yes | QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    force.clear();
+    stretch.clear();
+    force_ext.clear();
+    time.clear();
+    tension.clear();
+    sample_time = 0;
+    maxforce = 0;
+    force_curve->clearSamples();
+    force_ext_curve->clearSamples();
+    stretch_curve->clearSamples();
+    plot->setAxisScale(QwtPlot::yLeft, 0, 100, 10);
+    plot->setAxisScale(QwtPlot::xBottom, 0, 100, 10);
+    plot->replot();
+    ui->lcd_max_force->display(0.0);
+    ui->lcd_current_force->display(0);
+    ui->lcd_current_stretch->display(0);
+}
+
+void MainWindow::on_cB_stretch_curve_toggled(bool checked)
+{
+    stretchincluded = checked;
+    plot->enableAxis(QwtPlot::yRight, checked);
+    if (checked)
+        stretch_curve->attach(plot);
+    else
+        stretch_curve->detach();
+}
+
+void MainWindow::on_checkBox_3_toggled(bool checked)
+{
+    if (checked) {
+        plot->setAxisTitle(QwtPlot::yLeft, tr("Tension[MPa]"));
+        ui->label->setText(tr("Current tension"));
+        ui->label_2->setText(tr("Max tension"));
+        ui->label_4->setText(tr("MPa"));
+        ui->label_5->setText(tr("MPa"));
+        force_curve->setTitle(tr("Tension"));
+        jannitys = true;
+        bool accepted = false;
+        const double diameter = QInputDialog::getDouble(
+            nullptr, tr("Diameter of the body"), tr("Insert diameter of the body in millimeters:"),
+            0, 0.001, 2147483647, 3, &accepted);
+        if (accepted)
+            cross_section = (diameter * 0.5) * (Pi * (diameter * 0.5));
+    } else {
+        plot->setAxisTitle(QwtPlot::yLeft, tr("Force[N]"));
+        ui->label->setText(tr("Current force"));
+        ui->label_2->setText(tr("Max force"));
+        ui->label_4->setText(tr("N"));
+        ui->label_5->setText(tr("N"));
+        force_curve->setTitle(tr("Force"));
+        jannitys = false;
+    }
+}
+
+void MainWindow::showLinkStatus()
+{
+    m_linkStatus->setText(ads_object->linkStatusText());
+}
+
+bool MainWindow::hasCrossSection() const
+{
+    // Every accepted diameter is at least 0.001 mm, so an accepted area is positive.
+    return cross_section > 0;
+}
+
+void MainWindow::showForceReadings(double currentForce)
+{
+    if (!jannitys) {
+        ui->lcd_current_force->display(currentForce);
+        ui->lcd_max_force->display(maxforce);
+    } else if (hasCrossSection()) {
+        ui->lcd_current_force->display(currentForce / cross_section);
+        ui->lcd_max_force->display(maxforce / cross_section);
+    } else {
+        ui->lcd_current_force->display(QString::fromLatin1(NoTensionText));
+        ui->lcd_max_force->display(QString::fromLatin1(NoTensionText));
+    }
+}

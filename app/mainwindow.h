@@ -1,0 +1,92 @@
+#ifndef MAINWINDOW_H
+#define MAINWINDOW_H
+
+#include <QMainWindow>
+#include <QString>
+#include <QVector>
+
+class ads;
+class settings;
+class dataexport;
+class QwtPlot;
+class QwtPlotGrid;
+class QwtPlotPicker;
+class LiveCurve;
+class QLabel;
+class QTimer;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The measurement window: live read-outs, the plot and the recording.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = 0);
+    ~MainWindow();
+
+    QString version;
+    ads *ads_object;
+    settings *settings_object;
+    dataexport *exporter;
+    QwtPlot *plot;
+    // QwtPlotCurves that read the live series (see LiveCurve).
+    LiveCurve *force_curve;
+    LiveCurve *force_ext_curve;
+    LiveCurve *stretch_curve;
+    QwtPlotGrid *grid;
+    QwtPlotPicker *picker;
+    QVector<double> force;     // N
+    QVector<double> stretch;   // mm
+    QVector<double> force_ext; // N, only ticks that read the external sensor
+    QVector<double> time;      // s, nominal: 0.02 per tick
+    QVector<double> tension;   // MPa; NaN while no diameter has been accepted
+    double sample_time;
+    QTimer *timer;
+    bool forcekalib_opened;
+    bool sensortest_opened;
+    bool graph_running;
+    bool extsensor;
+    bool extforce_on;
+    bool timeonx;
+    bool jannitys;
+    bool stretchincluded;
+    double maxforce;      // N
+    double cross_section; // mm², 0 until the operator accepts a diameter
+
+public slots:
+    void writesettings(QString avain, double arvo);
+    void drawgraph();
+
+private slots:
+    void openAbout();
+    void reloadsettings();
+    void makesensortestconnections();
+    void makeforcekalibconnections();
+    void extsensorconnected(bool trol);
+    void on_pB_startGraph_clicked();
+    void export_graph();
+    void export_data();
+    void startsensortesttimer(bool tick);
+    void initQwt();
+    void updateGradient();
+    void on_cB_autozoom_toggled(bool checked);
+    void on_checkBox_toggled(bool checked);
+    void on_checkBox_2_toggled(bool checked);
+    void on_pB_clearData_clicked();
+    void on_cB_stretch_curve_toggled(bool checked);
+    void on_checkBox_3_toggled(bool checked);
+    void showLinkStatus();
+
+private:
+    bool hasCrossSection() const;
+    void showForceReadings(double currentForce);
+
+    Ui::MainWindow *ui;
+    QLabel *m_linkStatus;
+};
+
+#endif
