@@ -12,12 +12,35 @@
 // Configuration comes from the optional "ads.ini" in the working directory,
 // read by AdsPortOpen():
 //   [router] host (127.0.0.1), port (48898), netid (target when [client] netid is set)
-//   [client] netid (talk directly, without port registration), port, timeout_ms
+//   [client] netid (talk directly, without port registration), port (30000),
+//            timeout_ms (200)
+// A malformed value is reported on stderr and its default used.
+//
+// Every call returns within the time-out. Results produced by the client:
+//   0x745 AdsResult::ClientTimeout         no reply within the time-out
+//   0x50A AdsResult::ClientNoConnection    router unreachable or connection lost;
+//                                          reconnects are tried at most once a second,
+//                                          in between requests fail at once
+//   0x748 AdsResult::ClientPortNotOpen     AdsPortOpen() not called
+//   0x741 AdsResult::ClientInvalidParameter null pointer with a non-zero length
+//   0x754 AdsResult::ClientInvalidResponse malformed reply
+//   0x705 AdsResult::InvalidSize           reply longer than the buffer (nothing written)
+// A non-zero AMS header error (e.g. 0x6 target port, 0x7 target NetId) is
+// returned as it came; otherwise the ADS result of the reply.
+//
+// Handles from ReadWrite 0xF003 survive a restarted PLC: the client remembers
+// the symbol name behind each and, after a reconnect or a 0x710/0x711 answer,
+// resolves it again; the program keeps using the number it was given.
 
 // Opens the client port; returns the AMS port number, 0 on failure.
 int32_t AdsPortOpen();
 int32_t AdsPortClose();
+// Router mode: the NetId and port the router assigned (tries to reach a
+// router that was down at open). Direct mode: [router] netid, else the
+// router's IPv4 address + ".1.1", with [client] port.
 int32_t AdsGetLocalAddress(AmsAddress *address);
+// Time-out of each request from now on, in milliseconds.
+int32_t AdsSyncSetTimeout(int32_t timeoutMs);
 
 int32_t AdsSyncReadReq(const AmsAddress *address, uint32_t indexGroup, uint32_t indexOffset,
                        uint32_t length, void *data);

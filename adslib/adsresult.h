@@ -29,10 +29,14 @@ constexpr uint32_t SymbolNotFound = 0x710;
 constexpr uint32_t SymbolVersionInvalid = 0x711; // the handle is stale: get a new one
 constexpr uint32_t DeviceTimeout = 0x719;
 
+constexpr uint32_t ClientInvalidParameter = 0x741;
 constexpr uint32_t ClientTimeout = 0x745;      // no reply within the time-out
 constexpr uint32_t ClientPortNotOpen = 0x748;  // AdsPortOpen() not called
 constexpr uint32_t ClientNoAmsAddress = 0x749;
 constexpr uint32_t ClientInvalidResponse = 0x754; // malformed or mismatched reply
+// The router cannot be reached (connect refused or timed out, connection
+// lost); the client's own choice, reusing the router's "not active" code.
+constexpr uint32_t ClientNoConnection = RouterNotActive;
 }
 
 #endif

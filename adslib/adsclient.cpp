@@ -1,0 +1,91 @@
+#include "adsclient.h"
+
+#include "adsclientport.h"
+#include "adsconfig.h"
+
+#include <iostream>
+#include <memory>
+
+namespace {
+
+// The process's single client port.
+std::unique_ptr<AdsClientPort> &clientPort()
+{
+    static std::unique_ptr<AdsClientPort> port;
+    return port;
+}
+
+bool validBuffer(uint32_t length, const void *data)
+{
+    return length == 0 || data != nullptr;
+}
+
+}
+
+int32_t AdsPortOpen()
+{
+    std::unique_ptr<AdsClientPort> &port = clientPort();
+    if (!port)
+        port = std::make_unique<AdsClientPort>(AdsConfig::load(AdsConfig::FileName, std::cerr));
+    return port->open();
+}
+
+int32_t AdsPortClose()
+{
+    std::unique_ptr<AdsClientPort> &port = clientPort();
+    if (!port)
+        return AdsResult::ClientPortNotOpen;
+    port.reset();
+    return AdsResult::NoError;
+}
+
+int32_t AdsGetLocalAddress(AmsAddress *address)
+{
+    if (!clientPort())
+        return AdsResult::ClientPortNotOpen;
+    if (!address)
+        return AdsResult::ClientInvalidParameter;
+    return clientPort()->localAddress(address);
+}
+
+int32_t AdsSyncSetTimeout(int32_t timeoutMs)
+{
+    if (!clientPort())
+        return AdsResult::ClientPortNotOpen;
+    if (timeoutMs <= 0)
+        return AdsResult::ClientInvalidParameter;
+    clientPort()->setTimeout(timeoutMs);
+    return AdsResult::NoError;
+}
+
+int32_t AdsSyncReadReq(const AmsAddress *address, uint32_t indexGroup, uint32_t indexOffset,
+                       uint32_t length, void *data)
+{
+    if (!clientPort())
+        return AdsResult::ClientPortNotOpen;
+    if (!address || !validBuffer(length, data))
+        return AdsResult::ClientInvalidParameter;
+    return clientPort()->read(*address, indexGroup, indexOffset, length, data);
+}
+
+int32_t AdsSyncWriteReq(const AmsAddress *address, uint32_t indexGroup, uint32_t indexOffset,
+                        uint32_t length, const void *data)
+{
+    if (!clientPort())
+        return AdsResult::ClientPortNotOpen;
+    if (!address || !validBuffer(length, data))
+        return AdsResult::ClientInvalidParameter;
+    return clientPort()->write(*address, indexGroup, indexOffset, length, data);
+}
+
+int32_t AdsSyncReadWriteReq(const AmsAddress *address, uint32_t indexGroup, uint32_t indexOffset,
+                            uint32_t readLength, void *readData,
+                            uint32_t writeLength, const void *writeData)
+{
+    if (!clientPort())
+        return AdsResult::ClientPortNotOpen;
+    if (!address || !validBuffer(readLength, readData) || !validBuffer(writeLength, writeData))
+        return AdsResult::ClientInvalidParameter;
+    return clientPort()->readWrite(*address, indexGroup, indexOffset, readLength, readData,
+                                   writeLength, writeData);
+}

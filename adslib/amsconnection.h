@@ -1,0 +1,50 @@
+#ifndef AMSCONNECTION_H
+#define AMSCONNECTION_H
+
+#include "amsframe.h"
+#include "amsstreamreassembler.h"
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include <sys/socket.h>
+
+// One TCP connection to an AMS router, carrying whole AMS/TCP frames.
+// Every call is bounded in time; nothing blocks without a deadline.
+class AmsConnection
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    enum class ReceiveStatus { Frame, TimedOut, Closed };
+
+    AmsConnection() = default;
+    ~AmsConnection();
+    AmsConnection(const AmsConnection &) = delete;
+    AmsConnection &operator=(const AmsConnection &) = delete;
+
+    // Resolves a host name or numeric address (IPv4 or IPv6) once; false when
+    // it cannot be resolved.
+    bool setPeer(const char *host, uint16_t port);
+    // The peer's IPv4 address as 4 bytes; false for an IPv6 peer or none.
+    bool peerIPv4(uint8_t address[4]) const;
+
+    // Non-blocking connect, waiting at most timeoutMs; TCP_NODELAY set.
+    bool open(int timeoutMs);
+    bool isOpen() const { return m_socket >= 0; }
+    void close();
+
+    // Sends one whole frame; false (and closed) when the peer is gone.
+    bool send(const std::vector<uint8_t> &frame);
+    // Waits until a whole frame has arrived or the deadline passes.
+    ReceiveStatus receive(Ams::AmsFrame *frame, Clock::time_point deadline);
+
+private:
+    int m_socket = -1;
+    sockaddr_storage m_peer{};
+    socklen_t m_peerLength = 0;
+    AmsStreamReassembler m_reassembler;
+};
+
+#endif
