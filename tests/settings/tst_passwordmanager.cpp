@@ -1,0 +1,309 @@
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
+#include <QtTest>
+
+#include "installationkeys.h"
+#include "modalanswerer.h"
+#include "passwordhash.h"
+#include "passwordmanager.h"
+#include "scopedworkdir.h"
+
+namespace {
+
+const QString Password = QStringLiteral("tensimo-admin");
+const QString Cancel = QStringLiteral("<cancel>");
+
+// Low, so that the fallback rows stay quick; the count is stored with the hash.
+const int TestIterations = 1000;
+
+void writeInstallation(const QString &scrambleKey, const QString &fallbackPassword = QString())
+{
+    QSettings installation(QLatin1String(InstallationKeys::FileName), QSettings::IniFormat);
+    installation.setValue(QLatin1String(InstallationKeys::ScrambleKey), scrambleKey);
+    if (!fallbackPassword.isEmpty()) {
+        const QByteArray salt = PasswordHash::randomSalt();
+        installation.setValue(QLatin1String(InstallationKeys::FallbackHash),
+                              QString::fromLatin1(PasswordHash::derive(fallbackPassword, salt, TestIterations).toHex()));
+        installation.setValue(QLatin1String(InstallationKeys::FallbackSalt), QString::fromLatin1(salt.toHex()));
+        installation.setValue(QLatin1String(InstallationKeys::FallbackIterations), TestIterations);
+    }
+}
+
+void writeAdminKey(const QString &stored)
+{
+    QSettings passwords(QLatin1String(InstallationKeys::PasswordFileName), QSettings::IniFormat);
+    passwords.setValue(QLatin1String(InstallationKeys::AdminKey), stored);
+}
+
+QStringList g_messages;
+
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages.append(message);
+}
+
+// Answers one prompt with text (or cancels it) and the "Wrong password!"
+// boxes in between, counting those boxes.
+void enqueueAnswers(ModalAnswerer &answerer, const QStringList &answers, int *wrongBoxes)
+{
+    for (int i = 0; i < answers.size(); ++i) {
+        if (i > 0) {
+            answerer.enqueue([wrongBoxes](QWidget *w) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (box && box->text() == QLatin1String("Wrong password!")
+                    && box->windowTitle() == QLatin1String("Warning")
+                    && box->icon() == QMessageBox::Warning
+                    && box->standardButtons() == QMessageBox::Ok)
+                    ++*wrongBoxes;
+                ModalAnswerer::pressButton(QMessageBox::Ok)(w);
+            });
+        }
+        answerer.enqueue(answers[i] == Cancel ? ModalAnswerer::reject() : ModalAnswerer::acceptText(answers[i]));
+    }
+}
+
+bool ask(PasswordManager &gate, const QStringList &answers, int *wrongBoxes)
+{
+    ModalAnswerer answerer;
+    enqueueAnswers(answerer, answers, wrongBoxes);
+    const bool granted = gate.askadminpassword();
+    if (answerer.pending() != 0)
+        qWarning("%d answers were not used", answerer.pending());
+    return granted;
+}
+
+}
+
+class PasswordManagerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fitKey_data();
+    void fitKey();
+    void unscrambleKnownValues_data();
+    void unscrambleKnownValues();
+    void unscrambleIsItsOwnInverse_data();
+    void unscrambleIsItsOwnInverse();
+    void promptLooksAsSpecified();
+    void promptSequences_data();
+    void promptSequences();
+    void missingInstallationGrantsNothing_data();
+    void missingInstallationGrantsNothing();
+    void fallbackHashGrants();
+    void fallbackNotUsedWhileAdminKeyIsSet();
+    void passwordFileIsReadOnEveryAttempt();
+    void installationKeepsNoPasswordInClear();
+};
+
+void PasswordManagerTest::fitKey_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("fitted");
+    QTest::newRow("9 from 4: k0 k1 k2 k3 k0 k1 k2 k0 k0") << "abcd" << 9 << "abcdabcaa";
+    QTest::newRow("3 from 4: the first three") << "abcd" << 3 << "abc";
+    QTest::newRow("equal length") << "abcd" << 4 << "abcd";
+    QTest::newRow("one longer") << "abcd" << 5 << "abcda";
+    QTest::newRow("one-character key") << "k" << 4 << "kkkk";
+    QTest::newRow("10-letter key, 13 characters") << "kpowxxilts" << 13 << "kpowxxiltskpo";
+    QTest::newRow("empty key") << "" << 4 << "";
+}
+
+void PasswordManagerTest::fitKey()
+{
+    QFETCH(QString, key);
+    QFETCH(int, length);
+    QFETCH(QString, fitted);
+    QCOMPARE(PasswordManager::fitKey(key, length), fitted);
+}
+
+void PasswordManagerTest::unscrambleKnownValues_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("7-bit XOR") << "AB" << "ab" << "  ";
+    QTest::newRow("equal characters give code 0") << "abc" << "abcd" << QString(3, QChar(0));
+    // 0xE4 as a signed byte is -28; -28 ^ 0x61 keeps its sign bits: 0xFF85.
+    QTest::newRow("Latin-1 code above 127") << QString(QChar(0xE4)) << "a" << QString(QChar(0xFF85));
+    QTest::newRow("outside Latin-1 counts as 0") << QString(QChar(0x263A)) << "a" << "a";
+    QTest::newRow("empty data") << "" << "abcd" << "";
+    QTest::newRow("empty key") << "abcd" << "" << "";
+}
+
+void PasswordManagerTest::unscrambleKnownValues()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, key);
+    QFETCH(QString, result);
+    QCOMPARE(PasswordManager::unscramble(data, key), result);
+}
+
+void PasswordManagerTest::unscrambleIsItsOwnInverse_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("9 characters, 4-character key") << "\x1f\x15\x01\x04\x11\x15\x06\x41\x15" << "wxyz";
+    QTest::newRow("3 characters, 4-character key") << "q!~" << "wxyz";
+    QTest::newRow("demo password, 10-letter key") << Password << "kpowxxilts";
+    QTest::newRow("control characters") << QString::fromLatin1("\x01\x02\x7f\x00", 4) << "abc";
+}
+
+void PasswordManagerTest::unscrambleIsItsOwnInverse()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, key);
+    const QString once = PasswordManager::unscramble(data, key);
+    QCOMPARE(once.size(), data.size());
+    for (const QChar c : once)
+        QVERIFY(c.unicode() < 128);
+    QCOMPARE(PasswordManager::unscramble(once, key), data);
+}
+
+void PasswordManagerTest::promptLooksAsSpecified()
+{
+    ScopedWorkDir dir;
+    writeInstallation("kpowxxilts");
+    writeAdminKey(PasswordManager::unscramble(Password, "kpowxxilts"));
+    PasswordManager gate;
+    QCOMPARE(gate.accessgranted, false);
+
+    QString title, label, initialText;
+    int echoMode = -1;
+    ModalAnswerer answerer;
+    answerer.enqueue([&](QWidget *w) {
+        auto *prompt = qobject_cast<QInputDialog *>(w);
+        QVERIFY(prompt);
+        title = prompt->windowTitle();
+        label = prompt->labelText();
+        echoMode = prompt->textEchoMode();
+        initialText = prompt->textValue();
+        ModalAnswerer::acceptText(Password)(w);
+    });
+    QVERIFY(gate.askadminpassword());
+    QCOMPARE(gate.accessgranted, true);
+    QCOMPARE(title, QString("Password"));
+    QCOMPARE(label, QString("Insert admin password\nto access settings:"));
+    QCOMPARE(echoMode, int(QLineEdit::Password));
+    QCOMPARE(initialText, QString());
+}
+
+void PasswordManagerTest::promptSequences_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("granted");
+    QTest::addColumn<int>("wrongBoxes");
+    QTest::newRow("right at once") << QStringList{Password} << true << 0;
+    QTest::newRow("cancel at once") << QStringList{Cancel} << false << 0;
+    QTest::newRow("three wrong, then right") << QStringList{"a", "tensimo", "TENSIMO-ADMIN", Password} << true << 3;
+    QTest::newRow("three wrong, then cancel") << QStringList{"a", "b", "c", Cancel} << false << 3;
+    QTest::newRow("empty counts as wrong") << QStringList{"", Password} << true << 1;
+    QTest::newRow("nothing trimmed") << QStringList{Password + " ", Cancel} << false << 1;
+}
+
+void PasswordManagerTest::promptSequences()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(bool, granted);
+    QFETCH(int, wrongBoxes);
+    ScopedWorkDir dir;
+    writeInstallation("kpowxxilts");
+    writeAdminKey(PasswordManager::unscramble(Password, "kpowxxilts"));
+    PasswordManager gate;
+
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    int shown = 0;
+    const bool result = ask(gate, answers, &shown);
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(result, granted);
+    QCOMPARE(gate.accessgranted, granted);
+    QCOMPARE(shown, wrongBoxes);
+    for (const QString &message : qAsConst(g_messages))
+        QVERIFY2(!message.contains(Password), "the password reached the debug output");
+}
+
+void PasswordManagerTest::missingInstallationGrantsNothing_data()
+{
+    QTest::addColumn<bool>("writeInstallationFile");
+    QTest::addColumn<bool>("writePasswordFile");
+    QTest::newRow("no files at all") << false << false;
+    QTest::newRow("adminkey but no installation settings") << false << true;
+    QTest::newRow("empty scramble key, no fallback") << true << true;
+}
+
+void PasswordManagerTest::missingInstallationGrantsNothing()
+{
+    QFETCH(bool, writeInstallationFile);
+    QFETCH(bool, writePasswordFile);
+    ScopedWorkDir dir;
+    if (writeInstallationFile)
+        writeInstallation(QString());
+    const QString stored = PasswordManager::unscramble(Password, "kpowxxilts");
+    if (writePasswordFile)
+        writeAdminKey(stored);
+    PasswordManager gate;
+    QVERIFY(gate.scramblekey.isEmpty());
+
+    // Whatever is typed, including nothing and the stored form itself.
+    int shown = 0;
+    QVERIFY(!ask(gate, {"", Password, stored, Cancel}, &shown));
+    QCOMPARE(shown, 3);
+    QCOMPARE(gate.accessgranted, false);
+}
+
+void PasswordManagerTest::fallbackHashGrants()
+{
+    ScopedWorkDir dir;
+    writeInstallation("kpowxxilts", "fallback-pass");
+    PasswordManager gate;
+    int shown = 0;
+    QVERIFY(ask(gate, {"", "tensimo-admin", "fallback-pass"}, &shown));
+    QCOMPARE(shown, 2);
+}
+
+void PasswordManagerTest::fallbackNotUsedWhileAdminKeyIsSet()
+{
+    ScopedWorkDir dir;
+    writeInstallation("kpowxxilts", "fallback-pass");
+    writeAdminKey(PasswordManager::unscramble(Password, "kpowxxilts"));
+    PasswordManager gate;
+    int shown = 0;
+    QVERIFY(ask(gate, {"fallback-pass", Password}, &shown));
+    QCOMPARE(shown, 1);
+}
+
+void PasswordManagerTest::passwordFileIsReadOnEveryAttempt()
+{
+    ScopedWorkDir dir;
+    writeInstallation("kpowxxilts");
+    writeAdminKey(PasswordManager::unscramble("old-password", "kpowxxilts"));
+    PasswordManager gate;
+
+    ModalAnswerer answerer;
+    answerer.enqueue(ModalAnswerer::acceptText(Password));
+    answerer.enqueue([](QWidget *w) {
+        // The installer changes the password while the warning is shown.
+        writeAdminKey(PasswordManager::unscramble(Password, "kpowxxilts"));
+        ModalAnswerer::pressButton(QMessageBox::Ok)(w);
+    });
+    answerer.enqueue(ModalAnswerer::acceptText(Password));
+    QVERIFY(gate.askadminpassword());
+    QCOMPARE(answerer.answered(), 3);
+}
+
+void PasswordManagerTest::installationKeepsNoPasswordInClear()
+{
+    ScopedWorkDir dir;
+    writeInstallation("kpowxxilts", Password);
+    QFile file(dir.filePath(QLatin1String(InstallationKeys::FileName)));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains(Password.toLatin1()));
+}
+
+QTEST_MAIN(PasswordManagerTest)
+#include "tst_passwordmanager.moc"
