@@ -69,7 +69,7 @@ int32_t AdsClientPort::read(const AmsAddress &target, uint32_t group, uint32_t o
     if (!ensureConnected())
         return AdsResult::ClientNoConnection;
     if (group == Ams::IndexGroup::ValueByHandle) {
-        if (SymbolHandleTable::Entry *entry = m_handles.find(offset))
+        if (ClientHandleMap::Entry *entry = m_handles.find(offset))
             return throughHandle(*entry, [&](uint32_t plcHandle) {
                 return plainRead(target, group, plcHandle, length, data, nullptr);
             });
@@ -86,7 +86,7 @@ int32_t AdsClientPort::write(const AmsAddress &target, uint32_t group, uint32_t 
     if (group == Ams::IndexGroup::ReleaseHandle && offset == 0 && length == 4)
         return releaseHandle(target, data);
     if (group == Ams::IndexGroup::ValueByHandle) {
-        if (SymbolHandleTable::Entry *entry = m_handles.find(offset))
+        if (ClientHandleMap::Entry *entry = m_handles.find(offset))
             return throughHandle(*entry, [&](uint32_t plcHandle) {
                 return plainWrite(target, group, plcHandle, length, data);
             });
@@ -102,7 +102,7 @@ int32_t AdsClientPort::readWrite(const AmsAddress &target, uint32_t group, uint3
     if (!ensureConnected())
         return AdsResult::ClientNoConnection;
     if (group == Ams::IndexGroup::ValueByHandle) {
-        if (SymbolHandleTable::Entry *entry = m_handles.find(offset))
+        if (ClientHandleMap::Entry *entry = m_handles.find(offset))
             return throughHandle(*entry, [&](uint32_t plcHandle) {
                 return plainReadWrite(target, group, plcHandle, readLength, readData, writeLength,
                                       writeData, nullptr);
@@ -256,7 +256,7 @@ int32_t AdsClientPort::plainReadWrite(const AmsAddress &target, uint32_t group, 
 }
 
 template<typename Request>
-int32_t AdsClientPort::throughHandle(SymbolHandleTable::Entry &entry, Request request)
+int32_t AdsClientPort::throughHandle(ClientHandleMap::Entry &entry, Request request)
 {
     bool resolvedNow = false;
     if (entry.stale) {
@@ -274,7 +274,7 @@ int32_t AdsClientPort::throughHandle(SymbolHandleTable::Entry &entry, Request re
     return result;
 }
 
-int32_t AdsClientPort::resolve(SymbolHandleTable::Entry &entry)
+int32_t AdsClientPort::resolve(ClientHandleMap::Entry &entry)
 {
     entry.stale = true;
     uint8_t handle[4] = {};
@@ -294,7 +294,7 @@ int32_t AdsClientPort::resolve(SymbolHandleTable::Entry &entry)
 int32_t AdsClientPort::releaseHandle(const AmsAddress &target, const void *data)
 {
     const uint32_t programHandle = Ams::getU32(static_cast<const uint8_t *>(data));
-    SymbolHandleTable::Entry *entry = m_handles.find(programHandle);
+    ClientHandleMap::Entry *entry = m_handles.find(programHandle);
     if (!entry)
         return plainWrite(target, Ams::IndexGroup::ReleaseHandle, 0, 4, data);
     const bool stale = entry->stale;

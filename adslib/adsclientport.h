@@ -3,7 +3,7 @@
 
 #include "adsconfig.h"
 #include "amsconnection.h"
-#include "symbolhandletable.h"
+#include "clienthandlemap.h"
 
 #include <cstdint>
 #include <vector>
@@ -56,15 +56,15 @@ private:
                            const void *writeData, uint32_t *bytesRead);
     // Runs a request with the PLC's current number for a remembered handle.
     template<typename Request>
-    int32_t throughHandle(SymbolHandleTable::Entry &entry, Request request);
-    int32_t resolve(SymbolHandleTable::Entry &entry);
+    int32_t throughHandle(ClientHandleMap::Entry &entry, Request request);
+    int32_t resolve(ClientHandleMap::Entry &entry);
     int32_t releaseHandle(const AmsAddress &target, const void *data);
     void rememberHandle(const AmsAddress &target, void *readData, uint32_t writeLength,
                         const void *writeData);
 
     AdsConfig m_config;
     AmsConnection m_connection;
-    SymbolHandleTable m_handles;
+    ClientHandleMap m_handles;
     int m_timeoutMs;
     bool m_peerKnown = false;
     bool m_registered = false;   // the router has told us our address

@@ -1,5 +1,5 @@
-#ifndef SYMBOLHANDLETABLE_H
-#define SYMBOLHANDLETABLE_H
+#ifndef CLIENTHANDLEMAP_H
+#define CLIENTHANDLEMAP_H
 
 #include "amstypes.h"
 
@@ -10,7 +10,7 @@
 // The symbol name behind every handle the program was given, so that the
 // handle survives a restarted PLC: the program keeps its first number and
 // the table maps it to whatever the PLC calls that symbol now.
-class SymbolHandleTable
+class ClientHandleMap
 {
 public:
     struct Entry

@@ -1,6 +1,6 @@
-#include "symbolhandletable.h"
+#include "clienthandlemap.h"
 
-uint32_t SymbolHandleTable::add(const std::string &name, const AmsAddress &target, uint32_t plcHandle)
+uint32_t ClientHandleMap::add(const std::string &name, const AmsAddress &target, uint32_t plcHandle)
 {
     uint32_t programHandle = plcHandle;
     if (m_entries.count(programHandle)) {
@@ -13,18 +13,18 @@ uint32_t SymbolHandleTable::add(const std::string &name, const AmsAddress &targe
     return programHandle;
 }
 
-SymbolHandleTable::Entry *SymbolHandleTable::find(uint32_t programHandle)
+ClientHandleMap::Entry *ClientHandleMap::find(uint32_t programHandle)
 {
     const auto found = m_entries.find(programHandle);
     return found == m_entries.end() ? nullptr : &found->second;
 }
 
-void SymbolHandleTable::remove(uint32_t programHandle)
+void ClientHandleMap::remove(uint32_t programHandle)
 {
     m_entries.erase(programHandle);
 }
 
-void SymbolHandleTable::markAllStale()
+void ClientHandleMap::markAllStale()
 {
     for (auto &entry : m_entries)
         entry.second.stale = true;
