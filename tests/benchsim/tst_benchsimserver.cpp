@@ -1,0 +1,576 @@
+#include "amsframe.h"
+#include "benchconstants.h"
+#include "benchmodel.h"
+#include "benchsimulator.h"
+#include "rawamsconnection.h"
+
+#include <QtTest>
+
+#include <chrono>
+#include <memory>
+
+// The simulator as an AMS/TCP server, driven with hand-made frames.
+class TestBenchSimServer : public QObject
+{
+    Q_OBJECT
+
+private:
+    using Bytes = std::vector<uint8_t>;
+
+    std::unique_ptr<BenchSimulator> m_sim;
+    std::unique_ptr<RawAmsConnection> m_conn;
+    uint32_t m_invokeId = 1;
+
+    static AmsAddress plc() { return {{{127, 0, 0, 1, 1, 1}}, Bench::PlcRuntimePort}; }
+    static AmsAddress me() { return {{{10, 0, 0, 9, 1, 1}}, 32999}; }
+
+    static Bytes bytes(const QByteArray &a) { return Bytes(a.begin(), a.end()); }
+    static QByteArray qbytes(const Bytes &b)
+    {
+        return QByteArray(reinterpret_cast<const char *>(b.data()), int(b.size()));
+    }
+
+    static Bytes handleRequestData(const QByteArray &name, uint32_t readLength)
+    {
+        return Ams::encodeReadWriteRequest({Bench::HandleByNameGroup, 0, readLength, bytes(name)});
+    }
+    static Bytes readRequestData(uint32_t group, uint32_t offset, uint32_t length)
+    {
+        return Ams::encodeReadRequest({group, offset, length});
+    }
+    static Bytes writeRequestData(uint32_t group, uint32_t offset, const Bytes &data)
+    {
+        return Ams::encodeWriteRequest({group, offset, data});
+    }
+    static Bytes u16Bytes(uint16_t v) { return {uint8_t(v & 0xFF), uint8_t(v >> 8)}; }
+    static Bytes u32Bytes(uint32_t v)
+    {
+        Bytes b(4);
+        Ams::putU32(b.data(), v);
+        return b;
+    }
+
+    Bytes requestFrame(uint16_t command, const Bytes &data, AmsAddress target = plc())
+    {
+        return Ams::encodeRequestFrame(target, me(), command, m_invokeId++, data);
+    }
+
+    // Sends one request and returns the reply frame; fails the test without one.
+    Ams::AmsFrame ask(uint16_t command, const Bytes &data, RawAmsConnection *conn = nullptr)
+    {
+        RawAmsConnection &c = conn ? *conn : *m_conn;
+        Ams::AmsFrame reply;
+        if (!c.send(requestFrame(command, data)) || !c.receive(&reply))
+            qWarning("no reply to command %u", unsigned(command));
+        return reply;
+    }
+
+    Ams::ReadResponse askRead(uint16_t command, const Bytes &data, RawAmsConnection *conn = nullptr)
+    {
+        Ams::ReadResponse response{0xFFFFFFFF, {}};
+        const Ams::AmsFrame reply = ask(command, data, conn);
+        if (!Ams::decodeReadResponse(reply.data, &response))
+            qWarning("reply is no read response");
+        return response;
+    }
+
+    uint32_t askResult(uint16_t command, const Bytes &data)
+    {
+        uint32_t result = 0xFFFFFFFF;
+        if (!Ams::decodeResultResponse(ask(command, data).data, &result))
+            qWarning("reply carries no result");
+        return result;
+    }
+
+    uint32_t handleOf(const QByteArray &name, RawAmsConnection *conn = nullptr)
+    {
+        const Ams::ReadResponse r = askRead(Ams::Command::ReadWrite, handleRequestData(name, 4), conn);
+        return r.result == 0 && r.data.size() == 4 ? Ams::getU32(r.data.data()) : 0;
+    }
+
+    Ams::ReadResponse readByHandle(uint32_t handle, uint32_t length = 2, RawAmsConnection *conn = nullptr)
+    {
+        return askRead(Ams::Command::Read, readRequestData(Bench::ValueByHandleGroup, handle, length), conn);
+    }
+
+    static int16_t rawOf(const Ams::ReadResponse &r)
+    {
+        return r.data.size() == 2 ? int16_t(Ams::getU16(r.data.data())) : int16_t(0x7FFF);
+    }
+
+private slots:
+    void init()
+    {
+        BenchSimulator::Options options;
+        options.realTime = false;
+        m_sim = std::make_unique<BenchSimulator>(options);
+        QVERIFY(m_sim->start());
+        QVERIFY(m_sim->port() != 0);
+        m_conn = std::make_unique<RawAmsConnection>(m_sim->port());
+        QVERIFY(m_conn->isConnected());
+    }
+
+    void cleanup()
+    {
+        m_conn.reset();
+        m_sim.reset();
+    }
+
+    void portConnectIsAnsweredLikeARouter()
+    {
+        Ams::AmsFrame reply;
+        QVERIFY(m_conn->send(Ams::encodePortConnectRequest(0)));
+        QVERIFY(m_conn->receive(&reply));
+        AmsAddress first{};
+        QVERIFY(Ams::decodePortConnectReply(reply, &first));
+        QVERIFY(Ams::sameNetId(first.netId, m_sim->netId()));
+        QVERIFY(first.port != 0);
+
+        RawAmsConnection other(m_sim->port());
+        QVERIFY(other.send(Ams::encodePortConnectRequest(0)));
+        QVERIFY(other.receive(&reply));
+        AmsAddress second{};
+        QVERIFY(Ams::decodePortConnectReply(reply, &second));
+        QVERIFY(second.port != first.port);
+
+        QVERIFY(other.send(Ams::encodePortConnectRequest(32750)));
+        QVERIFY(other.receive(&reply));
+        QVERIFY(Ams::decodePortConnectReply(reply, &second));
+        QCOMPARE(second.port, uint16_t(32750));
+        QCOMPARE(m_sim->counters().portConnects, 3u);
+    }
+
+    void replyEchoesInvokeIdAndSwapsAddresses()
+    {
+        const uint32_t invokeId = 0xDEADBEEF;
+        QVERIFY(m_conn->send(Ams::encodeRequestFrame(plc(), me(), Ams::Command::ReadState, invokeId, {})));
+        Ams::AmsFrame reply;
+        QVERIFY(m_conn->receive(&reply));
+        QCOMPARE(reply.tcpCommand, Ams::TcpCommand::AmsTraffic);
+        QCOMPARE(reply.header.invokeId, invokeId);
+        QVERIFY(Ams::sameNetId(reply.header.target.netId, me().netId));
+        QCOMPARE(reply.header.target.port, me().port);
+        QVERIFY(Ams::sameNetId(reply.header.source.netId, plc().netId));
+        QCOMPARE(reply.header.source.port, plc().port);
+        QCOMPARE(reply.header.commandId, Ams::Command::ReadState);
+        QCOMPARE(reply.header.stateFlags, uint16_t(0x0005));
+        QCOMPARE(reply.header.errorCode, 0u);
+        QCOMPARE(reply.header.dataLength, uint32_t(reply.data.size()));
+        Ams::ReadStateResponse state{};
+        QVERIFY(Ams::decodeReadStateResponse(reply.data, &state));
+        QCOMPARE(state.result, 0u);
+        QCOMPARE(state.adsState, Ams::AdsState::Run);
+        QCOMPARE(state.deviceState, uint16_t(0));
+    }
+
+    void deviceInfoIsServed()
+    {
+        Ams::DeviceInfoResponse info{};
+        QVERIFY(Ams::decodeDeviceInfoResponse(ask(Ams::Command::ReadDeviceInfo, {}).data, &info));
+        QCOMPARE(info.result, 0u);
+        QVERIFY(!info.name.empty());
+    }
+
+    void namesDenoteTheSameHandle_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("canonical");
+        QTest::newRow("as stored") << QByteArray("MAIN.Force_") << QByteArray("MAIN.Force_");
+        QTest::newRow("with NUL") << QByteArray("MAIN.Force_", 12) << QByteArray("MAIN.Force_");
+        QTest::newRow("lower-case f, 11 bytes") << QByteArray("MAIN.force_") << QByteArray("MAIN.Force_");
+        QTest::newRow("all upper, NUL") << QByteArray("MAIN.FORCE_", 12) << QByteArray("MAIN.Force_");
+        QTest::newRow("bytes after NUL") << QByteArray("main.force_\0xyz", 15) << QByteArray("MAIN.Force_");
+        QTest::newRow("external, NUL") << QByteArray("MAIN.Force_ext_", 16) << QByteArray("MAIN.Force_ext_");
+        QTest::newRow("external, other case") << QByteArray("Main.FORCE_EXT_") << QByteArray("MAIN.Force_ext_");
+        QTest::newRow("stretch, NUL") << QByteArray("MAIN.Stretch_", 14) << QByteArray("MAIN.Stretch_");
+        QTest::newRow("stretch, lower") << QByteArray("main.stretch_") << QByteArray("MAIN.Stretch_");
+    }
+
+    void namesDenoteTheSameHandle()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, canonical);
+        const uint32_t expected = handleOf(canonical);
+        QVERIFY(expected != 0);
+        QCOMPARE(handleOf(name), expected);
+        QCOMPARE(QByteArray::fromStdString(m_sim->counters().lastHandleName), name);
+        // The three variables have three different handles.
+        const uint32_t others[] = {handleOf("MAIN.Force_"), handleOf("MAIN.Force_ext_"), handleOf("MAIN.Stretch_")};
+        QVERIFY(others[0] != others[1] && others[1] != others[2] && others[0] != others[2]);
+    }
+
+    void handleReplyFollowsTheReadLength_data()
+    {
+        QTest::addColumn<uint>("readLength");
+        QTest::addColumn<uint>("result");
+        QTest::addColumn<int>("replyBytes");
+        QTest::newRow("4: plain handle") << 4u << 0u << 4;
+        QTest::newRow("0xFFFFFFFF: extended") << 0xFFFFFFFFu << 0u << 18;
+        QTest::newRow("8: plain, never longer") << 8u << 0u << 4;
+        QTest::newRow("18: extended fits") << 18u << 0u << 18;
+        QTest::newRow("64: extended") << 64u << 0u << 18;
+        QTest::newRow("3: too short") << 3u << 0x705u << 0;
+        QTest::newRow("0: too short") << 0u << 0x705u << 0;
+    }
+
+    void handleReplyFollowsTheReadLength()
+    {
+        QFETCH(uint, readLength);
+        QFETCH(uint, result);
+        QFETCH(int, replyBytes);
+        const Ams::ReadResponse r = askRead(Ams::Command::ReadWrite,
+                                            handleRequestData(QByteArray("MAIN.Stretch_", 14), readLength));
+        QCOMPARE(r.result, result);
+        QCOMPARE(int(r.data.size()), replyBytes);
+        QVERIFY(r.data.size() <= readLength);
+        QCOMPARE(m_sim->counters().lastReadWriteReadLength, readLength);
+        if (replyBytes == 18) {
+            QVERIFY(Ams::getU32(&r.data[0]) != 0);
+            QCOMPARE(Ams::getU32(&r.data[4]), 2u); // size of an INT
+            QCOMPARE(Ams::getU16(&r.data[12]), uint16_t(3));
+            QCOMPARE(qbytes(Bytes(r.data.begin() + 14, r.data.end())), QByteArray("INT", 4));
+            QCOMPARE(Ams::getU32(&r.data[0]), handleOf("MAIN.Stretch_"));
+        }
+    }
+
+    void readLengthAgainstTheVariableSize_data()
+    {
+        QTest::addColumn<uint>("length");
+        QTest::addColumn<uint>("result");
+        QTest::newRow("shorter") << 1u << 0x705u;
+        QTest::newRow("zero") << 0u << 0x705u;
+        QTest::newRow("equal") << 2u << 0u;
+        QTest::newRow("longer") << 4u << 0u;
+        QTest::newRow("any size") << 0xFFFFFFFFu << 0u;
+    }
+
+    void readLengthAgainstTheVariableSize()
+    {
+        QFETCH(uint, length);
+        QFETCH(uint, result);
+        m_sim->pinRaw("MAIN.Force_ext_", -817);
+        const Ams::ReadResponse r = readByHandle(handleOf("MAIN.Force_ext_"), length);
+        QCOMPARE(r.result, result);
+        QCOMPARE(m_sim->counters().lastReadLength, length);
+        if (result == 0) {
+            QCOMPARE(int(r.data.size()), 2);
+            QCOMPARE(rawOf(r), int16_t(-817));
+        } else {
+            QVERIFY(r.data.empty());
+        }
+    }
+
+    void errorsOfTheProtocol_data()
+    {
+        QTest::addColumn<int>("targetNetIdLastByte");
+        QTest::addColumn<int>("targetPort");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<uint>("headerError");
+        QTest::addColumn<uint>("result");
+        const QByteArray readState;
+        const QByteArray readData = qbytes(readRequestData(Bench::ValueByHandleGroup, 0, 2));
+        QTest::newRow("other NetId") << 2 << 851 << 4 << readState << 0x7u << 0u;
+        QTest::newRow("port 801") << 1 << 801 << 4 << readState << 0x6u << 0u;
+        QTest::newRow("port 10000, read") << 1 << 10000 << 2 << readData << 0x6u << 0u;
+        QTest::newRow("command 0") << 1 << 851 << 0 << readState << 0x8u << 0u;
+        QTest::newRow("command 42") << 1 << 851 << 42 << readState << 0x8u << 0u;
+        QTest::newRow("write control") << 1 << 851 << 5
+                                       << qbytes({5, 0, 0, 0, 0, 0, 0, 0}) << 0u << 0x701u;
+        QTest::newRow("add notification") << 1 << 851 << 6 << qbytes(Bytes(40, 0)) << 0u << 0x701u;
+        QTest::newRow("unknown symbol") << 1 << 851 << 9
+                                        << qbytes(handleRequestData("MAIN.Nothing_", 4)) << 0u << 0x710u;
+        QTest::newRow("empty name") << 1 << 851 << 9 << qbytes(handleRequestData("", 4)) << 0u << 0x710u;
+        QTest::newRow("read by handle 0") << 1 << 851 << 2 << readData << 0u << 0x710u;
+        QTest::newRow("read by unknown handle")
+            << 1 << 851 << 2 << qbytes(readRequestData(Bench::ValueByHandleGroup, 0xFFFFFFFF, 2)) << 0u << 0x710u;
+        QTest::newRow("write by unknown handle")
+            << 1 << 851 << 3 << qbytes(writeRequestData(Bench::ValueByHandleGroup, 77, u16Bytes(5))) << 0u << 0x710u;
+        QTest::newRow("release unknown handle")
+            << 1 << 851 << 3 << qbytes(writeRequestData(Bench::ReleaseHandleGroup, 0, u32Bytes(77))) << 0u << 0x710u;
+        QTest::newRow("read of another group")
+            << 1 << 851 << 2 << qbytes(readRequestData(0x4020, 0, 2)) << 0u << 0x702u;
+        QTest::newRow("value by name (not served)")
+            << 1 << 851 << 9 << qbytes(Ams::encodeReadWriteRequest({0xF004, 0, 2, bytes("MAIN.Force_")})) << 0u << 0x702u;
+        QTest::newRow("truncated read request") << 1 << 851 << 2 << QByteArray(6, '\0') << 0u << 0x706u;
+    }
+
+    void errorsOfTheProtocol()
+    {
+        QFETCH(int, targetNetIdLastByte);
+        QFETCH(int, targetPort);
+        QFETCH(int, command);
+        QFETCH(QByteArray, data);
+        QFETCH(uint, headerError);
+        QFETCH(uint, result);
+        AmsAddress target = plc();
+        target.netId.b[5] = uint8_t(targetNetIdLastByte);
+        target.port = uint16_t(targetPort);
+        QVERIFY(m_conn->send(requestFrame(uint16_t(command), bytes(data), target)));
+        Ams::AmsFrame reply;
+        QVERIFY(m_conn->receive(&reply));
+        QCOMPARE(reply.header.errorCode, headerError);
+        QCOMPARE(reply.header.stateFlags, uint16_t(0x0005));
+        QCOMPARE(reply.header.commandId, uint16_t(command));
+        if (headerError != 0) {
+            QCOMPARE(reply.header.dataLength, 0u);
+            QVERIFY(reply.data.empty());
+        } else {
+            // An error result comes alone, without data.
+            QCOMPARE(int(reply.data.size()), 4);
+            QCOMPARE(Ams::getU32(reply.data.data()), result);
+        }
+    }
+
+    void framesSplitOrCoalesced_data()
+    {
+        QTest::addColumn<int>("pieceSize"); // 0: both frames in one write
+        QTest::newRow("one write, two frames") << 0;
+        QTest::newRow("byte by byte") << 1;
+        QTest::newRow("inside the TCP header") << 3;
+        QTest::newRow("inside the AMS header") << 20;
+    }
+
+    void framesSplitOrCoalesced()
+    {
+        QFETCH(int, pieceSize);
+        m_sim->pinRaw("MAIN.Stretch_", 4321);
+        const uint32_t handle = handleOf("MAIN.Stretch_");
+        const uint32_t firstId = m_invokeId;
+        Bytes stream = requestFrame(Ams::Command::Read, readRequestData(Bench::ValueByHandleGroup, handle, 2));
+        const Bytes second = requestFrame(Ams::Command::ReadState, {});
+        stream.insert(stream.end(), second.begin(), second.end());
+
+        if (pieceSize == 0) {
+            QVERIFY(m_conn->send(stream));
+        } else {
+            // An incomplete first piece gets no answer.
+            QVERIFY(m_conn->send(Bytes(stream.begin(), stream.begin() + pieceSize)));
+            Ams::AmsFrame early;
+            QVERIFY(!m_conn->receive(&early, 50));
+            for (std::size_t at = pieceSize; at < stream.size(); at += pieceSize)
+                QVERIFY(m_conn->send(Bytes(stream.begin() + at,
+                                           stream.begin() + std::min(stream.size(), at + pieceSize))));
+        }
+        Ams::AmsFrame a, b;
+        QVERIFY(m_conn->receive(&a));
+        QVERIFY(m_conn->receive(&b));
+        QCOMPARE(a.header.invokeId, firstId);
+        QCOMPARE(a.header.commandId, Ams::Command::Read);
+        Ams::ReadResponse r{};
+        QVERIFY(Ams::decodeReadResponse(a.data, &r));
+        QCOMPARE(rawOf(r), int16_t(4321));
+        QCOMPARE(b.header.invokeId, firstId + 1);
+        QCOMPARE(b.header.commandId, Ams::Command::ReadState);
+    }
+
+    void servesTheModelsRawValues_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("at rest") << 1.0;
+        QTest::newRow("hardening") << 30.0;
+        QTest::newRow("after the break") << 80.0;
+    }
+
+    void servesTheModelsRawValues()
+    {
+        QFETCH(double, seconds);
+        m_sim->setModelTime(seconds);
+        const BenchModel::Sample expected = BenchModel().sampleAt(seconds);
+        QCOMPARE(rawOf(readByHandle(handleOf("MAIN.force_"))), expected.forceRaw);
+        QCOMPARE(rawOf(readByHandle(handleOf("MAIN.Force_ext_"))), expected.forceExtRaw);
+        QCOMPARE(rawOf(readByHandle(handleOf("MAIN.Stretch_"))), expected.stretchRaw);
+        QCOMPARE(m_sim->currentRaw("MAIN.Stretch_"), expected.stretchRaw);
+    }
+
+    void writeByHandlePinsTheValue_data()
+    {
+        QTest::addColumn<int>("raw");
+        QTest::newRow("positive") << 1234;
+        QTest::newRow("minus one") << -1;
+        QTest::newRow("int16 min") << -32768;
+        QTest::newRow("int16 max") << 32767;
+    }
+
+    void writeByHandlePinsTheValue()
+    {
+        QFETCH(int, raw);
+        const uint32_t handle = handleOf("MAIN.Force_");
+        QCOMPARE(askResult(Ams::Command::Write,
+                           writeRequestData(Bench::ValueByHandleGroup, handle, u16Bytes(uint16_t(raw)))),
+                 0u);
+        QCOMPARE(m_sim->currentRaw("MAIN.Force_"), int16_t(raw));
+        QCOMPARE(rawOf(readByHandle(handle)), int16_t(raw));
+        // Other variables keep following the model.
+        m_sim->setModelTime(30.0);
+        QCOMPARE(m_sim->currentRaw("MAIN.Stretch_"), BenchModel().sampleAt(30.0).stretchRaw);
+
+        m_sim->unpinAll();
+        QCOMPARE(rawOf(readByHandle(handle)), BenchModel().sampleAt(30.0).forceRaw);
+    }
+
+    void writeOfTheWrongSizeIsRefused()
+    {
+        const uint32_t handle = handleOf("MAIN.Force_");
+        m_sim->pinRaw("MAIN.Force_", 7);
+        QCOMPARE(askResult(Ams::Command::Write, writeRequestData(Bench::ValueByHandleGroup, handle, u32Bytes(99))),
+                 0x705u);
+        QCOMPARE(askResult(Ams::Command::Write, writeRequestData(Bench::ValueByHandleGroup, handle, {1})), 0x705u);
+        QCOMPARE(m_sim->currentRaw("MAIN.Force_"), int16_t(7));
+    }
+
+    void pinningFromTheLibrary()
+    {
+        m_sim->pinRaw("main.stretch_", 2000);
+        QCOMPARE(rawOf(readByHandle(handleOf("MAIN.Stretch_"))), int16_t(2000));
+        m_sim->unpinRaw("MAIN.Stretch_");
+        m_sim->setModelTime(40.0);
+        QCOMPARE(rawOf(readByHandle(handleOf("MAIN.Stretch_"))), BenchModel().sampleAt(40.0).stretchRaw);
+    }
+
+    void releaseInvalidatesTheHandle()
+    {
+        const uint32_t handle = handleOf("MAIN.Stretch_");
+        QCOMPARE(askResult(Ams::Command::Write, writeRequestData(Bench::ReleaseHandleGroup, 0, u32Bytes(handle))), 0u);
+        QCOMPARE(readByHandle(handle).result, 0x710u);
+        QCOMPARE(askResult(Ams::Command::Write, writeRequestData(Bench::ReleaseHandleGroup, 0, u32Bytes(handle))),
+                 0x710u);
+        const uint32_t again = handleOf("MAIN.Stretch_");
+        QVERIFY(again != 0 && again != handle);
+    }
+
+    void twoClientsShareTheHandles()
+    {
+        RawAmsConnection second(m_sim->port());
+        QVERIFY(second.isConnected());
+        const uint32_t handle = handleOf("MAIN.Force_ext_");
+        QCOMPARE(handleOf("MAIN.Force_ext_", &second), handle);
+        QTRY_COMPARE(m_sim->connectionCount(), 2);
+        // One client releasing its handle leaves the other's valid.
+        QCOMPARE(askResult(Ams::Command::Write, writeRequestData(Bench::ReleaseHandleGroup, 0, u32Bytes(handle))), 0u);
+        m_sim->pinRaw("MAIN.Force_ext_", 100);
+        QCOMPARE(rawOf(readByHandle(handle, 2, &second)), int16_t(100));
+    }
+
+    void restartGivesNewHandlesAndClosesConnections()
+    {
+        const uint32_t oldForce = handleOf("MAIN.Force_");
+        const uint32_t oldStretch = handleOf("MAIN.Stretch_");
+        m_sim->restart();
+        QVERIFY(m_conn->waitForClose());
+        QTRY_COMPARE(m_sim->connectionCount(), 0);
+
+        RawAmsConnection fresh(m_sim->port());
+        QVERIFY(fresh.isConnected());
+        QCOMPARE(readByHandle(oldForce, 2, &fresh).result, 0x710u);
+        const uint32_t newForce = handleOf("MAIN.Force_", &fresh);
+        const uint32_t newStretch = handleOf("MAIN.Stretch_", &fresh);
+        QVERIFY(newForce != 0 && newStretch != 0);
+        QVERIFY(newForce != oldForce && newForce != oldStretch);
+        QVERIFY(newStretch != oldForce && newStretch != oldStretch);
+        QCOMPARE(readByHandle(newForce, 2, &fresh).result, 0u);
+    }
+
+    void closeConnectionsDropsEveryClient()
+    {
+        RawAmsConnection second(m_sim->port());
+        QTRY_COMPARE(m_sim->connectionCount(), 2);
+        m_sim->closeConnections();
+        QVERIFY(m_conn->waitForClose());
+        QVERIFY(second.waitForClose());
+        QCOMPARE(m_sim->connectionCount(), 0);
+        // The server still accepts new clients, and handles survive.
+        RawAmsConnection third(m_sim->port());
+        QVERIFY(handleOf("MAIN.Force_", &third) != 0);
+    }
+
+    void portCloseFrameEndsTheConnection()
+    {
+        QVERIFY(m_conn->send(Ams::encodePortCloseRequest(30000)));
+        QVERIFY(m_conn->waitForClose());
+    }
+
+    void forcedErrorAnswersEveryRequest_data()
+    {
+        QTest::addColumn<uint>("code");
+        QTest::newRow("device busy") << 0x708u;
+        QTest::newRow("symbol version invalid") << 0x711u;
+    }
+
+    void forcedErrorAnswersEveryRequest()
+    {
+        QFETCH(uint, code);
+        const uint32_t handle = handleOf("MAIN.Force_");
+        m_sim->setForcedError(code);
+        QCOMPARE(readByHandle(handle).result, code);
+        QCOMPARE(askRead(Ams::Command::ReadWrite, handleRequestData("MAIN.Force_", 4)).result, code);
+        QCOMPARE(askResult(Ams::Command::ReadState, {}), code);
+        m_sim->setForcedError(0);
+        QCOMPARE(readByHandle(handle).result, 0u);
+    }
+
+    void delayedReplyArrivesLate()
+    {
+        const uint32_t handle = handleOf("MAIN.Force_");
+        m_sim->setReplyDelay(std::chrono::milliseconds(150));
+        const auto sentAt = std::chrono::steady_clock::now();
+        QVERIFY(m_conn->send(requestFrame(Ams::Command::Read, readRequestData(Bench::ValueByHandleGroup, handle, 2))));
+        Ams::AmsFrame reply;
+        QVERIFY(m_conn->receive(&reply, 5000));
+        QVERIFY(std::chrono::steady_clock::now() - sentAt >= std::chrono::milliseconds(150));
+        QCOMPARE(reply.header.commandId, Ams::Command::Read);
+        m_sim->setReplyDelay(std::chrono::milliseconds(0));
+        QCOMPARE(readByHandle(handle).result, 0u);
+    }
+
+    void droppedRepliesNeverCome()
+    {
+        const uint32_t handle = handleOf("MAIN.Force_");
+        m_sim->setDropReplies(true);
+        QVERIFY(m_conn->send(requestFrame(Ams::Command::Read, readRequestData(Bench::ValueByHandleGroup, handle, 2))));
+        Ams::AmsFrame reply;
+        QVERIFY(!m_conn->receive(&reply, 200));
+        QCOMPARE(m_sim->counters().requestsByCommand[Ams::Command::Read], 1u);
+        m_sim->setDropReplies(false);
+        QCOMPARE(readByHandle(handle).result, 0u);
+        QCOMPARE(m_sim->counters().requestsByCommand[Ams::Command::Read], 2u);
+    }
+
+    void countersCountRequests()
+    {
+        m_sim->resetCounters();
+        const uint32_t handle = handleOf("MAIN.Force_");
+        readByHandle(handle);
+        readByHandle(handle);
+        ask(Ams::Command::ReadState, {});
+        const BenchSimulator::Counters c = m_sim->counters();
+        QCOMPARE(c.requestsByCommand[Ams::Command::ReadWrite], 1u);
+        QCOMPARE(c.requestsByCommand[Ams::Command::Read], 2u);
+        QCOMPARE(c.requestsByCommand[Ams::Command::ReadState], 1u);
+        QCOMPARE(c.lastReadLength, 2u);
+        QCOMPARE(c.lastReadWriteReadLength, 4u);
+        QCOMPARE(c.lastHandleName, std::string("MAIN.Force_"));
+    }
+
+    void startFailsOnAnAddressThatIsNotOurs()
+    {
+        BenchSimulator::Options options;
+        options.bindAddress = "not-an-address";
+        BenchSimulator sim(options);
+        QVERIFY(!sim.start());
+        QVERIFY(!sim.isRunning());
+    }
+
+    void stopAndStartAgain()
+    {
+        m_sim->stop();
+        QVERIFY(!m_sim->isRunning());
+        QVERIFY(m_conn->waitForClose());
+        QVERIFY(m_sim->start());
+        RawAmsConnection again(m_sim->port());
+        QVERIFY(handleOf("MAIN.Force_", &again) != 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBenchSimServer)
+#include "tst_benchsimserver.moc"
