@@ -29,6 +29,21 @@ std::vector<uint8_t> readReply(const std::vector<uint8_t> &data)
 {
     return Ams::encodeReadResponse({AdsResult::NoError, data});
 }
+
+// A failed Read or ReadWrite: result and a length of 0. Some clients (npm
+// ads-client 2.1) cannot parse the bare 4-byte result that older devices send.
+std::vector<uint8_t> readFailure(uint32_t result)
+{
+    std::vector<uint8_t> data;
+    Ams::appendU32(data, result);
+    Ams::appendU32(data, 0);
+    return data;
+}
+
+bool carriesReadData(uint16_t commandId)
+{
+    return commandId == Ams::Command::Read || commandId == Ams::Command::ReadWrite;
+}
 }
 
 SimulatedPlc::SimulatedPlc(const AmsNetId &netId) : m_netId(netId) {}
@@ -113,7 +128,8 @@ bool SimulatedPlc::answer(const Ams::AmsFrame &request, double modelSeconds,
 
     std::vector<uint8_t> data;
     if (m_forcedError != AdsResult::NoError) {
-        data = Ams::encodeResultResponse(m_forcedError);
+        data = carriesReadData(header.commandId) ? readFailure(m_forcedError)
+                                                 : Ams::encodeResultResponse(m_forcedError);
     } else {
         switch (header.commandId) {
         case Ams::Command::ReadDeviceInfo:
@@ -149,15 +165,15 @@ std::vector<uint8_t> SimulatedPlc::read(const std::vector<uint8_t> &data, double
 {
     Ams::ReadRequest request{};
     if (!Ams::decodeReadRequest(data, &request))
-        return Ams::encodeResultResponse(AdsResult::InvalidData);
+        return readFailure(AdsResult::InvalidData);
     if (request.indexGroup != Ams::IndexGroup::ValueByHandle)
-        return Ams::encodeResultResponse(AdsResult::InvalidIndexGroup);
+        return readFailure(AdsResult::InvalidIndexGroup);
     const int symbol = m_handles.symbolOf(request.indexOffset);
     if (symbol < 0)
-        return Ams::encodeResultResponse(AdsResult::SymbolNotFound);
+        return readFailure(AdsResult::SymbolNotFound);
     // Shorter than the variable is refused; longer (also 0xFFFFFFFF) gets its size.
     if (request.length < VariableSize)
-        return Ams::encodeResultResponse(AdsResult::InvalidSize);
+        return readFailure(AdsResult::InvalidSize);
     const uint16_t raw = static_cast<uint16_t>(currentRaw(symbol, modelSeconds));
     return readReply({static_cast<uint8_t>(raw & 0xFF), static_cast<uint8_t>(raw >> 8)});
 }
@@ -189,10 +205,10 @@ std::vector<uint8_t> SimulatedPlc::readWrite(const std::vector<uint8_t> &data)
 {
     Ams::ReadWriteRequest request{};
     if (!Ams::decodeReadWriteRequest(data, &request))
-        return Ams::encodeResultResponse(AdsResult::InvalidData);
+        return readFailure(AdsResult::InvalidData);
     if (request.indexGroup == Ams::IndexGroup::HandleByName)
         return handleByName(request);
-    return Ams::encodeResultResponse(AdsResult::InvalidIndexGroup);
+    return readFailure(AdsResult::InvalidIndexGroup);
 }
 
 std::vector<uint8_t> SimulatedPlc::handleByName(const Ams::ReadWriteRequest &request)
@@ -200,9 +216,9 @@ std::vector<uint8_t> SimulatedPlc::handleByName(const Ams::ReadWriteRequest &req
     m_counters.lastHandleName.assign(request.writeData.begin(), request.writeData.end());
     const int symbol = symbolIndex(Ams::symbolNameFromWriteData(request.writeData));
     if (symbol < 0)
-        return Ams::encodeResultResponse(AdsResult::SymbolNotFound);
+        return readFailure(AdsResult::SymbolNotFound);
     if (request.readLength < 4)
-        return Ams::encodeResultResponse(AdsResult::InvalidSize);
+        return readFailure(AdsResult::InvalidSize);
     const uint32_t handle = m_handles.acquire(symbol);
     std::vector<uint8_t> reply;
     Ams::appendU32(reply, handle);

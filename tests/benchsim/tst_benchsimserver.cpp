@@ -316,9 +316,13 @@ private slots:
             QCOMPARE(reply.header.dataLength, 0u);
             QVERIFY(reply.data.empty());
         } else {
-            // An error result comes alone, without data.
-            QCOMPARE(int(reply.data.size()), 4);
+            // An error result carries no data: Read and ReadWrite still
+            // say "length 0", the other commands send the result alone.
+            const bool readCommand = command == Ams::Command::Read || command == Ams::Command::ReadWrite;
+            QCOMPARE(int(reply.data.size()), readCommand ? 8 : 4);
             QCOMPARE(Ams::getU32(reply.data.data()), result);
+            if (readCommand)
+                QCOMPARE(Ams::getU32(reply.data.data() + 4), 0u);
         }
     }
 
