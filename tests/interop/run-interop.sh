@@ -4,13 +4,13 @@
 # when Node.js or npm is not installed.
 set -eu
 
-benchsim="$1"
-here=$(cd "$(dirname "$0")" && pwd)
-
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
     echo "Node.js or npm not found: interop test skipped"
     exit 77
 fi
+
+benchsim="$1"
+here=$(cd "$(dirname "$0")" && pwd)
 
 install_client() {
     if [ ! -f "$here/node_modules/ads-client/package.json" ]; then
