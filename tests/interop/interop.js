@@ -136,6 +136,8 @@ async function main() {
   }
   const { child, port } = await startSimulator(executable);
   child.removeAllListeners('exit');
+  // Also when the client throws from inside its socket handler.
+  process.on('exit', () => child.kill('SIGTERM'));
   try {
     await run(port);
   } catch (error) {
