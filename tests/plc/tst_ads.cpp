@@ -1,28 +1,15 @@
-#include <QFile>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <cmath>
 #include <memory>
 
 #include "ads.h"
 #include "benchconstants.h"
-#include "benchsimulator.h"
+#include "benchsimfixture.h"
 #include "force_kalibration.h"
 #include "modalanswerer.h"
 #include "scopedworkdir.h"
-
-namespace {
-
-void writeAdsIni(uint16_t port)
-{
-    QFile file(QStringLiteral("ads.ini"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
-    file.write(QStringLiteral("[router]\nhost=127.0.0.1\nport=%1\n").arg(port).toLatin1());
-}
-
-}
 
 class TestAds : public QObject
 {
@@ -46,7 +33,8 @@ private slots:
 
 private:
     std::unique_ptr<ScopedWorkDir> m_dir;
-    std::unique_ptr<BenchSimulator> m_simulator;
+    std::unique_ptr<BenchSimFixture> m_fixture;
+    BenchSimulator *m_simulator = nullptr;
 };
 
 void TestAds::init()
@@ -54,15 +42,15 @@ void TestAds::init()
     m_dir.reset(new ScopedWorkDir);
     BenchSimulator::Options options;
     options.realTime = false;
-    m_simulator.reset(new BenchSimulator(options));
-    QVERIFY(m_simulator->start());
-    writeAdsIni(m_simulator->port());
+    m_fixture.reset(new BenchSimFixture(options));
+    QVERIFY(m_fixture->isReady());
+    m_simulator = &m_fixture->simulator();
 }
 
 void TestAds::cleanup()
 {
     AdsPortClose();
-    m_simulator.reset();
+    m_fixture.reset();
     m_dir.reset();
 }
 
@@ -189,9 +177,9 @@ void TestAds::missingHandlesAreRequestedAgain()
     BenchSimulator::Options options;
     options.port = port;
     options.realTime = false;
-    m_simulator.reset(new BenchSimulator(options));
-    QVERIFY(m_simulator->start());
-    m_simulator->pinRaw(Bench::ForceSymbol, -321);
+    BenchSimulator restarted(options);
+    QVERIFY(restarted.start());
+    restarted.pinRaw(Bench::ForceSymbol, -321);
 
     QTRY_COMPARE_WITH_TIMEOUT(link.getRealForce(), 321.0, 4000);
     QVERIFY(link.force_handle != 0);
