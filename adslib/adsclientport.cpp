@@ -300,7 +300,7 @@ int32_t AdsClientPort::releaseHandle(const AmsAddress &target, const void *data)
     const bool stale = entry->stale;
     uint8_t plcHandle[4];
     Ams::putU32(plcHandle, entry->plcHandle);
-    m_handles.remove(programHandle);
+    m_handles.release(programHandle);
     // A handle not resolved since the reconnect is unknown to the runtime.
     if (stale)
         return AdsResult::NoError;

@@ -19,14 +19,18 @@ public:
         AmsAddress target;     // the runtime that issued the handle
         uint32_t plcHandle;    // the PLC's current number for the symbol
         bool stale;            // the PLC may have forgotten it: resolve before use
+        int holders;           // handle requests not yet released
     };
 
     // Records a handle just issued by the PLC and returns the number the
     // program gets: the PLC's own, unless the program already holds that
     // number for another symbol (possible after a restart), then a free one.
+    // A PLC handle the program already holds under a live entry (the same
+    // symbol asked for again) keeps its program number.
     uint32_t add(const std::string &name, const AmsAddress &target, uint32_t plcHandle);
     Entry *find(uint32_t programHandle);
-    void remove(uint32_t programHandle);
+    // One holder fewer; the entry goes with its last holder.
+    void release(uint32_t programHandle);
     void markAllStale();
     void clear() { m_entries.clear(); }
     std::size_t size() const { return m_entries.size(); }
