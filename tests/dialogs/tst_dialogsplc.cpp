@@ -1,0 +1,226 @@
+#include <QDoubleSpinBox>
+#include <QLCDNumber>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include <cmath>
+#include <deque>
+
+#include "ads.h"
+#include "adsclient.h"
+#include "benchconstants.h"
+#include "benchsimfixture.h"
+#include "force_kalibration.h"
+#include "modalanswerer.h"
+#include "scopedworkdir.h"
+#include "sensor_test.h"
+
+namespace {
+
+template <typename T>
+T *child(QWidget *dialog, const char *name)
+{
+    return dialog->findChild<T *>(QLatin1String(name));
+}
+
+// The PLC link traces each calibration sample to the debug output right
+// after reading it; pinning the next raw value from that trace scripts a
+// sequence of readings without any timing.
+BenchSimulator *g_simulator = nullptr;
+std::deque<int16_t> g_nextRaw;
+QStringList g_samples;
+
+void pinNextOnSample(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    bool isCount = false;
+    message.trimmed().toInt(&isCount);
+    if (!isCount)
+        return;
+    g_samples.append(message.trimmed());
+    if (!g_nextRaw.empty() && g_simulator) {
+        g_simulator->pinRaw(Bench::ForceExtSymbol, g_nextRaw.front());
+        g_nextRaw.pop_front();
+    }
+}
+
+// Closes the modal dialog when a handler returns, also after a failed check.
+struct RejectOnReturn
+{
+    QWidget *dialog;
+    ~RejectOnReturn() { static_cast<QDialog *>(dialog)->reject(); }
+};
+
+}
+
+class DialogsWithPlcTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void calibrationEndToEnd();
+    void pinnedConstantAverages();
+    void sensorTestReadouts();
+    void replacedDialogIsReleased();
+};
+
+void DialogsWithPlcTest::cleanup()
+{
+    // One client port per process: the next test's link opens it again on
+    // that test's simulator.
+    AdsPortClose();
+}
+
+void DialogsWithPlcTest::calibrationEndToEnd()
+{
+    ScopedWorkDir dir;
+    BenchSimFixture bench;
+    QVERIFY(bench.isReady());
+    ads link(0);
+    QVERIFY(link.isLinkUp());
+    QObject::connect(&link, &ads::forcekalibstarted, &link, [&link] {
+        // The main window's share: route the weight buttons to the sampling.
+        QObject::connect(link.forcekalib_dialog, SIGNAL(sendweight(int)), &link, SLOT(force_ext_kalib(int)));
+    });
+
+    // Weight 1 reads 100, 101, ... 109; weight 2 reads 900 ... 909.
+    bench.simulator().pinRaw(Bench::ForceExtSymbol, 100);
+    g_nextRaw.clear();
+    for (int raw = 101; raw <= 109; ++raw)
+        g_nextRaw.push_back(int16_t(raw));
+    for (int raw = 900; raw <= 909; ++raw)
+        g_nextRaw.push_back(int16_t(raw));
+    g_samples.clear();
+    g_simulator = &bench.simulator();
+
+    double shownArvo1 = 0, shownArvo2 = 0, shownKerroin = 0;
+    ModalAnswerer answerer;
+    answerer.enqueue([&](QWidget *w) {
+        const RejectOnReturn close{w};
+        child<QPushButton>(w, "pB_Calc_Forcemultiplier")->click();
+        child<QDoubleSpinBox>(w, "dSB_punnus1")->setValue(2.0);
+        child<QPushButton>(w, "pB_first_weight")->click();
+        child<QDoubleSpinBox>(w, "dSB_punnus2")->setValue(10.0);
+        child<QPushButton>(w, "pB_second_weight")->click();
+        child<QPushButton>(w, "pB_calc_multiplier")->click();
+        shownArvo1 = child<QDoubleSpinBox>(w, "dSB_arvo1")->value();
+        shownArvo2 = child<QDoubleSpinBox>(w, "dSB_arvo2")->value();
+        shownKerroin = child<QDoubleSpinBox>(w, "dSB_kerroin")->value();
+    });
+    const QtMessageHandler previous = qInstallMessageHandler(pinNextOnSample);
+    link.startforcekalib();
+    qInstallMessageHandler(previous);
+    g_simulator = nullptr;
+
+    QCOMPARE(answerer.answered(), 1);
+    QCOMPARE(g_samples.size(), 20);
+    QCOMPARE(g_samples.first(), QString("100"));
+    QCOMPARE(g_samples.last(), QString("909"));
+    QVERIFY(link.forcekalib_dialog);
+    QCOMPARE(link.forcekalib_dialog->arvo1, 104.5);
+    QCOMPARE(link.forcekalib_dialog->arvo2, 904.5);
+    QCOMPARE(shownArvo1, 104.5);
+    QCOMPARE(shownArvo2, 904.5);
+    // (10 kg - 2 kg) * 9.80665 m/s² / 800 counts
+    QVERIFY(std::abs(link.forcekalib_dialog->kerroin - 0.0980665) < 1e-12);
+    QCOMPARE(shownKerroin, 0.098067);
+}
+
+void DialogsWithPlcTest::pinnedConstantAverages()
+{
+    ScopedWorkDir dir;
+    BenchSimFixture bench;
+    QVERIFY(bench.isReady());
+    ads link(0);
+    link.forcekalib_dialog = new force_kalibration(0);
+    QObject::connect(&link, SIGNAL(force_ext_ready(bool,int)), link.forcekalib_dialog, SLOT(calibrationdone(bool,int)));
+    // The sensor idles near -817 counts and falls with load.
+    bench.simulator().pinRaw(Bench::ForceExtSymbol, -817);
+    link.force_ext_kalib(1);
+    bench.simulator().pinRaw(Bench::ForceExtSymbol, -1017);
+    link.force_ext_kalib(2);
+    QCOMPARE(link.forcekalib_dialog->arvo1, -817.0);
+    QCOMPARE(link.forcekalib_dialog->arvo2, -1017.0);
+    QCOMPARE(child<QDoubleSpinBox>(link.forcekalib_dialog, "dSB_arvo2")->value(), -1017.0);
+    QVERIFY(child<QPushButton>(link.forcekalib_dialog, "pB_calc_multiplier")->isEnabled());
+    link.forcekalib_dialog->punnus1 = 0.0;
+    link.forcekalib_dialog->punnus2 = 2.0;
+    child<QPushButton>(link.forcekalib_dialog, "pB_calc_multiplier")->click();
+    QVERIFY(std::abs(link.forcekalib_dialog->kerroin + 0.0980665) < 1e-12);
+    delete link.forcekalib_dialog;
+    link.forcekalib_dialog = 0;
+}
+
+void DialogsWithPlcTest::sensorTestReadouts()
+{
+    ScopedWorkDir dir;
+    BenchSimFixture bench;
+    QVERIFY(bench.isReady());
+    ads link(0);
+    link.stretch_sensor_zeropoint = 10.5;
+    QObject::connect(&link, &ads::sensorteststarted, &link, [&link] {
+        link.sensortest_dialog->external_kerroin = 0.25;
+        link.sensortest_dialog->internal_kerroin = 0.5;
+        link.sensortest_dialog->kulmakerroin = 0.5;
+        link.sensortest_dialog->kohdistus_arvo = 12.5;
+    });
+    bench.simulator().pinRaw(Bench::ForceSymbol, 100);
+    bench.simulator().pinRaw(Bench::ForceExtSymbol, -817);
+    bench.simulator().pinRaw(Bench::StretchSymbol, 8);
+
+    QList<double> rawStretch, millimetres;
+    double externalRaw = -1, externalNewtons = -1;
+    ModalAnswerer answerer;
+    answerer.enqueue([&](QWidget *w) {
+        const RejectOnReturn close{w};
+        auto *stretch = child<QLCDNumber>(w, "LCD_Asema_raw");
+        QTRY_COMPARE(stretch->value(), -2.0);
+        rawStretch << stretch->value();
+        millimetres << child<QLCDNumber>(w, "LCD_Asema_mm")->value();
+        externalRaw = child<QLCDNumber>(w, "LCD_froce_external_raw")->value();
+        externalNewtons = child<QLCDNumber>(w, "LCD_froce_external_newton")->value();
+        bench.simulator().pinRaw(Bench::StretchSymbol, 13);
+        QTRY_COMPARE(stretch->value(), 2.0);
+        rawStretch << stretch->value();
+        millimetres << child<QLCDNumber>(w, "LCD_Asema_mm")->value();
+    });
+    link.startSensortest();
+    QCOMPARE(answerer.answered(), 1);
+    // Truncated toward zero: 8 - 10.5 = -2.5 shows -2, 13 - 10.5 = 2.5 shows 2.
+    QCOMPARE(rawStretch, (QList<double>{-2.0, 2.0}));
+    QCOMPARE(millimetres.size(), 2);
+    QVERIFY(std::abs(millimetres[0] - (-2.5 / Bench::StretchCountsPerMm)) < 1e-12);
+    QVERIFY(std::abs(millimetres[1] - (2.5 / Bench::StretchCountsPerMm)) < 1e-12);
+    QCOMPARE(externalRaw, 0.0);
+    QCOMPARE(externalNewtons, 0.0);
+    QVERIFY(link.sensortest_dialog);
+    QVERIFY(!link.sensortest_dialog->datatimer->isActive());
+}
+
+void DialogsWithPlcTest::replacedDialogIsReleased()
+{
+    ScopedWorkDir dir;
+    BenchSimFixture bench;
+    QVERIFY(bench.isReady());
+    ads link(0);
+    ModalAnswerer answerer;
+    answerer.enqueue(ModalAnswerer::reject());
+    answerer.enqueue(ModalAnswerer::reject());
+    answerer.enqueue(ModalAnswerer::reject());
+    answerer.enqueue(ModalAnswerer::reject());
+    link.startSensortest();
+    QPointer<sensor_test> firstTest = link.sensortest_dialog;
+    link.startSensortest();
+    link.startforcekalib();
+    QPointer<force_kalibration> firstKalib = link.forcekalib_dialog;
+    link.startforcekalib();
+    QCOMPARE(answerer.answered(), 4);
+    QVERIFY(!firstTest);
+    QVERIFY(!firstKalib);
+    QVERIFY(link.sensortest_dialog);
+    QVERIFY(link.forcekalib_dialog);
+}
+
+QTEST_MAIN(DialogsWithPlcTest)
+#include "tst_dialogsplc.moc"
