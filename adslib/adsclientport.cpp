@@ -44,7 +44,7 @@ uint16_t AdsClientPort::open()
 void AdsClientPort::close()
 {
     if (m_connection.isOpen() && !m_config.direct)
-        m_connection.send(Ams::encodePortCloseRequest(m_source.port));
+        m_connection.send(Ams::encodePortCloseRequest(m_source.port), Clock::now());
     m_connection.close();
     m_handles.clear();
 }
@@ -140,7 +140,7 @@ bool AdsClientPort::ensureConnected()
 
 bool AdsClientPort::registerPort()
 {
-    if (!m_connection.send(Ams::encodePortConnectRequest(0)))
+    if (!m_connection.send(Ams::encodePortConnectRequest(0), m_deadline))
         return false;
     for (;;) {
         Ams::AmsFrame frame;
@@ -168,7 +168,7 @@ int32_t AdsClientPort::transact(const AmsAddress &target, uint16_t command, cons
     if (!m_connection.isOpen())
         return AdsResult::ClientNoConnection;
     const uint32_t invokeId = ++m_invokeId;
-    if (!m_connection.send(Ams::encodeRequestFrame(target, m_source, command, invokeId, payload)))
+    if (!m_connection.send(Ams::encodeRequestFrame(target, m_source, command, invokeId, payload), m_deadline))
         return AdsResult::ClientNoConnection;
     for (;;) {
         Ams::AmsFrame frame;

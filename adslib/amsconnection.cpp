@@ -80,7 +80,7 @@ void AmsConnection::close()
     m_reassembler.clear();
 }
 
-bool AmsConnection::send(const std::vector<uint8_t> &frame)
+bool AmsConnection::send(const std::vector<uint8_t> &frame, Clock::time_point deadline)
 {
     std::size_t sent = 0;
     while (isOpen() && sent < frame.size()) {
@@ -91,8 +91,9 @@ bool AmsConnection::send(const std::vector<uint8_t> &frame)
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // A full send buffer on a request-sized frame means the peer stopped reading.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             pollfd waiter{m_socket, POLLOUT, 0};
-            if (::poll(&waiter, 1, 1000) <= 0)
+            if (left.count() <= 0 || ::poll(&waiter, 1, int(left.count())) <= 0)
                 close();
         } else {
             close();

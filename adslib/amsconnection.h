@@ -35,8 +35,9 @@ public:
     bool isOpen() const { return m_socket >= 0; }
     void close();
 
-    // Sends one whole frame; false (and closed) when the peer is gone.
-    bool send(const std::vector<uint8_t> &frame);
+    // Sends one whole frame by the deadline; false (and closed) when the
+    // peer is gone or stopped reading.
+    bool send(const std::vector<uint8_t> &frame, Clock::time_point deadline);
     // Waits until a whole frame has arrived or the deadline passes.
     ReceiveStatus receive(Ams::AmsFrame *frame, Clock::time_point deadline);
 
