@@ -1,0 +1,118 @@
+#include <QAction>
+#include <QFile>
+#include <QMessageBox>
+#include <QSettings>
+#include <QtTest>
+
+#include "ads.h"
+#include "adsclient.h"
+#include "benchconstants.h"
+#include "benchsimfixture.h"
+#include "mainwindow.h"
+#include "modalanswerer.h"
+#include "scopedworkdir.h"
+#include "settings.h"
+#include "unwritablefile.h"
+
+namespace {
+
+const QByteArray SampleSettings =
+    "[General]\n"
+    "external_kerroin=0.25\n"
+    "force_ext_sensor_zeropoint=817\n"
+    "stretch_sensor_zeropoint=1000\n";
+
+void writeSettings(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(SampleSettings);
+}
+
+}
+
+// The zero-point setter's two saves through the main window's guarded path.
+class ZeroPointSaveTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void storedAfterConfirmation();
+    void unwritableFileReportsBothKeysStretchFirst_data();
+    void unwritableFileReportsBothKeysStretchFirst();
+};
+
+void ZeroPointSaveTest::cleanup()
+{
+    // One client port per process; the next test opens it on its own simulator.
+    AdsPortClose();
+}
+
+void ZeroPointSaveTest::storedAfterConfirmation()
+{
+    ScopedWorkDir dir;
+    writeSettings(dir.filePath("settings.ini"));
+    BenchSimFixture bench;
+    QVERIFY(bench.isReady());
+    bench.simulator().pinRaw(Bench::StretchSymbol, 5000);
+    bench.simulator().pinRaw(Bench::ForceExtSymbol, -300);
+    MainWindow window;
+
+    QStringList boxes;
+    ModalAnswerer answerer;
+    answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Yes));
+    window.findChild<QAction *>("actionSensor_alignment")->trigger();
+    QCOMPARE(boxes, QStringList{"Zeropoint setter: Do you really want to set\nnew zeropoint value to current position?"});
+
+    const QSettings onDisk(dir.filePath("settings.ini"), QSettings::IniFormat);
+    QCOMPARE(onDisk.value("stretch_sensor_zeropoint").toDouble(), 5000.0);
+    QCOMPARE(onDisk.value("force_ext_sensor_zeropoint").toDouble(), 300.0);
+    QCOMPARE(window.ads_object->getRealStretch(), 0.0);
+}
+
+void ZeroPointSaveTest::unwritableFileReportsBothKeysStretchFirst_data()
+{
+    QTest::addColumn<bool>("readOnlyFile");
+    QTest::newRow("read-only file") << true;
+    QTest::newRow("directory in its place") << false;
+}
+
+void ZeroPointSaveTest::unwritableFileReportsBothKeysStretchFirst()
+{
+    QFETCH(bool, readOnlyFile);
+    ScopedWorkDir dir;
+    const QString path = dir.filePath("settings.ini");
+    writeSettings(path);
+    BenchSimFixture bench;
+    QVERIFY(bench.isReady());
+    bench.simulator().pinRaw(Bench::StretchSymbol, 5000);
+    bench.simulator().pinRaw(Bench::ForceExtSymbol, -300);
+    MainWindow window;
+    if (readOnlyFile) {
+        if (!UnwritableFile::makeReadOnly(path))
+            QSKIP("File modes do not stop this user (root); the directory row covers the path.");
+    } else {
+        QVERIFY(UnwritableFile::replaceWithDirectory(path));
+    }
+
+    // The main window's save runs first on each signal, so each box is logged
+    // before the signal that caused it.
+    QStringList events;
+    connect(window.ads_object, &ads::sendstretchzeropoints, this, [&] { events << "stretch signal"; });
+    connect(window.ads_object, &ads::sendforceextzeropoints, this, [&] { events << "external signal"; });
+    ModalAnswerer answerer;
+    answerer.enqueue(ModalAnswerer::pressButton(QMessageBox::Yes));
+    for (int i = 0; i < 2; ++i)
+        answerer.enqueue(ModalAnswerer::recordAndPress(&events, QMessageBox::Ok));
+    window.findChild<QAction *>("actionSensor_alignment")->trigger();
+
+    const QString error = QStringLiteral("Error: Asetusten tallennus ei onnistunut");
+    QCOMPARE(events, (QStringList{error, "stretch signal", error, "external signal"}));
+    // In force for the run, not stored.
+    QCOMPARE(window.ads_object->stretch_sensor_zeropoint, 5000.0);
+    QCOMPARE(window.settings_object->ReadSettings("stretch_sensor_zeropoint"), 1000.0);
+}
+
+QTEST_MAIN(ZeroPointSaveTest)
+#include "tst_zeropointsave.moc"
