@@ -5,10 +5,12 @@
 #include "benchconstants.h"
 #include "benchsimulator.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <string>
 
 namespace {
@@ -62,7 +64,11 @@ int main(int argc, char **argv)
             return usageError("not an AMS NetId: " + value);
     }
 
-    // Block the stop signals in every thread; the main thread waits for them.
+    // A shell starts background jobs with SIGINT ignored, and an ignored
+    // signal never reaches sigwait(). Block the stop signals in every
+    // thread; the main thread waits for them.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
