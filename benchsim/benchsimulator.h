@@ -27,7 +27,8 @@ public:
         bool realTime = true;
     };
 
-    // What the server has seen since start() or resetCounters().
+    // What the server has seen since construction or resetCounters().
+    // Requests count even when they go to another NetId or port.
     struct Counters
     {
         std::array<uint32_t, 10> requestsByCommand{}; // index = ADS command id 0..9
@@ -65,14 +66,17 @@ public:
     // when Options::realTime is false.
     void setModelTime(double seconds);
 
+    // Both apply to every reply, the router's port-connect reply included.
     void setReplyDelay(std::chrono::milliseconds delay);
     void setDropReplies(bool drop);
-    // Every AMS request to the PLC is answered with this ADS result; 0 = off.
+    // Every AMS request to the PLC is answered with this ADS result and no
+    // data; 0 = off. Requests to another NetId or port keep their header error.
     void setForcedError(uint32_t adsResult);
 
+    // Returns once every client connection is closed; new ones are accepted.
     void closeConnections();
     // A restarted PLC: all handles are forgotten, later handles get new
-    // numbers, connections are closed.
+    // numbers, connections are closed. Pinned values stay.
     void restart();
 
     Counters counters() const;
