@@ -124,8 +124,7 @@ bool dataexport::writeOpenFile(const QVector<double> &force, const QVector<doubl
         }
         chunk.append("\r\n");
         if (chunk.size() >= WriteChunkBytes || i == force.size() - 1) {
-            if (m_file.write(chunk) != chunk.size()) {
-                reportFailure(m_file.errorString());
+            if (!writeChunk(chunk)) {
                 m_file.close();
                 return false;
             }
@@ -139,6 +138,22 @@ bool dataexport::writeOpenFile(const QVector<double> &force, const QVector<doubl
         return false;
     }
     m_file.close();
+    return true;
+}
+
+bool dataexport::writeChunk(const QByteArray &chunk)
+{
+    // A short write is retried, so that the failing call reports its reason
+    // (a full disk, a size limit).
+    qint64 done = 0;
+    while (done < chunk.size()) {
+        const qint64 written = m_file.write(chunk.constData() + done, chunk.size() - done);
+        if (written <= 0) {
+            reportFailure(m_file.errorString());
+            return false;
+        }
+        done += written;
+    }
     return true;
 }
 
