@@ -1,0 +1,712 @@
+#include "mainwindow.h"
+
+#include "ads.h"
+#include "benchconstants.h"
+#include "benchsimfixture.h"
+#include "dataexport.h"
+#include "livecurve.h"
+#include "modalanswerer.h"
+#include "scopedworkdir.h"
+#include "settings.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QImageReader>
+#include <QInputDialog>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <qwt_legend.h>
+#include <qwt_plot.h>
+#include <qwt_plot_layout.h>
+#include <qwt_text.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Calibration under which raw counts read straight as newtons, and stretch
+// as raw / 116.38 mm.
+const char PlainCalibration[] = "[General]\n"
+                                "external_kerroin=1\n"
+                                "internal_kerroin=-1\n"
+                                "kulmakerroin=1\n"
+                                "kohdistus_arvo=0\n"
+                                "force_sensor_zeropoint=0\n"
+                                "stretch_sensor_zeropoint=0\n"
+                                "force_ext_sensor_zeropoint=0\n";
+
+QImage rendered(QWidget *widget)
+{
+    return widget->grab().toImage();
+}
+
+}
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void formWidgets_data();
+    void formWidgets();
+    void formMenus();
+    void startState();
+    void startAndStopButton();
+    void tickReadsConvertsAndAppends();
+    void firstTicksAfterClear();
+    void clearAnsweredNoKeepsEverything();
+    void maxforceNeverBelowZero();
+    void externalForceStartingMidRun();
+    void viewSwitches();
+    void stretchCurveNotFedWithStretchOnX();
+    void tensionAtTenMillimetres();
+    void cancelledDiameterKeepsLastArea();
+    void tensionWithoutDiameter();
+    void exportDataFromMenu();
+    void exportGraph_data();
+    void exportGraph();
+    void exportGraphWithoutSuffix();
+    void aboutBox();
+    void statusBarShowsLinkState();
+
+private:
+    void pin(const char *symbol, int raw) { m_fixture->simulator().pinRaw(symbol, int16_t(raw)); }
+    void answerClear(int button);
+    QString lcdPicture(QLCDNumber *lcd, const QString &text);
+
+    std::unique_ptr<ScopedWorkDir> m_dir;
+    std::unique_ptr<BenchSimFixture> m_fixture;
+    std::unique_ptr<MainWindow> m_window;
+    ModalAnswerer *m_answerer = nullptr;
+};
+
+void TestMainWindow::init()
+{
+    m_dir.reset(new ScopedWorkDir);
+    QFile ini(m_dir->filePath("settings.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(PlainCalibration);
+    ini.close();
+    BenchSimulator::Options options;
+    options.realTime = false;
+    m_fixture.reset(new BenchSimFixture(options));
+    QVERIFY(m_fixture->isReady());
+    pin(Bench::ForceSymbol, 0);
+    pin(Bench::StretchSymbol, 0);
+    pin(Bench::ForceExtSymbol, 0);
+    m_window.reset(new MainWindow);
+    m_answerer = new ModalAnswerer;
+}
+
+void TestMainWindow::cleanup()
+{
+    delete m_answerer;
+    if (m_window) {
+        delete m_window->ads_object;
+        delete m_window->settings_object;
+        delete m_window->exporter;
+    }
+    m_window.reset();
+    AdsPortClose();
+    m_fixture.reset();
+    m_dir.reset();
+}
+
+void TestMainWindow::answerClear(int button)
+{
+    m_answerer->enqueue(ModalAnswerer::pressButton(button));
+    m_window->findChild<QPushButton *>("pB_clearData")->click();
+    QCOMPARE(m_answerer->answered(), 1);
+}
+
+void TestMainWindow::formWidgets_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("pointSize"); // 0: inherited font
+    QTest::addColumn<QString>("text");
+
+    const QString central = "centralwidget";
+    QTest::newRow("pB_startGraph") << "pB_startGraph" << "QPushButton" << central
+                                   << QRect(50, 440, 101, 51) << 12 << "Start graph";
+    QTest::newRow("frame") << "frame" << "QFrame" << central << QRect(30, 220, 141, 201) << 0
+                           << "";
+    QTest::newRow("cB_autozoom") << "cB_autozoom" << "QCheckBox" << "frame"
+                                 << QRect(10, 10, 91, 31) << 12 << "Autozoom";
+    QTest::newRow("checkBox") << "checkBox" << "QCheckBox" << "frame" << QRect(10, 80, 141, 41)
+                              << 12 << "Ext Force\nsensor";
+    QTest::newRow("checkBox_2") << "checkBox_2" << "QCheckBox" << "frame"
+                                << QRect(10, 130, 121, 18) << 12 << "X-axis = time";
+    QTest::newRow("cB_stretch_curve") << "cB_stretch_curve" << "QCheckBox" << "frame"
+                                      << QRect(30, 150, 121, 41) << 9 << "Include stretch\ncurve";
+    QTest::newRow("checkBox_3") << "checkBox_3" << "QCheckBox" << "frame"
+                                << QRect(10, 50, 101, 18) << 12 << "Tension";
+    QTest::newRow("label_3") << "label_3" << "QLabel" << central << QRect(10, 650, 101, 41) << 6
+                             << "Made by the\nTensimo developers";
+    QTest::newRow("pB_clearData") << "pB_clearData" << "QPushButton" << central
+                                  << QRect(60, 510, 81, 23) << 0 << "Clear data";
+    QTest::newRow("label_4") << "label_4" << "QLabel" << central << QRect(160, 40, 81, 41) << 14
+                             << "N";
+    QTest::newRow("label_5") << "label_5" << "QLabel" << central << QRect(160, 100, 81, 41) << 14
+                             << "N";
+    QTest::newRow("lcd_current_force") << "lcd_current_force" << "QLCDNumber" << central
+                                       << QRect(50, 40, 99, 37) << 0 << "";
+    QTest::newRow("label") << "label" << "QLabel" << central << QRect(50, 20, 99, 21) << 0
+                           << "Current Force";
+    QTest::newRow("lcd_max_force") << "lcd_max_force" << "QLCDNumber" << central
+                                   << QRect(50, 100, 99, 37) << 0 << "";
+    QTest::newRow("label_2") << "label_2" << "QLabel" << central << QRect(50, 80, 99, 21) << 0
+                             << "Max Force";
+    QTest::newRow("lcd_current_stretch") << "lcd_current_stretch" << "QLCDNumber" << central
+                                         << QRect(50, 160, 99, 37) << 0 << "";
+    QTest::newRow("label_6") << "label_6" << "QLabel" << central << QRect(50, 140, 81, 21) << 0
+                             << "Current Stretch";
+    QTest::newRow("label_7") << "label_7" << "QLabel" << central << QRect(160, 160, 81, 41) << 14
+                             << "mm";
+}
+
+void TestMainWindow::formWidgets()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, parentName);
+    QFETCH(QRect, geometry);
+    QFETCH(int, pointSize);
+    QFETCH(QString, text);
+
+    auto *widget = m_window->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(QString(widget->metaObject()->className()), className);
+    QCOMPARE(widget->parentWidget()->objectName(), parentName);
+    QCOMPARE(widget->geometry(), geometry);
+    if (pointSize == 0) {
+        QVERIFY(!widget->testAttribute(Qt::WA_SetFont));
+    } else {
+        QCOMPARE(widget->font().pointSize(), pointSize);
+        QFont expected;
+        expected.setPointSize(pointSize);
+        QCOMPARE(widget->font(), expected);
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        QCOMPARE(button->text(), text);
+    else if (auto *label = qobject_cast<QLabel *>(widget))
+        QCOMPARE(label->text(), text);
+    if (auto *lcd = qobject_cast<QLCDNumber *>(widget)) {
+        QCOMPARE(lcd->digitCount(), 5);
+        QCOMPARE(lcd->mode(), QLCDNumber::Dec);
+    }
+}
+
+void TestMainWindow::formMenus()
+{
+    QMenuBar *menubar = m_window->findChild<QMenuBar *>("menubar");
+    QVERIFY(menubar);
+    QCOMPARE(m_window->menuBar(), menubar);
+    QStringList titles;
+    for (QAction *menuAction : menubar->actions())
+        titles << menuAction->text();
+    QCOMPARE(titles, QStringList({"File", "Addons", "Graph"}));
+
+    const QList<QPair<QString, QStringList>> menus = {
+        {"menuFile", {"actionOptions", "actionAbout", "actionExit"}},
+        {"menuAddons",
+         {"actionExternal_force_sensor_calibration", "actionSensor_test", "actionSensor_alignment"}},
+        {"menuGraph", {"actionExport_graph", "actionExport_data"}},
+    };
+    for (const auto &menu : menus) {
+        QMenu *widget = m_window->findChild<QMenu *>(menu.first);
+        QVERIFY(widget);
+        QCOMPARE(widget->parentWidget(), menubar);
+        QStringList names;
+        for (QAction *action : widget->actions()) {
+            names << action->objectName();
+            QCOMPARE(action->parent(), m_window.get());
+        }
+        QCOMPARE(names, menu.second);
+    }
+    const QList<QPair<QString, QString>> texts = {
+        {"actionExit", "Exit"},
+        {"actionAbout", "About"},
+        {"actionExternal_force_sensor_calibration", "External force sensor calibration"},
+        {"actionSensor_test", "Sensor test"},
+        {"actionExport_graph", "Export graph"},
+        {"actionExport_data", "Export data"},
+        {"actionOptions", "Options"},
+        {"actionSensor_alignment", "Set stretchsensor zeropoint"},
+    };
+    for (const auto &text : texts)
+        QCOMPARE(m_window->findChild<QAction *>(text.first)->text(), text.second);
+    QVERIFY(!m_window->findChild<QAction *>("actionAbout")->isCheckable());
+}
+
+void TestMainWindow::startState()
+{
+    QCOMPARE(m_window->windowTitle(), QString("Tensimo"));
+    QCOMPARE(m_window->objectName(), QString("MainWindow"));
+    QCOMPARE(m_window->iconSize(), QSize(24, 24));
+    QVERIFY(m_window->findChild<QStatusBar *>("statusBar"));
+    QVERIFY(m_window->findChild<QCheckBox *>("cB_autozoom")->isChecked());
+    for (const char *name : {"checkBox", "checkBox_2", "cB_stretch_curve", "checkBox_3"})
+        QVERIFY2(!m_window->findChild<QCheckBox *>(name)->isChecked(), name);
+    QVERIFY(m_window->findChild<QCheckBox *>("cB_stretch_curve")->isHidden());
+    QVERIFY(!m_window->timer->isActive());
+    QCOMPARE(m_window->timer->timerType(), Qt::PreciseTimer);
+    QCOMPARE(m_window->version, QString("0.0.6"));
+    QCOMPARE(m_window->maxforce, 0.0);
+    QCOMPARE(m_window->sample_time, 0.0);
+    QVERIFY(m_window->force.isEmpty() && m_window->time.isEmpty());
+    // No PLC variable is read before the graph starts.
+    QCOMPARE(m_fixture->simulator().counters().requestsByCommand[2], 0u);
+
+    QCOMPARE(m_window->plot->parentWidget(), m_window.get());
+    QCOMPARE(m_window->plot->geometry(), QRect(200, 50, 800, 680));
+    QCOMPARE(m_window->plot->axisTitle(QwtPlot::xBottom).text(), QString("Stretch[mm]"));
+    QCOMPARE(m_window->plot->axisTitle(QwtPlot::yLeft).text(), QString("Force[N]"));
+    QCOMPARE(m_window->plot->axisTitle(QwtPlot::yRight).text(), QString("Stretch[mm]"));
+    QVERIFY(!m_window->plot->axisEnabled(QwtPlot::yRight));
+    QVERIFY(m_window->plot->autoReplot());
+    QCOMPARE(m_window->force_curve->plot(), m_window->plot);
+    QVERIFY(!m_window->force_ext_curve->plot());
+    QVERIFY(!m_window->stretch_curve->plot());
+    QCOMPARE(m_window->force_curve->pen().color(), QColor(Qt::blue));
+    QCOMPARE(m_window->force_ext_curve->pen().color(), QColor(Qt::red));
+    QCOMPARE(m_window->stretch_curve->pen().color(), QColor(Qt::darkGreen));
+    QCOMPARE(m_window->stretch_curve->yAxis(), int(QwtPlot::yRight));
+}
+
+void TestMainWindow::startAndStopButton()
+{
+    QPushButton *button = m_window->findChild<QPushButton *>("pB_startGraph");
+    button->click();
+    QVERIFY(m_window->graph_running);
+    QCOMPARE(button->text(), QString("Stop Graph"));
+    QCOMPARE(m_window->timer->interval(), 20);
+    QVERIFY(m_window->timer->isActive());
+    QTRY_VERIFY(m_window->time.size() >= 3);
+
+    button->click();
+    QVERIFY(!m_window->graph_running);
+    QVERIFY(!m_window->timer->isActive());
+    QVERIFY(!m_window->plot->autoReplot());
+    QCOMPARE(button->text(), QString("Start Graph"));
+
+    // A restart continues the same series without a gap.
+    const int ticks = m_window->time.size();
+    button->click();
+    QTRY_VERIFY(m_window->time.size() > ticks);
+    button->click();
+    for (int i = 0; i < m_window->time.size(); ++i)
+        QVERIFY(qFuzzyCompare(1.0 + m_window->time.at(i), 1.0 + 0.02 * i));
+}
+
+void TestMainWindow::tickReadsConvertsAndAppends()
+{
+    pin(Bench::ForceSymbol, 250);
+    pin(Bench::StretchSymbol, 1164);
+    m_fixture->simulator().resetCounters();
+    m_window->drawgraph();
+    QCOMPARE(m_window->force, QVector<double>({250}));
+    QCOMPARE(m_window->stretch.size(), 1);
+    QVERIFY(qFuzzyCompare(m_window->stretch.at(0), 1164 / 116.38));
+    QCOMPARE(m_window->time, QVector<double>({0}));
+    QVERIFY(m_window->force_ext.isEmpty());
+    QCOMPARE(m_window->maxforce, 250.0);
+    QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_current_force")->value(), 250.0);
+    QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_max_force")->value(), 250.0);
+    QVERIFY(qAbs(m_window->findChild<QLCDNumber *>("lcd_current_stretch")->value() - 10.0017)
+            < 1e-3);
+    // Force and stretch only; the external sensor is not wanted.
+    QCOMPARE(m_fixture->simulator().counters().requestsByCommand[2], 2u);
+    QCOMPARE(m_window->force_curve->dataSize(), size_t(1));
+    QCOMPARE(m_window->force_curve->sample(0), QPointF(1164 / 116.38, 250));
+}
+
+void TestMainWindow::firstTicksAfterClear()
+{
+    pin(Bench::ForceSymbol, 40);
+    for (int i = 0; i < 3; ++i)
+        m_window->drawgraph();
+    answerClear(QMessageBox::Yes);
+    QVERIFY(m_window->force.isEmpty() && m_window->stretch.isEmpty() && m_window->time.isEmpty()
+            && m_window->tension.isEmpty() && m_window->force_ext.isEmpty());
+    QCOMPARE(m_window->maxforce, 0.0);
+    QCOMPARE(m_window->sample_time, 0.0);
+    QCOMPARE(m_window->force_curve->dataSize(), size_t(0));
+    QCOMPARE(m_window->plot->axisInterval(QwtPlot::yLeft).maxValue(), 100.0);
+    QCOMPARE(m_window->plot->axisInterval(QwtPlot::xBottom).maxValue(), 100.0);
+    QVERIFY(!m_window->plot->axisAutoScale(QwtPlot::xBottom));
+
+    m_window->drawgraph();
+    QCOMPARE(m_window->time, QVector<double>({0}));
+    m_window->drawgraph();
+    QCOMPARE(m_window->time, QVector<double>({0, 0.02}));
+    // Autozoom turns automatic scaling on again at the tick.
+    QVERIFY(m_window->plot->axisAutoScale(QwtPlot::xBottom));
+    QVERIFY(m_window->plot->axisAutoScale(QwtPlot::yLeft));
+}
+
+void TestMainWindow::clearAnsweredNoKeepsEverything()
+{
+    pin(Bench::ForceSymbol, 40);
+    m_window->drawgraph();
+    m_window->drawgraph();
+    QStringList asked;
+    m_answerer->enqueue(ModalAnswerer::recordAndPress(&asked, QMessageBox::No));
+    m_window->findChild<QPushButton *>("pB_clearData")->click();
+    QCOMPARE(asked, QStringList("Clear data?: Do you really want to clear all data?"));
+    QCOMPARE(m_window->force, QVector<double>({40, 40}));
+    QCOMPARE(m_window->time, QVector<double>({0, 0.02}));
+    QCOMPARE(m_window->maxforce, 40.0);
+    QCOMPARE(m_window->sample_time, 0.04);
+    QCOMPARE(m_window->force_curve->dataSize(), size_t(2));
+}
+
+void TestMainWindow::maxforceNeverBelowZero()
+{
+    pin(Bench::ForceSymbol, -50);
+    m_window->drawgraph();
+    m_window->drawgraph();
+    QCOMPARE(m_window->force, QVector<double>({-50, -50}));
+    QCOMPARE(m_window->maxforce, 0.0);
+    QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_max_force")->value(), 0.0);
+    QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_current_force")->value(), -50.0);
+}
+
+void TestMainWindow::externalForceStartingMidRun()
+{
+    m_window->findChild<QCheckBox *>("checkBox_2")->setChecked(true);
+    pin(Bench::ForceExtSymbol, 77);
+    for (int i = 0; i < 3; ++i)
+        m_window->drawgraph();
+    m_fixture->simulator().resetCounters();
+    m_window->findChild<QCheckBox *>("checkBox")->setChecked(true);
+    QVERIFY(m_window->extforce_on);
+    m_window->drawgraph();
+    pin(Bench::ForceExtSymbol, 78);
+    m_window->drawgraph();
+    // Force, stretch and external force on each of the two ticks.
+    QCOMPARE(m_fixture->simulator().counters().requestsByCommand[2], 6u);
+    QCOMPARE(m_window->time.size(), 5);
+    QCOMPARE(m_window->force_ext, QVector<double>({77, 78}));
+    // Paired by index: the first external value goes with time 0.
+    QCOMPARE(m_window->force_ext_curve->dataSize(), size_t(2));
+    QCOMPARE(m_window->force_ext_curve->sample(0), QPointF(0, 77));
+    QCOMPARE(m_window->force_ext_curve->sample(1), QPointF(0.02, 78));
+
+    // The sensor test's report alone makes the tick read the sensor too.
+    m_window->findChild<QCheckBox *>("checkBox")->setChecked(false);
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "extsensorconnected", Q_ARG(bool, true)));
+    m_window->drawgraph();
+    QCOMPARE(m_window->force_ext.size(), 3);
+}
+
+void TestMainWindow::viewSwitches()
+{
+    auto *legend = qobject_cast<QwtLegend *>(m_window->plot->legend());
+    QVERIFY(legend);
+    QCOMPARE(m_window->plot->plotLayout()->legendPosition(), QwtPlot::RightLegend);
+    auto listed = [&]() {
+        QStringList titles;
+        for (QwtPlotItem *item : m_window->plot->itemList()) {
+            if (!legend->legendWidgets(m_window->plot->itemToInfo(item)).isEmpty())
+                titles << item->title().text();
+        }
+        return titles;
+    };
+    QCOMPARE(listed(), QStringList({"Force"}));
+
+    QCheckBox *ext = m_window->findChild<QCheckBox *>("checkBox");
+    QCheckBox *timeBox = m_window->findChild<QCheckBox *>("checkBox_2");
+    QCheckBox *stretchBox = m_window->findChild<QCheckBox *>("cB_stretch_curve");
+
+    ext->setChecked(true);
+    QCOMPARE(m_window->force_ext_curve->plot(), m_window->plot);
+    QCOMPARE(listed(), QStringList({"Force", "ForceExt"}));
+
+    timeBox->setChecked(true);
+    QVERIFY(m_window->timeonx);
+    QCOMPARE(m_window->plot->axisTitle(QwtPlot::xBottom).text(), QString("Time[s]"));
+    QVERIFY(!stretchBox->isHidden());
+    QVERIFY(!m_window->stretch_curve->plot());
+
+    stretchBox->setChecked(true);
+    QVERIFY(m_window->stretchincluded);
+    QVERIFY(m_window->plot->axisEnabled(QwtPlot::yRight));
+    QCOMPARE(listed(), QStringList({"Force", "ForceExt", "Stretch"}));
+
+    // Time off: the box hides, the stretch curve and its axis stay.
+    timeBox->setChecked(false);
+    QCOMPARE(m_window->plot->axisTitle(QwtPlot::xBottom).text(), QString("Stretch[mm]"));
+    QVERIFY(stretchBox->isHidden());
+    QVERIFY(m_window->stretchincluded);
+    QCOMPARE(m_window->stretch_curve->plot(), m_window->plot);
+    QVERIFY(m_window->plot->axisEnabled(QwtPlot::yRight));
+
+    ext->setChecked(false);
+    stretchBox->setChecked(false);
+    QVERIFY(!m_window->plot->axisEnabled(QwtPlot::yRight));
+    QCOMPARE(listed(), QStringList({"Force"}));
+
+    // Autozoom back on restores automatic scaling after a fixed scale.
+    m_window->plot->setAxisScale(QwtPlot::xBottom, 0, 5);
+    QCheckBox *zoom = m_window->findChild<QCheckBox *>("cB_autozoom");
+    zoom->setChecked(false);
+    QVERIFY(!m_window->plot->axisAutoScale(QwtPlot::xBottom));
+    m_window->drawgraph();
+    QVERIFY(!m_window->plot->axisAutoScale(QwtPlot::xBottom));
+    zoom->setChecked(true);
+    QVERIFY(m_window->plot->axisAutoScale(QwtPlot::xBottom));
+}
+
+void TestMainWindow::stretchCurveNotFedWithStretchOnX()
+{
+    m_window->findChild<QCheckBox *>("checkBox_2")->setChecked(true);
+    m_window->findChild<QCheckBox *>("cB_stretch_curve")->setChecked(true);
+    pin(Bench::StretchSymbol, 1000);
+    m_window->drawgraph();
+    m_window->drawgraph();
+    QCOMPARE(m_window->stretch_curve->dataSize(), size_t(2));
+    m_window->findChild<QCheckBox *>("checkBox_2")->setChecked(false);
+    m_window->drawgraph();
+    QCOMPARE(m_window->stretch.size(), 3);
+    QCOMPARE(m_window->stretch_curve->dataSize(), size_t(2));
+    // The force curve now takes stretch as x.
+    QCOMPARE(m_window->force_curve->sample(2).x(), 1000 / 116.38);
+}
+
+void TestMainWindow::tensionAtTenMillimetres()
+{
+    QStringList asked;
+    m_answerer->enqueue([&asked](QWidget *w) {
+        auto *dialog = qobject_cast<QInputDialog *>(w);
+        QVERIFY(dialog);
+        asked << dialog->windowTitle() << dialog->labelText()
+              << QString::number(dialog->doubleMinimum()) << QString::number(dialog->doubleMaximum(), 'f', 0)
+              << QString::number(dialog->doubleDecimals()) << QString::number(dialog->doubleValue());
+        ModalAnswerer::acceptDouble(10)(w);
+    });
+    m_window->findChild<QCheckBox *>("checkBox_3")->setChecked(true);
+    QCOMPARE(asked, QStringList({"Diameter of the body", "Insert diameter of the body in millimeters:",
+                                 "0.001", "2147483647", "3", "0.001"}));
+    QVERIFY(m_window->jannitys);
+    QVERIFY(qAbs(m_window->cross_section - 78.5398) < 1e-4);
+    QCOMPARE(m_window->findChild<QLabel *>("label")->text(), QString("Current tension"));
+    QCOMPARE(m_window->findChild<QLabel *>("label_2")->text(), QString("Max tension"));
+    QCOMPARE(m_window->findChild<QLabel *>("label_4")->text(), QString("MPa"));
+    QCOMPARE(m_window->findChild<QLabel *>("label_5")->text(), QString("MPa"));
+    QCOMPARE(m_window->plot->axisTitle(QwtPlot::yLeft).text(), QString("Tension[MPa]"));
+    QCOMPARE(m_window->force_curve->title().text(), QString("Tension"));
+
+    pin(Bench::ForceSymbol, 1000);
+    m_window->drawgraph();
+    QVERIFY(qAbs(m_window->findChild<QLCDNumber *>("lcd_current_force")->value() - 12.732) < 1e-3);
+    QVERIFY(qAbs(m_window->findChild<QLCDNumber *>("lcd_max_force")->value() - 12.732) < 1e-3);
+    QVERIFY(qAbs(m_window->tension.at(0) - 12.7324) < 1e-4);
+    QCOMPARE(m_window->maxforce, 1000.0);
+    QCOMPARE(m_window->force_curve->sample(0).y(), m_window->tension.at(0));
+
+    m_window->findChild<QCheckBox *>("checkBox_3")->setChecked(false);
+    QCOMPARE(m_window->findChild<QLabel *>("label")->text(), QString("Current force"));
+    QCOMPARE(m_window->findChild<QLabel *>("label_2")->text(), QString("Max force"));
+    QCOMPARE(m_window->findChild<QLabel *>("label_4")->text(), QString("N"));
+    QCOMPARE(m_window->plot->axisTitle(QwtPlot::yLeft).text(), QString("Force[N]"));
+    QCOMPARE(m_window->force_curve->title().text(), QString("Force"));
+    m_window->drawgraph();
+    QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_current_force")->value(), 1000.0);
+    QVERIFY(qAbs(m_window->tension.at(1) - 12.7324) < 1e-4);
+    QCOMPARE(m_window->force_curve->sample(1).y(), 1000.0);
+}
+
+void TestMainWindow::cancelledDiameterKeepsLastArea()
+{
+    QCheckBox *tension = m_window->findChild<QCheckBox *>("checkBox_3");
+    m_answerer->enqueue(ModalAnswerer::acceptDouble(10));
+    tension->setChecked(true);
+    tension->setChecked(false);
+    m_answerer->enqueue(ModalAnswerer::reject());
+    tension->setChecked(true);
+    QCOMPARE(m_answerer->answered(), 2);
+    QVERIFY(m_window->jannitys);
+    QCOMPARE(m_window->findChild<QLabel *>("label_4")->text(), QString("MPa"));
+    QVERIFY(qAbs(m_window->cross_section - 78.5398) < 1e-4);
+    pin(Bench::ForceSymbol, 1000);
+    m_window->drawgraph();
+    QVERIFY(qAbs(m_window->findChild<QLCDNumber *>("lcd_current_force")->value() - 12.732) < 1e-3);
+}
+
+// Whether the read-out shows text: its picture is unchanged when text is displayed.
+QString TestMainWindow::lcdPicture(QLCDNumber *lcd, const QString &text)
+{
+    const QImage shown = rendered(lcd);
+    lcd->display(text);
+    return rendered(lcd) == shown ? text : QString("something else");
+}
+
+void TestMainWindow::tensionWithoutDiameter()
+{
+    pin(Bench::ForceSymbol, 500);
+    m_window->drawgraph();
+    m_answerer->enqueue(ModalAnswerer::reject());
+    m_window->findChild<QCheckBox *>("checkBox_3")->setChecked(true);
+    QVERIFY(m_window->jannitys);
+    m_window->drawgraph();
+
+    // No accepted area: no number on the read-outs, none in the series.
+    QLCDNumber *current = m_window->findChild<QLCDNumber *>("lcd_current_force");
+    QLCDNumber *maximum = m_window->findChild<QLCDNumber *>("lcd_max_force");
+    QCOMPARE(lcdPicture(current, "----"), QString("----"));
+    QCOMPARE(lcdPicture(maximum, "----"), QString("----"));
+    QCOMPARE(lcdPicture(current, "0"), QString("something else"));
+    QCOMPARE(m_window->tension.size(), 2);
+    QVERIFY(std::isnan(m_window->tension.at(0)));
+    QVERIFY(std::isnan(m_window->tension.at(1)));
+    // The curve has nothing to scale to and draws nothing.
+    QVERIFY(m_window->force_curve->boundingRect().width() < 0);
+
+    // Once a diameter is accepted, the next ticks carry tension values.
+    m_window->findChild<QCheckBox *>("checkBox_3")->setChecked(false);
+    m_answerer->enqueue(ModalAnswerer::acceptDouble(10));
+    m_window->findChild<QCheckBox *>("checkBox_3")->setChecked(true);
+    m_window->drawgraph();
+    QVERIFY(qAbs(m_window->tension.at(2) - 6.3662) < 1e-4);
+    QVERIFY(qAbs(current->value() - 6.3662) < 1e-3);
+    const QRectF bounds = m_window->force_curve->boundingRect();
+    QVERIFY(qAbs(bounds.top() - 6.3662) < 1e-4);
+    QCOMPARE(bounds.height(), 0.0);
+}
+
+void TestMainWindow::exportDataFromMenu()
+{
+    pin(Bench::ForceSymbol, 5);
+    pin(Bench::StretchSymbol, 0);
+    m_window->drawgraph();
+    pin(Bench::ForceSymbol, 9);
+    m_window->drawgraph();
+    m_answerer->enqueue(ModalAnswerer::reject());
+    m_window->findChild<QCheckBox *>("checkBox_3")->setChecked(true);
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "extsensorconnected", Q_ARG(bool, true)));
+    pin(Bench::ForceExtSymbol, 3);
+    m_window->drawgraph();
+
+    const QString path = m_dir->filePath("run.txt");
+    m_answerer->enqueue(ModalAnswerer::acceptFile(path));
+    m_window->findChild<QAction *>("actionExport_data")->trigger();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // External values only from the third tick; tension has no area yet.
+    QCOMPARE(file.readAll(), QByteArray("Force[N];ExtForce[N];Tension[MPa];Stretch[mm];MaxForce[N]\r\n"
+                                        "5;3;;0;9\r\n"
+                                        "9;;;0\r\n"
+                                        "9;;;0\r\n"));
+}
+
+void TestMainWindow::exportGraph_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("png") << "graph.png" << QByteArray("\x89PNG", 4) << QByteArray("png");
+    QTest::newRow("jpeg") << "graph.jpeg" << QByteArray("\xFF\xD8\xFF", 3) << QByteArray("jpeg");
+    QTest::newRow("jpg") << "graph.jpg" << QByteArray("\xFF\xD8\xFF", 3) << QByteArray("jpeg");
+}
+
+void TestMainWindow::exportGraph()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, magic);
+    QFETCH(QByteArray, format);
+
+    m_window->resize(1600, 900);
+    pin(Bench::ForceSymbol, 100);
+    m_window->drawgraph();
+    const QString path = m_dir->filePath(fileName);
+    QStringList boxes;
+    m_answerer->enqueue(ModalAnswerer::acceptFile(path));
+    m_answerer->enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    m_window->findChild<QAction *>("actionExport_graph")->trigger();
+    QCOMPARE(m_answerer->answered(), 1);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(magic.size()), magic);
+    file.close();
+    QImageReader reader(path);
+    QCOMPARE(reader.format(), format);
+    QCOMPARE(reader.size(), QSize(800, 680));
+    QVERIFY(boxes.isEmpty());
+}
+
+void TestMainWindow::exportGraphWithoutSuffix()
+{
+    const QString path = m_dir->filePath("graph");
+    QStringList boxes;
+    m_answerer->enqueue(ModalAnswerer::acceptFile(path));
+    m_answerer->enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    m_window->findChild<QAction *>("actionExport_graph")->trigger();
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith("Export File: "), qPrintable(boxes.first()));
+    QVERIFY2(boxes.first().contains(path), qPrintable(boxes.first()));
+
+    // A cancelled dialog stays silent.
+    boxes.clear();
+    m_answerer->enqueue(ModalAnswerer::reject());
+    m_answerer->enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    m_window->findChild<QAction *>("actionExport_graph")->trigger();
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(QDir(m_dir->path()).entryList({"graph*"}, QDir::Files).isEmpty());
+}
+
+void TestMainWindow::aboutBox()
+{
+    QString title;
+    QString text;
+    bool hasIcon = false;
+    m_answerer->enqueue([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        hasIcon = !box->iconPixmap().isNull();
+        box->button(QMessageBox::Ok)->click();
+    });
+    m_window->findChild<QAction *>("actionAbout")->trigger();
+    QCOMPARE(m_answerer->answered(), 1);
+    QCOMPARE(title, QString("Information"));
+    QVERIFY2(text.endsWith("\n\nVersion: 0.0.6 \n"), qPrintable(text));
+    // No "../logo.png" beside the test's working directory.
+    QVERIFY(!hasIcon);
+}
+
+void TestMainWindow::statusBarShowsLinkState()
+{
+    auto *status = m_window->findChild<QLabel *>("linkStatus");
+    QVERIFY(status);
+    QCOMPARE(status->text(), m_window->ads_object->linkStatusText());
+    m_window->drawgraph();
+    QVERIFY2(status->text().contains("connected"), qPrintable(status->text()));
+
+    m_fixture->simulator().setForcedError(0x745);
+    m_window->drawgraph();
+    QTRY_VERIFY(!m_window->ads_object->isLinkUp());
+    QCOMPARE(status->text(), m_window->ads_object->linkStatusText());
+    QVERIFY2(!status->text().endsWith(" connected"), qPrintable(status->text()));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
