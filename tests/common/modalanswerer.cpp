@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -34,9 +35,15 @@ void ModalAnswerer::poll()
     m_handlers.pop_front();
     m_last = modal;
     ++m_answered;
-    handler(modal);
     if (m_handlers.empty())
         m_timer.stop();
+    // Answered from a fresh event, so that a dialog the answer opens in turn
+    // (an overwrite question, a warning) finds this timer free to answer it.
+    QPointer<QWidget> target = modal;
+    QTimer::singleShot(0, this, [handler, target] {
+        if (target)
+            handler(target);
+    });
 }
 
 ModalAnswerer::Handler ModalAnswerer::pressButton(int standardButton)
@@ -87,7 +94,14 @@ ModalAnswerer::Handler ModalAnswerer::acceptFile(const QString &fileName)
         auto *dialog = qobject_cast<QFileDialog *>(w);
         if (!dialog)
             return;
-        dialog->selectFile(fileName);
+        // Typed into the name field: selectFile() of an existing file depends
+        // on the dialog's asynchronous directory listing.
+        const QFileInfo info(fileName);
+        dialog->setDirectory(info.absolutePath());
+        if (auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            nameEdit->setText(info.fileName());
+        else
+            dialog->selectFile(fileName);
         static_cast<QDialog *>(dialog)->accept();
     };
 }

@@ -36,27 +36,6 @@ QList<QByteArray> linesOf(const QByteArray &content)
     return lines;
 }
 
-// Chooses an existing file in the file dialog and accepts it from a fresh
-// timer event, so that the answerer's own timer is free to answer the
-// overwrite question that accept() asks. The name is typed into the name
-// field: selectFile() of an existing file depends on the dialog's
-// asynchronous directory listing.
-ModalAnswerer::Handler chooseExistingFile(const QString &path)
-{
-    return [path](QWidget *w) {
-        QPointer<QFileDialog> dialog = qobject_cast<QFileDialog *>(w);
-        QTimer::singleShot(0, [dialog, path] {
-            if (!dialog)
-                return;
-            const QFileInfo info(path);
-            dialog->setDirectory(info.absolutePath());
-            if (auto *nameEdit = dialog->findChild<QLineEdit *>("fileNameEdit"))
-                nameEdit->setText(info.fileName());
-            static_cast<QDialog *>(dialog.data())->accept();
-        });
-    };
-}
-
 struct Recording
 {
     QVector<double> force{1, 2};
@@ -292,7 +271,7 @@ void TestDataExport::twoExportsThroughDialogAppend()
 
     // The file dialog asks before choosing an existing file; appending keeps both.
     QStringList questions;
-    answerer.enqueue(chooseExistingFile(path));
+    answerer.enqueue(ModalAnswerer::acceptFile(path));
     answerer.enqueue(ModalAnswerer::recordAndPress(&questions, QMessageBox::Yes));
     exporter.ExporttoFile2({4, 5}, {}, {6, 7}, {0, 0.02}, {8, 9}, 5, false, false, false, false);
     QCOMPARE(answerer.answered(), 3);
