@@ -3,7 +3,7 @@
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config qtbase5-dev libqwt-qt5-dev fonts-dejavu-core)
+packages=(build-essential cmake pkg-config qtbase5-dev libqwt-qt5-dev fonts-dejavu-core fonts-liberation2)
 if [ "${1:-}" = run ]; then
   # Lets the program run without a desktop session.
   packages+=(xvfb xauth)
