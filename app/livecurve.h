@@ -1,6 +1,9 @@
 #ifndef LIVECURVE_H
 #define LIVECURVE_H
 
+#include <QImage>
+#include <QPen>
+#include <QRect>
 #include <QString>
 #include <QVector>
 
@@ -12,7 +15,8 @@ class LiveSeriesData;
 // costs only the samples appended since the last tick, and drawing costs
 // about the canvas size, not the recording length: runs of samples that fall
 // into one pixel column are drawn as that column's vertical span, which
-// covers the same pixels as the full polyline.
+// covers the same pixels as the full polyline. The pixels are kept in a
+// layer, so while the scales stay put a tick draws only its new samples.
 class LiveCurve : public QwtPlotCurve
 {
 public:
@@ -28,7 +32,30 @@ protected:
                     const QRectF &canvasRect, int from, int to) const override;
 
 private:
+    // What the layer's pixels were drawn for: while it stays the same, a draw
+    // only adds the samples appended since.
+    struct LayerKey
+    {
+        const LiveSeriesData *data = nullptr;
+        unsigned generation = 0;
+        double xMap[4] = {0, 0, 0, 0}; // s1, s2, p1, p2
+        double yMap[4] = {0, 0, 0, 0};
+        bool linear = false;
+        QRectF canvasRect;
+        QPen pen;
+        bool round = false;
+        bool operator==(const LayerKey &other) const;
+    };
+
     LiveSeriesData *liveData();
+    void drawThroughLayer(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                          const QRectF &canvasRect, bool round, const LiveSeriesData &data) const;
+
+    // Device pixels of the canvas plus a one-pixel margin, kept between draws.
+    mutable QImage m_layer;
+    mutable LayerKey m_layerKey;
+    mutable int m_layerCount; // samples drawn into the layer
+    mutable QRect m_layerDrawn; // layer pixels touched so far, layer coordinates
 };
 
 #endif

@@ -9,7 +9,14 @@ namespace {
 LiveSeriesData::Block emptyBlock()
 {
     const double inf = std::numeric_limits<double>::infinity();
-    return LiveSeriesData::Block{inf, -inf, inf, -inf, 0};
+    return LiveSeriesData::Block{inf, -inf, inf, -inf, 0, QPointF(), QPointF()};
+}
+
+// Unique across all instances, so a new series never passes for an old one.
+unsigned nextGeneration()
+{
+    static unsigned generation = 0;
+    return ++generation;
 }
 
 void include(LiveSeriesData::Block &block, double x, double y, bool invalid)
@@ -27,7 +34,7 @@ void include(LiveSeriesData::Block &block, double x, double y, bool invalid)
 }
 
 LiveSeriesData::LiveSeriesData()
-    : m_x(nullptr), m_y(nullptr), m_count(0), m_total(emptyBlock())
+    : m_x(nullptr), m_y(nullptr), m_count(0), m_generation(nextGeneration()), m_total(emptyBlock())
 {
 }
 
@@ -65,6 +72,7 @@ void LiveSeriesData::clear()
 void LiveSeriesData::reset()
 {
     m_count = 0;
+    m_generation = nextGeneration();
     for (auto &level : m_levels)
         level.clear();
     m_total = emptyBlock();
@@ -78,9 +86,12 @@ void LiveSeriesData::append(int index)
     for (int level = 1; level <= LevelCount; ++level) {
         std::vector<Block> &blocks = m_levels[level - 1];
         const size_t blockIndex = size_t(index) >> (level * BlockBits);
-        if (blockIndex == blocks.size())
+        if (blockIndex == blocks.size()) {
             blocks.push_back(emptyBlock());
+            blocks.back().first = QPointF(x, y);
+        }
         include(blocks[blockIndex], x, y, invalid);
+        blocks[blockIndex].last = QPointF(x, y);
     }
     include(m_total, x, y, invalid);
 }

@@ -15,7 +15,7 @@
 // clears, so that prefix never changes under the curve.
 //
 // Alongside it keeps a pyramid of block summaries (extent and NaN count of
-// 16, 256, 4096, ... consecutive samples), extended as samples are appended,
+// 16, 256, 4096, ... consecutive samples, and their end points), extended as samples are appended,
 // so the bounding rectangle costs nothing and drawing can skip blocks that
 // fall into one pixel column.
 class LiveSeriesData : public QwtSeriesData<QPointF>
@@ -28,6 +28,10 @@ public:
         double minY;
         double maxY;
         int invalidCount; // samples with NaN in x or y
+        // The block's first and last samples, so that drawing need not
+        // reach into the (uncached) vectors for them.
+        QPointF first;
+        QPointF last;
     };
 
     static constexpr int BlockBits = 4;
@@ -51,6 +55,10 @@ public:
     double xAt(int i) const { return m_x->at(i); }
     double yAt(int i) const { return m_y->at(i); }
     int count() const { return m_count; }
+    // Differs from every earlier value of any instance whenever the samples
+    // shown so far may have changed (bind to other vectors, clear, shrunk
+    // vectors); unchanged while samples are only appended.
+    unsigned generation() const { return m_generation; }
     // level 1 .. LevelCount; block i of level l covers samples [i << (l * BlockBits), ...).
     int blockCount(int level) const { return int(m_levels[level - 1].size()); }
     const Block &block(int level, int index) const { return m_levels[level - 1][index]; }
@@ -62,6 +70,7 @@ private:
     const QVector<double> *m_x;
     const QVector<double> *m_y;
     int m_count;
+    unsigned m_generation;
     std::vector<Block> m_levels[LevelCount];
     Block m_total;
 };

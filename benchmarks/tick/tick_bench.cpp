@@ -2,6 +2,9 @@
 // long recordings: the program's tick (live curves) against the plain way
 // (fresh copies handed to every curve, every point redrawn). Offscreen, all
 // three curves attached, autozoom on, the plot repainted after every tick.
+// The live way is timed twice: as recorded (the autoscaled axes step only
+// now and then) and with the x axis rescaled on every tick, as while the
+// operator pans, where every tick redraws the whole recording.
 
 #include "mainwindow.h"
 
@@ -72,6 +75,11 @@ void prefill(MainWindow &w, int n)
         w.tension.append(std::numeric_limits<double>::quiet_NaN());
     }
     w.sample_time = n * 0.02;
+    // The curves follow the vectors only while they grow; refilled ones are
+    // new series, as after the clear button.
+    w.force_curve->clearSamples();
+    w.force_ext_curve->clearSamples();
+    w.stretch_curve->clearSamples();
 }
 
 // The tick as first specified: full copies to every curve.
@@ -104,6 +112,13 @@ struct Figures
     double worstMs;
 };
 
+// The x range a little wider or narrower on alternate ticks.
+void rescaleTick(MainWindow &w, int tick)
+{
+    w.drawgraph();
+    w.plot->setAxisScale(QwtPlot::xBottom, 0, w.sample_time * (tick % 2 ? 1.05 : 1.1));
+}
+
 template <typename Tick>
 Figures measure(MainWindow &w, Tick tick)
 {
@@ -112,7 +127,7 @@ Figures measure(MainWindow &w, Tick tick)
     for (int i = 0; i < WarmUpTicks + MeasuredTicks; ++i) {
         QElapsedTimer clock;
         clock.start();
-        tick();
+        tick(i);
         w.plot->replot();
         QCoreApplication::processEvents();
         const double ms = clock.nsecsElapsed() / 1e6;
@@ -156,8 +171,9 @@ int main(int argc, char *argv[])
 
     std::printf("tick time, ms (%d ticks each; three curves, autozoom, offscreen repaint)\n",
                 MeasuredTicks);
-    std::printf("%10s  %12s %12s  %12s %12s  %12s %12s\n", "samples", "plain median",
-                "plain worst", "live median", "live worst", "median ratio", "worst ratio");
+    std::printf("%10s  %12s %12s  %12s %12s  %12s %12s  %14s %14s\n", "samples", "plain median",
+                "plain worst", "live median", "live worst", "median ratio", "worst ratio",
+                "rescale median", "rescale worst");
     // Optional arguments: "--live-only" (for profiling) and recording sizes
     // to run instead of the standard four.
     std::vector<int> sizes;
@@ -174,13 +190,16 @@ int main(int argc, char *argv[])
         Figures plain{0, 0};
         if (!liveOnly) {
             prefill(w, size);
-            plain = measure(w, [&] { plainTick(w, currentForce, maxForce, currentStretch); });
+            plain = measure(w, [&](int) { plainTick(w, currentForce, maxForce, currentStretch); });
         }
         prefill(w, size);
-        const Figures live = measure(w, [&] { w.drawgraph(); });
-        std::printf("%10d  %12.3f %12.3f  %12.3f %12.3f  %11.1fx %11.1fx\n", size,
+        const Figures live = measure(w, [&](int) { w.drawgraph(); });
+        prefill(w, size);
+        const Figures rescaled = measure(w, [&](int tick) { rescaleTick(w, tick); });
+        std::printf("%10d  %12.3f %12.3f  %12.3f %12.3f  %11.1fx %11.1fx  %14.3f %14.3f\n", size,
                     plain.medianMs, plain.worstMs, live.medianMs, live.worstMs,
-                    plain.medianMs / live.medianMs, plain.worstMs / live.worstMs);
+                    plain.medianMs / live.medianMs, plain.worstMs / live.worstMs,
+                    rescaled.medianMs, rescaled.worstMs);
         std::fflush(stdout);
     }
 
