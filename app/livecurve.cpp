@@ -283,7 +283,7 @@ void LiveCurve::drawSeries(QPainter *painter, const QwtScaleMap &xMap, const Qwt
     if (data->count() < 2)
         return;
     const bool round = QwtPainter::roundingAlignment(painter);
-    if (!painter->hasClipping() || !layerFits(painter)) {
+    if (!layerFits(painter)) {
         painter->save();
         painter->setPen(pen());
         ReducedPolyline(painter, xMap, yMap, canvasRect, round, *data).draw();

@@ -13,7 +13,6 @@
 #include <qwt_scale_map.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 
 namespace {
