@@ -99,9 +99,11 @@ void plainTick(MainWindow &w, QLCDNumber *currentForce, QLCDNumber *maxForce,
     w.time.append(w.sample_time);
     w.sample_time += 0.02;
     w.force_ext.append(w.ads_object->getRealForceExt());
-    w.force_curve->setSamples(w.time, w.force);
-    w.force_ext_curve->setSamples(w.time, w.force_ext);
-    w.stretch_curve->setSamples(w.time, w.stretch);
+    const QVector<double> &x = w.timeonx ? w.time : w.stretch;
+    w.force_curve->setSamples(x, w.force);
+    w.force_ext_curve->setSamples(x, w.force_ext);
+    if (w.timeonx)
+        w.stretch_curve->setSamples(w.time, w.stretch);
     w.plot->setAxisAutoScale(QwtPlot::yLeft, true);
     w.plot->setAxisAutoScale(QwtPlot::xBottom, true);
 }
@@ -116,7 +118,8 @@ struct Figures
 void rescaleTick(MainWindow &w, int tick)
 {
     w.drawgraph();
-    w.plot->setAxisScale(QwtPlot::xBottom, 0, w.sample_time * (tick % 2 ? 1.05 : 1.1));
+    const double right = w.force_curve->boundingRect().right();
+    w.plot->setAxisScale(QwtPlot::xBottom, 0, right * (tick % 2 ? 1.05 : 1.1));
 }
 
 template <typename Tick>
@@ -157,35 +160,42 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // Optional arguments: "--live-only" (for profiling), "--stretch-on-x"
+    // (force against stretch, where the repeated tests overlap on the x axis)
+    // and recording sizes to run instead of the standard four.
+    std::vector<int> sizes;
+    bool liveOnly = false;
+    bool stretchOnX = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--live-only") == 0)
+            liveOnly = true;
+        else if (std::strcmp(argv[i], "--stretch-on-x") == 0)
+            stretchOnX = true;
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty())
+        sizes = {1000, 100000, 500000, 1440000};
+
     MainWindow w;
     w.resize(1280, 720);
     w.show();
     w.findChild<QCheckBox *>("checkBox")->setChecked(true);
+    // The stretch curve is only fed while time is on the x axis.
     w.findChild<QCheckBox *>("checkBox_2")->setChecked(true);
     w.findChild<QCheckBox *>("cB_stretch_curve")->setChecked(true);
+    w.findChild<QCheckBox *>("checkBox_2")->setChecked(!stretchOnX);
     w.plot->setAutoReplot(true); // as while the graph runs
     QCoreApplication::processEvents();
     auto *currentForce = w.findChild<QLCDNumber *>("lcd_current_force");
     auto *maxForce = w.findChild<QLCDNumber *>("lcd_max_force");
     auto *currentStretch = w.findChild<QLCDNumber *>("lcd_current_stretch");
 
-    std::printf("tick time, ms (%d ticks each; three curves, autozoom, offscreen repaint)\n",
-                MeasuredTicks);
+    std::printf("tick time, ms (%d ticks each; three curves, autozoom, offscreen repaint; x = %s)\n",
+                MeasuredTicks, stretchOnX ? "stretch" : "time");
     std::printf("%10s  %12s %12s  %12s %12s  %12s %12s  %14s %14s\n", "samples", "plain median",
                 "plain worst", "live median", "live worst", "median ratio", "worst ratio",
                 "rescale median", "rescale worst");
-    // Optional arguments: "--live-only" (for profiling) and recording sizes
-    // to run instead of the standard four.
-    std::vector<int> sizes;
-    bool liveOnly = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--live-only") == 0)
-            liveOnly = true;
-        else
-            sizes.push_back(std::atoi(argv[i]));
-    }
-    if (sizes.empty())
-        sizes = {1000, 100000, 500000, 1440000};
     for (int size : sizes) {
         Figures plain{0, 0};
         if (!liveOnly) {
