@@ -141,6 +141,10 @@ bool ads::isLinkUp() const
 
 QString ads::linkStatusText() const
 {
+    if (address_status != 0)
+        return tr("PLC not reachable: no answer from the ADS router (ADS error %1); "
+                  "the read-outs show the last values read, not live ones")
+            .arg(formatResult(address_status));
     const QString target = tr("PLC %1:%2").arg(formatNetId(ams_address.netId)).arg(ams_address.port);
     if (isLinkUp())
         return tr("%1 connected").arg(target);

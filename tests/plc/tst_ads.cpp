@@ -169,7 +169,7 @@ void TestAds::missingHandlesAreRequestedAgain()
     ads link(0);
     QCOMPARE(link.force_handle, 0u);
     QVERIFY(!link.isLinkUp());
-    QVERIFY(link.linkStatusText().contains(QStringLiteral("not reachable")));
+    QVERIFY(link.linkStatusText().startsWith(QStringLiteral("PLC not reachable: no answer from the ADS router")));
     link.kulmakerroin = 1.0;
     link.internal_kerroin = 1.0;
     QCOMPARE(link.getRealForce(), 0.0);
@@ -185,6 +185,7 @@ void TestAds::missingHandlesAreRequestedAgain()
     QVERIFY(link.force_handle != 0);
     QVERIFY(link.stretch_handle != 0);
     QVERIFY(link.force_ext_handle != 0);
+    QVERIFY(link.linkStatusText().endsWith(QStringLiteral("127.0.0.1.1.1:851 connected")));
 }
 
 void TestAds::zeroPointsAnsweredYes()
