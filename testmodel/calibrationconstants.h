@@ -1,0 +1,26 @@
+#ifndef CALIBRATIONCONSTANTS_H
+#define CALIBRATIONCONSTANTS_H
+
+#include <QString>
+#include <QVector>
+#include <QPair>
+
+// The seven stored constants that turn raw counts into newtons and
+// millimetres, named as their "settings.ini" keys.
+struct CalibrationConstants
+{
+    double internal_kerroin = 0;
+    double external_kerroin = 0;
+    double kulmakerroin = 0;
+    double kohdistus_arvo = 0;
+    double force_sensor_zeropoint = 0;
+    double stretch_sensor_zeropoint = 0;
+    double force_ext_sensor_zeropoint = 0;
+
+    // (settings key, value) in the file's order of keys.
+    QVector<QPair<QString, double>> entries() const;
+    // Sets the member named by a settings key; false for an unknown key.
+    bool set(const QString &key, double value);
+};
+
+#endif
