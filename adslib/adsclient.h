@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // Synchronous ADS client over AMS/TCP. One client port per process, used from
-// one thread. All functions return an ADS result code, 0 on success.
+// one thread at a time, whichever that is. All functions return an ADS
+// result code, 0 on success.
 //
 // Configuration comes from the optional "ads.ini" in the working directory,
 // read by AdsPortOpen():
@@ -16,15 +17,25 @@
 //            timeout_ms (200)
 // A malformed value is reported on stderr and its default used.
 //
-// Every call returns within the time-out. Results produced by the client:
-//   0x745 AdsResult::ClientTimeout         no reply within the time-out
+// Every call returns within the time-out, whatever the peer sends meanwhile.
+// Results produced by the client:
+//   0x745 AdsResult::ClientTimeout         no reply within the time-out; the
+//                                          connection is closed
 //   0x50A AdsResult::ClientNoConnection    router unreachable or connection lost;
 //                                          reconnects are tried at most once a second,
 //                                          in between requests fail at once
 //   0x748 AdsResult::ClientPortNotOpen     AdsPortOpen() not called
 //   0x741 AdsResult::ClientInvalidParameter null pointer with a non-zero length
-//   0x754 AdsResult::ClientInvalidResponse malformed reply
+//   0x754 AdsResult::ClientInvalidResponse malformed reply; when the frames
+//                                          themselves are out of step (absurd
+//                                          length, impossible header) the
+//                                          connection is closed
+//   0x755 AdsResult::ClientShortReply      reply shorter than the read length
+//                                          (nothing written); a read length
+//                                          of 0xFFFFFFFF takes any size
 //   0x705 AdsResult::InvalidSize           reply longer than the buffer (nothing written)
+// A closed connection is opened again by a later request, at the reconnect
+// pace, and every handle is resolved again before its next use.
 // A non-zero AMS header error (e.g. 0x6 target port, 0x7 target NetId) is
 // returned as it came; otherwise the ADS result of the reply.
 //

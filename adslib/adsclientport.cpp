@@ -177,6 +177,8 @@ int32_t AdsClientPort::transact(const AmsAddress &target, uint16_t command, cons
             return AdsResult::ClientTimeout;
         case AmsConnection::ReceiveStatus::Closed:
             return AdsResult::ClientNoConnection;
+        case AmsConnection::ReceiveStatus::OutOfStep:
+            return AdsResult::ClientInvalidResponse;
         case AmsConnection::ReceiveStatus::Frame:
             break;
         }
@@ -203,9 +205,11 @@ int32_t AdsClientPort::takeReadReply(const Bytes &reply, uint32_t length, void *
         return AdsResult::ClientInvalidResponse;
     if (response.result != AdsResult::NoError)
         return int32_t(response.result);
-    // Never write past the caller's buffer.
+    // Never write past the caller's buffer, nor leave part of it stale.
     if (response.data.size() > length)
         return AdsResult::InvalidSize;
+    if (response.data.size() < length && length != AnyLength)
+        return AdsResult::ClientShortReply;
     if (!response.data.empty())
         std::memcpy(data, response.data.data(), response.data.size());
     if (bytesRead)

@@ -10,12 +10,14 @@
 
 // The open client port: one connection to the router, synchronous requests
 // matched by invoke id, paced reconnects and handles that survive them.
-// Used from one thread; not thread-safe.
+// Used from one thread at a time; not thread-safe.
 class AdsClientPort
 {
 public:
     // Between two connect attempts while the router is unreachable (ms).
     static constexpr int ReconnectIntervalMs = 1000;
+    // Read length that asks for whatever size the value has.
+    static constexpr uint32_t AnyLength = 0xFFFFFFFFu;
 
     explicit AdsClientPort(const AdsConfig &config);
     ~AdsClientPort();

@@ -34,6 +34,7 @@ constexpr uint32_t ClientTimeout = 0x745;      // no reply within the time-out
 constexpr uint32_t ClientPortNotOpen = 0x748;  // AdsPortOpen() not called
 constexpr uint32_t ClientNoAmsAddress = 0x749;
 constexpr uint32_t ClientInvalidResponse = 0x754; // malformed or mismatched reply
+constexpr uint32_t ClientShortReply = 0x755;      // fewer bytes than the read asked for
 // The router cannot be reached (connect refused or timed out, connection
 // lost); the client's own choice, reusing the router's "not active" code.
 constexpr uint32_t ClientNoConnection = RouterNotActive;

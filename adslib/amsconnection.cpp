@@ -1,5 +1,6 @@
 #include "amsconnection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -105,11 +106,19 @@ bool AmsConnection::send(const std::vector<uint8_t> &frame, Clock::time_point de
 AmsConnection::ReceiveStatus AmsConnection::receive(Ams::AmsFrame *frame, Clock::time_point deadline)
 {
     for (;;) {
+        if (!isOpen())
+            return ReceiveStatus::Closed;
+        if (Clock::now() >= deadline) {
+            close();
+            return ReceiveStatus::TimedOut;
+        }
         if (m_reassembler.nextFrame(frame))
             return ReceiveStatus::Frame;
-        if (m_reassembler.failed() || !isOpen()) {
+        // A frame that does not decode, or an absurd length: the next
+        // bytes cannot be trusted to start a frame.
+        if (m_reassembler.failed() || m_reassembler.malformedFrames() > 0) {
             close();
-            return ReceiveStatus::Closed;
+            return ReceiveStatus::OutOfStep;
         }
         uint8_t chunk[4096];
         const ssize_t n = ::recv(m_socket, chunk, sizeof chunk, 0);
@@ -122,12 +131,8 @@ AmsConnection::ReceiveStatus AmsConnection::receive(Ams::AmsFrame *frame, Clock:
             return ReceiveStatus::Closed;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() < 0)
-            return ReceiveStatus::TimedOut;
         pollfd waiter{m_socket, POLLIN, 0};
         // Round up so a sub-millisecond remainder still waits instead of spinning.
-        const int ready = ::poll(&waiter, 1, int(left.count()) + 1);
-        if (ready == 0 && Clock::now() >= deadline)
-            return ReceiveStatus::TimedOut;
+        ::poll(&waiter, 1, int(std::max<int64_t>(0, left.count())) + 1);
     }
 }

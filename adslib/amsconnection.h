@@ -17,7 +17,10 @@ class AmsConnection
 public:
     using Clock = std::chrono::steady_clock;
 
-    enum class ReceiveStatus { Frame, TimedOut, Closed };
+    // TimedOut and OutOfStep close the connection too: after either, the
+    // stream may hold the rest of some frame, and no later frame could be
+    // trusted to start where the reassembler thinks.
+    enum class ReceiveStatus { Frame, TimedOut, Closed, OutOfStep };
 
     AmsConnection() = default;
     ~AmsConnection();
@@ -38,7 +41,9 @@ public:
     // Sends one whole frame by the deadline; false (and closed) when the
     // peer is gone or stopped reading.
     bool send(const std::vector<uint8_t> &frame, Clock::time_point deadline);
-    // Waits until a whole frame has arrived or the deadline passes.
+    // Waits until a whole frame has arrived or the deadline passes. The
+    // deadline is checked before every frame and every read, so a peer that
+    // keeps sending cannot hold the caller past it.
     ReceiveStatus receive(Ams::AmsFrame *frame, Clock::time_point deadline);
 
 private:

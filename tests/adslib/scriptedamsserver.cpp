@@ -92,6 +92,8 @@ void ScriptedAmsServer::serve(int connection)
             if (frame.tcpCommand != Ams::TcpCommand::AmsTraffic)
                 continue;
             const Reply reply = m_handler(frame);
+            if (!flood(connection, reply))
+                return;
             for (std::size_t i = 0; i < reply.chunks.size(); ++i) {
                 // A short pause between chunks makes them separate reads at the client.
                 if (i > 0)
@@ -103,6 +105,17 @@ void ScriptedAmsServer::serve(int connection)
                 return;
         }
     }
+}
+
+bool ScriptedAmsServer::flood(int fd, const Reply &reply)
+{
+    if (reply.flood.empty())
+        return true;
+    const auto end = std::chrono::steady_clock::now() + reply.floodFor;
+    while (std::chrono::steady_clock::now() < end && !m_stopping)
+        if (!sendAll(fd, reply.flood))
+            return false;
+    return true;
 }
 
 bool ScriptedAmsServer::sendAll(int fd, const Bytes &bytes)

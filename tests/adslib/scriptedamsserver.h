@@ -4,6 +4,7 @@
 #include "amsframe.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -20,6 +21,10 @@ public:
 
     struct Reply
     {
+        // Sent back to back, again and again, for floodFor before the chunks;
+        // stops early when the client goes away.
+        Bytes flood;
+        std::chrono::milliseconds floodFor{0};
         std::vector<Bytes> chunks; // each goes out in its own send()
         bool closeAfter = false;   // then drop the connection
     };
@@ -41,6 +46,8 @@ public:
 private:
     void run();
     void serve(int connection);
+    // False when the client went away meanwhile.
+    bool flood(int fd, const Reply &reply);
     static bool sendAll(int fd, const Bytes &bytes);
 
     Handler m_handler;

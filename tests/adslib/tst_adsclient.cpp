@@ -91,6 +91,10 @@ private slots:
     void reresolvesOnSymbolNotFoundWithoutReconnect();
     void scriptedReplies_data();
     void scriptedReplies();
+    void foreignFramesCannotHoldARequest_data();
+    void foreignFramesCannotHoldARequest();
+    void streamOutOfStepReconnectsAndResolves_data();
+    void streamOutOfStepReconnectsAndResolves();
     void malformedConfigIsReportedOnce();
 
 private:
@@ -336,8 +340,11 @@ void TestAdsClient::slowReplyTimesOut()
     QVERIFY2(waited < TestTimeoutMs * 2, qPrintable(QString::number(waited)));
     QCOMPARE(raw, int16_t(0x1111));
 
-    QCOMPARE(AdsSyncSetTimeout(TestTimeoutMs * 6), 0);
-    QCOMPARE(readRaw(m_plc, handle, &raw), 0u);
+    // The time-out closed the connection. A time-out that covers the late
+    // port registration, handle resolve and read lets the reconnect through.
+    QCOMPARE(AdsSyncSetTimeout(TestTimeoutMs * 12), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(readRaw(m_plc, handle, &raw), 0u, 3000);
+    QCOMPARE(m_simulator->counters().connectionsAccepted, 2u);
 }
 
 void TestAdsClient::lateReplyIsNotTakenByTheNextRequest()
@@ -348,13 +355,13 @@ void TestAdsClient::lateReplyIsNotTakenByTheNextRequest()
     m_simulator->pinRaw(Bench::ForceSymbol, 1111);
     m_simulator->pinRaw(Bench::StretchSymbol, 2222);
 
-    // The force reply arrives after its time-out, just before the stretch reply.
+    // The force reply would arrive after its time-out, just before the stretch reply.
     m_simulator->setReplyDelay(std::chrono::milliseconds(TestTimeoutMs + TestTimeoutMs / 2));
     int16_t forceRaw = 0;
     QCOMPARE(readRaw(m_plc, force, &forceRaw), AdsResult::ClientTimeout);
     m_simulator->setReplyDelay(std::chrono::milliseconds(0));
     int16_t stretchRaw = 0;
-    QCOMPARE(readRaw(m_plc, stretch, &stretchRaw), 0u);
+    QTRY_COMPARE_WITH_TIMEOUT(readRaw(m_plc, stretch, &stretchRaw), 0u, 3000);
     QCOMPARE(stretchRaw, int16_t(2222));
     QCOMPARE(forceRaw, int16_t(0));
     QCOMPARE(readRaw(m_plc, force, &forceRaw), 0u);
@@ -368,10 +375,16 @@ void TestAdsClient::droppedRepliesTimeOutAndRecover()
     m_simulator->setDropReplies(true);
     int16_t raw = 0;
     QCOMPARE(readRaw(m_plc, handle, &raw), AdsResult::ClientTimeout);
-    QCOMPARE(readRaw(m_plc, handle, &raw), AdsResult::ClientTimeout);
+    // Closed by the time-out, and not opened again within the reconnect
+    // interval: the next request fails at once instead of waiting again.
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(readRaw(m_plc, handle, &raw), AdsResult::ClientNoConnection);
+    QVERIFY2(timer.elapsed() < TestTimeoutMs / 2, qPrintable(QString::number(timer.elapsed())));
+    QTRY_COMPARE(m_simulator->connectionCount(), 0);
     m_simulator->setDropReplies(false);
     m_simulator->pinRaw(Bench::ForceSymbol, 42);
-    QCOMPARE(readRaw(m_plc, handle, &raw), 0u);
+    QTRY_COMPARE_WITH_TIMEOUT(readRaw(m_plc, handle, &raw), 0u, 3000);
     QCOMPARE(raw, int16_t(42));
 }
 
@@ -538,6 +551,8 @@ void TestAdsClient::scriptedReplies_data()
     QTest::newRow("split inside the data") << "split 46" << 0u << 12345;
     QTest::newRow("coalesced with a router note and a stale reply") << "coalesced" << 0u << 12345;
     QTest::newRow("reply longer than asked") << "too long" << uint(AdsResult::InvalidSize) << 0;
+    QTest::newRow("reply shorter than asked") << "too short" << uint(AdsResult::ClientShortReply) << 0;
+    QTest::newRow("empty reply to a read") << "empty" << uint(AdsResult::ClientShortReply) << 0;
     QTest::newRow("data length field lies") << "lying length" << uint(AdsResult::ClientInvalidResponse) << 0;
     QTest::newRow("success with result only") << "result only" << uint(AdsResult::ClientInvalidResponse) << 0;
     QTest::newRow("other command id") << "other command" << uint(AdsResult::ClientInvalidResponse) << 0;
@@ -568,6 +583,10 @@ void TestAdsClient::scriptedReplies()
             reply.chunks.push_back(all);
         } else if (how == "too long") {
             reply.chunks.push_back(ScriptedAmsServer::replyTo(request, Ams::encodeReadResponse({0, {1, 2, 3, 4}})));
+        } else if (how == "too short") {
+            reply.chunks.push_back(ScriptedAmsServer::replyTo(request, Ams::encodeReadResponse({0, {0x39}})));
+        } else if (how == "empty") {
+            reply.chunks.push_back(ScriptedAmsServer::replyTo(request, Ams::encodeReadResponse({0, {}})));
         } else if (how == "lying length") {
             Bytes data = Ams::encodeReadResponse({0, {1, 2}});
             data[4] = 4;
@@ -601,6 +620,113 @@ void TestAdsClient::scriptedReplies()
         QCOMPARE(byte, uint8_t(0x5A));
     for (uint8_t byte : guarded.before)
         QCOMPARE(byte, uint8_t(0x5A));
+}
+
+void TestAdsClient::foreignFramesCannotHoldARequest_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("replies with invoke ids nobody asked for") << "foreign reply";
+    QTest::newRow("router notes") << "router note";
+    QTest::newRow("requests from the peer") << "request";
+}
+
+void TestAdsClient::foreignFramesCannotHoldARequest()
+{
+    QFETCH(QString, kind);
+    const std::string how = kind.toStdString();
+    // The first read is answered only after a second of unrelated frames,
+    // sent faster than the client can take them; later reads at once.
+    std::atomic<int> reads{0};
+    ScriptedAmsServer plc([how, &reads](const Ams::AmsFrame &request) {
+        ScriptedAmsServer::Reply reply;
+        if (reads++ == 0) {
+            Ams::AmsFrame foreign = request;
+            foreign.header.invokeId += 1000;
+            Bytes one;
+            if (how == "foreign reply")
+                one = ScriptedAmsServer::replyTo(foreign, Ams::encodeReadResponse({0, {1, 0}}));
+            else if (how == "router note")
+                one = Ams::encodeControlFrame(Ams::TcpCommand::RouterNote, {5, 0, 0, 0});
+            else
+                one = Ams::encodeRequestFrame(request.header.source, request.header.target,
+                                              Ams::Command::ReadState, foreign.header.invokeId, {});
+            for (int i = 0; i < 256; ++i)
+                reply.flood.insert(reply.flood.end(), one.begin(), one.end());
+            reply.floodFor = std::chrono::milliseconds(1000);
+        }
+        reply.chunks.push_back(ScriptedAmsServer::replyTo(request, Ams::encodeReadResponse({0, {0x39, 0x30}})));
+        return reply;
+    });
+    QVERIFY(plc.start());
+    openAgainst(routerIni(plc.port()));
+
+    int16_t raw = 0x5A5A;
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(readRaw(m_plc, 1, &raw), AdsResult::ClientTimeout);
+    const qint64 waited = timer.elapsed();
+    QVERIFY2(waited < TestTimeoutMs + TestTimeoutMs / 2, qPrintable(QString::number(waited)));
+    QCOMPARE(raw, int16_t(0x5A5A));
+    QTRY_COMPARE_WITH_TIMEOUT(readRaw(m_plc, 1, &raw), 0u, 3000);
+    QCOMPARE(raw, int16_t(12345));
+    QCOMPARE(plc.acceptedConnections(), 2);
+}
+
+void TestAdsClient::streamOutOfStepReconnectsAndResolves_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<uint>("expected");
+    QTest::newRow("reply cut short by the time-out") << "cut" << uint(AdsResult::ClientTimeout);
+    QTest::newRow("impossible AMS header") << "header" << uint(AdsResult::ClientInvalidResponse);
+    QTest::newRow("absurd frame length") << "length" << uint(AdsResult::ClientInvalidResponse);
+}
+
+void TestAdsClient::streamOutOfStepReconnectsAndResolves()
+{
+    QFETCH(QString, fault);
+    QFETCH(uint, expected);
+    const std::string how = fault.toStdString();
+    // Handle 5 on the first connection; the runtime behind the second one
+    // calls the symbol 9, and its 5 is another variable.
+    std::atomic<int> handleRequests{0};
+    std::atomic<int> reads{0};
+    ScriptedAmsServer plc([&, how](const Ams::AmsFrame &request) {
+        ScriptedAmsServer::Reply reply;
+        if (request.header.commandId == Ams::Command::ReadWrite) {
+            Bytes data;
+            Ams::appendU32(data, 0);
+            Ams::appendU32(data, 4);
+            Ams::appendU32(data, handleRequests++ == 0 ? 5 : 9);
+            reply.chunks.push_back(ScriptedAmsServer::replyTo(request, data));
+            return reply;
+        }
+        Ams::ReadRequest read{};
+        Ams::decodeReadRequest(request.data, &read);
+        const Bytes value = read.indexOffset == 9 ? Bytes{0x39, 0x30} : Bytes{1, 0};
+        Bytes frame = ScriptedAmsServer::replyTo(request, Ams::encodeReadResponse({0, value}));
+        if (reads++ == 0) {
+            if (how == "cut")
+                frame.resize(Ams::FrameHeaderSize + 3);
+            else if (how == "header")
+                Ams::putU32(frame.data() + Ams::TcpHeaderSize + 20, 2); // AMS data length
+            else
+                Ams::putU32(frame.data() + 2, 0xFFFFFFF0u); // AMS/TCP length
+        }
+        reply.chunks.push_back(frame);
+        return reply;
+    });
+    QVERIFY(plc.start());
+    openAgainst(routerIni(plc.port()));
+    const uint32_t handle = handleOf(Bench::ForceSymbol);
+    QCOMPARE(handle, 5u);
+
+    int16_t raw = 0x5A5A;
+    QCOMPARE(uint(readRaw(m_plc, handle, &raw)), expected);
+    QCOMPARE(raw, int16_t(0x5A5A));
+    QTRY_COMPARE_WITH_TIMEOUT(readRaw(m_plc, handle, &raw), 0u, 3000);
+    QCOMPARE(raw, int16_t(12345));
+    QCOMPARE(plc.acceptedConnections(), 2);
+    QCOMPARE(handleRequests.load(), 2);
 }
 
 void TestAdsClient::malformedConfigIsReportedOnce()
