@@ -705,8 +705,10 @@ void TestAdsClient::streamOutOfStepReconnectsAndResolves()
         const Bytes value = read.indexOffset == 9 ? Bytes{0x39, 0x30} : Bytes{1, 0};
         Bytes frame = ScriptedAmsServer::replyTo(request, Ams::encodeReadResponse({0, value}));
         if (reads++ == 0) {
+            // Without its value: the next reply would complete this frame,
+            // and every later one would be read from the wrong offset.
             if (how == "cut")
-                frame.resize(Ams::FrameHeaderSize + 3);
+                frame.resize(frame.size() - 2);
             else if (how == "header")
                 Ams::putU32(frame.data() + Ams::TcpHeaderSize + 20, 2); // AMS data length
             else
