@@ -1,7 +1,6 @@
 #ifndef DATAEXPORT_H
 #define DATAEXPORT_H
 
-#include <QByteArray>
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -40,7 +39,6 @@ private:
                        const QVector<double> &stretch, const QVector<double> &time,
                        const QVector<double> &tension, double maxforce, bool extsensor,
                        bool timeonx, bool stretchincluded, bool jannitys);
-    bool writeChunk(const QByteArray &chunk);
     void reportFailure(const QString &reason);
 
     QFile m_file;

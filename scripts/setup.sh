@@ -3,7 +3,12 @@
 # Safe to run again: only missing packages are installed.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config qtbase5-dev libqwt-qt5-dev fonts-dejavu-core fonts-liberation2)
+packages=(build-essential cmake pkg-config qtbase5-dev libqwt-qt5-dev fonts-dejavu-core fonts-liberation2
+          libqt5sql5-sqlite libqt5sql5-psql)
+# The archive tests start a real PostgreSQL server.
+if [ "${1:-}" = test ]; then
+  packages+=(postgresql-15 libpq-dev)
+fi
 if [ "${1:-}" = run ]; then
   # Lets the program run without a desktop session.
   packages+=(xvfb xauth)

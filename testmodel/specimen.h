@@ -1,6 +1,7 @@
 #ifndef SPECIMEN_H
 #define SPECIMEN_H
 
+#include <QMetaType>
 #include <QString>
 
 #include <limits>
@@ -34,5 +35,7 @@ struct Specimen
     static QString shapeName(Shape shape);
     static bool shapeFromName(const QString &name, Shape *shape);
 };
+
+Q_DECLARE_METATYPE(Specimen)
 
 #endif

@@ -5,6 +5,7 @@
 #include "specimen.h"
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 #include <QVector>
 
@@ -36,7 +37,8 @@ struct TestInfo
 {
     enum class State { Recording, Finished, Recovered };
 
-    qint64 id = 0;
+    qint64 id = 0;     // the archive's own number, per database
+    QString uuid;      // the same test everywhere: the bench's file and the lab server
     QDateTime started; // UTC
     QDateTime ended;   // UTC; invalid while recording
     QString bench;     // the PLC's AMS NetId
@@ -52,5 +54,10 @@ struct TestInfo
     static QString stateName(State state);
     static bool stateFromName(const QString &name, State *state);
 };
+
+// The values cross threads through queued connections.
+Q_DECLARE_METATYPE(TestRows)
+Q_DECLARE_METATYPE(CalibrationChange)
+Q_DECLARE_METATYPE(TestInfo)
 
 #endif

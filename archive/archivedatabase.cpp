@@ -1,0 +1,91 @@
+#include "archivedatabase.h"
+
+#include "archiveschema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+bool exec(QSqlDatabase &db, const QString &sql, QString *error)
+{
+    QSqlQuery query(db);
+    if (query.exec(sql))
+        return true;
+    *error = query.lastError().text();
+    return false;
+}
+
+bool failed(QSqlDatabase *db, QString *error, const QString &reason)
+{
+    *error = reason;
+    ArchiveDatabase::close(db);
+    return false;
+}
+
+}
+
+ArchiveDatabase::Dialect ArchiveDatabase::dialectOf(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL") ? Dialect::PostgreSQL : Dialect::SQLite;
+}
+
+bool ArchiveDatabase::openLocal(const QString &path, const QString &connectionName,
+                                QSqlDatabase *db, QString *error)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        *error = QStringLiteral("The Qt SQLite driver (QSQLITE) is not installed.");
+        return false;
+    }
+    *db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db->setDatabaseName(path);
+    // A reader waits for a writer's short commit instead of failing.
+    db->setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db->open())
+        return failed(db, error, db->lastError().text());
+    // WAL: readers never block the writer, and a commit needs no fsync of
+    // the whole file; synchronous=NORMAL syncs at checkpoints.
+    QString reason;
+    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                               "PRAGMA foreign_keys=ON"}) {
+        if (!exec(*db, QString::fromLatin1(pragma), &reason))
+            return failed(db, error, reason);
+    }
+    if (!ArchiveSchema::migrate(*db, &reason))
+        return failed(db, error, reason);
+    return true;
+}
+
+bool ArchiveDatabase::openServer(const ArchiveConfig &config, const QString &connectionName,
+                                 QSqlDatabase *db, QString *error)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        *error = QStringLiteral("The Qt PostgreSQL driver (QPSQL) is not installed.");
+        return false;
+    }
+    *db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    // Qt quotes these four itself; the password is left to libpq.
+    db->setHostName(config.host);
+    db->setPort(config.port);
+    db->setDatabaseName(config.database);
+    db->setUserName(config.user);
+    db->setConnectOptions(config.serverConnectOptions());
+    if (!db->open())
+        return failed(db, error, db->lastError().text());
+    QString reason;
+    if (!exec(*db, QStringLiteral("SET client_min_messages TO WARNING"), &reason)
+        || !ArchiveSchema::migrate(*db, &reason))
+        return failed(db, error, reason);
+    return true;
+}
+
+void ArchiveDatabase::close(QSqlDatabase *db)
+{
+    const QString name = db->connectionName();
+    if (name.isEmpty())
+        return;
+    db->close();
+    *db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}

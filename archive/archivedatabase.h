@@ -1,0 +1,29 @@
+#ifndef ARCHIVEDATABASE_H
+#define ARCHIVEDATABASE_H
+
+#include "archiveconfig.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Opens the named Qt SQL connections of one thread: the local SQLite file
+// (WAL, synchronous=NORMAL) or the PostgreSQL server, and brings the schema
+// up to date. Each thread opens its own connection under its own name.
+namespace ArchiveDatabase {
+
+enum class Dialect { SQLite, PostgreSQL };
+
+Dialect dialectOf(const QSqlDatabase &db);
+
+// Opens (creating it if needed) and migrates; false with error on failure,
+// the connection then removed again.
+bool openLocal(const QString &path, const QString &connectionName, QSqlDatabase *db,
+               QString *error);
+bool openServer(const ArchiveConfig &config, const QString &connectionName, QSqlDatabase *db,
+                QString *error);
+// Closes the connection and removes its name.
+void close(QSqlDatabase *db);
+
+}
+
+#endif

@@ -1,0 +1,270 @@
+#include "archiveschema.h"
+
+#include "archivedatabase.h"
+#include "rowblock.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+using ArchiveDatabase::Dialect;
+
+// Column types that differ between the two engines. Only these fixed words
+// are put into the statements.
+QString typed(QString sql, Dialect dialect)
+{
+    const bool pg = dialect == Dialect::PostgreSQL;
+    sql.replace(QStringLiteral("%ID%"),
+                pg ? QStringLiteral("BIGSERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY"));
+    sql.replace(QStringLiteral("%REF%"), pg ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER"));
+    sql.replace(QStringLiteral("%REAL%"),
+                pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL"));
+    sql.replace(QStringLiteral("%BLOB%"), pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"));
+    sql.replace(QStringLiteral("%WITHOUT_ROWID%"),
+                pg ? QString() : QStringLiteral(" WITHOUT ROWID"));
+    return sql;
+}
+
+bool run(QSqlDatabase &db, const QStringList &statements, QString *error)
+{
+    const Dialect dialect = ArchiveDatabase::dialectOf(db);
+    for (const QString &statement : statements) {
+        QSqlQuery query(db);
+        if (!query.exec(typed(statement, dialect))) {
+            *error = query.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool toVersion1(QSqlDatabase &db, QString *error)
+{
+    return run(db,
+               {QStringLiteral("CREATE TABLE tests ("
+                               "id %ID%, "
+                               "started TEXT NOT NULL, "
+                               "ended TEXT, "
+                               "bench TEXT NOT NULL DEFAULT '', "
+                               "program_version TEXT NOT NULL DEFAULT '', "
+                               "state TEXT NOT NULL, "
+                               "specimen_id TEXT NOT NULL DEFAULT '', "
+                               "material TEXT NOT NULL DEFAULT '', "
+                               "operator_name TEXT NOT NULL DEFAULT '', "
+                               "notes TEXT NOT NULL DEFAULT '', "
+                               "shape TEXT NOT NULL DEFAULT 'round', "
+                               "d0 %REAL%, a0 %REAL%, b0 %REAL%, outer_diameter %REAL%, "
+                               "wall %REAL%, gauge_length %REAL%, "
+                               "max_force %REAL%, "
+                               "row_count INTEGER NOT NULL DEFAULT 0)"),
+                QStringLiteral("CREATE INDEX tests_started ON tests (started)"),
+                QStringLiteral("CREATE TABLE test_calibration ("
+                               "test_id %REF% NOT NULL REFERENCES tests (id), "
+                               "key TEXT NOT NULL, "
+                               "value %REAL% NOT NULL, "
+                               "PRIMARY KEY (test_id, key))"),
+                QStringLiteral("CREATE TABLE calibration_changes ("
+                               "test_id %REF% NOT NULL REFERENCES tests (id), "
+                               "seq INTEGER NOT NULL, "
+                               "row_index INTEGER NOT NULL, "
+                               "changed_at TEXT NOT NULL, "
+                               "key TEXT NOT NULL, "
+                               "value %REAL% NOT NULL, "
+                               "PRIMARY KEY (test_id, seq))"),
+                QStringLiteral("CREATE TABLE test_rows ("
+                               "test_id %REF% NOT NULL REFERENCES tests (id), "
+                               "row_index INTEGER NOT NULL, "
+                               "force %REAL%, stretch %REAL%, force_ext %REAL%, "
+                               "PRIMARY KEY (test_id, row_index))")},
+               error);
+}
+
+double orMissing(const QVariant &value)
+{
+    return value.isNull() ? std::nan("") : value.toDouble();
+}
+
+// Writes one run of consecutive rows as blocks.
+bool insertBlocks(QSqlDatabase &db, qint64 testId, int firstRow, const TestRows &rows,
+                  QString *error)
+{
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO row_blocks (test_id, first_row, row_count, data) "
+                                  "VALUES (?, ?, ?, ?)"));
+    for (int from = 0; from < rows.size(); from += ArchiveSchema::MigrationBlockRows) {
+        const int count = qMin(ArchiveSchema::MigrationBlockRows, rows.size() - from);
+        insert.addBindValue(testId);
+        insert.addBindValue(firstRow + from);
+        insert.addBindValue(count);
+        insert.addBindValue(RowBlock::encode(rows, from, count));
+        if (!insert.exec()) {
+            *error = insert.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool toVersion2(QSqlDatabase &db, QString *error)
+{
+    if (!run(db,
+             {QStringLiteral("ALTER TABLE tests ADD COLUMN uuid TEXT"),
+              QStringLiteral("ALTER TABLE tests ADD COLUMN results TEXT"),
+              QStringLiteral("ALTER TABLE tests ADD COLUMN revision INTEGER NOT NULL DEFAULT 0"),
+              QStringLiteral("CREATE TABLE row_blocks ("
+                             "test_id %REF% NOT NULL REFERENCES tests (id), "
+                             "first_row INTEGER NOT NULL, "
+                             "row_count INTEGER NOT NULL, "
+                             "data %BLOB% NOT NULL, "
+                             "PRIMARY KEY (test_id, first_row))%WITHOUT_ROWID%")},
+             error))
+        return false;
+
+    QVector<qint64> ids;
+    {
+        QSqlQuery tests(db);
+        tests.setForwardOnly(true);
+        if (!tests.exec(QStringLiteral("SELECT id FROM tests ORDER BY id"))) {
+            *error = tests.lastError().text();
+            return false;
+        }
+        while (tests.next())
+            ids << tests.value(0).toLongLong();
+    }
+    QSqlQuery setUuid(db);
+    setUuid.prepare(QStringLiteral("UPDATE tests SET uuid = ? WHERE id = ?"));
+    QSqlQuery rows(db);
+    rows.setForwardOnly(true);
+    rows.prepare(QStringLiteral("SELECT row_index, force, stretch, force_ext FROM test_rows "
+                                "WHERE test_id = ? ORDER BY row_index"));
+    for (const qint64 id : ids) {
+        setUuid.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        setUuid.addBindValue(id);
+        if (!setUuid.exec()) {
+            *error = setUuid.lastError().text();
+            return false;
+        }
+        rows.addBindValue(id);
+        if (!rows.exec()) {
+            *error = rows.lastError().text();
+            return false;
+        }
+        // Consecutive row indices make one run; a gap starts the next.
+        TestRows run;
+        int runStart = 0;
+        while (rows.next()) {
+            const int index = rows.value(0).toInt();
+            if (run.size() > 0 && index != runStart + run.size()) {
+                if (!insertBlocks(db, id, runStart, run, error))
+                    return false;
+                run = TestRows();
+            }
+            if (run.size() == 0)
+                runStart = index;
+            run.force << orMissing(rows.value(1));
+            run.stretch << orMissing(rows.value(2));
+            run.forceExt << orMissing(rows.value(3));
+        }
+        if (run.size() > 0 && !insertBlocks(db, id, runStart, run, error))
+            return false;
+    }
+    return run(db,
+               {QStringLiteral("CREATE UNIQUE INDEX tests_uuid ON tests (uuid)"),
+                QStringLiteral("DROP TABLE test_rows")},
+               error);
+}
+
+using Migration = bool (*)(QSqlDatabase &, QString *);
+// Entry i takes the schema from version i to version i + 1.
+const Migration Migrations[] = {toVersion1, toVersion2};
+static_assert(sizeof Migrations / sizeof Migrations[0] == ArchiveSchema::CurrentVersion,
+              "one migration per version");
+
+bool setVersion(QSqlDatabase &db, int version, QString *error)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("UPDATE schema_version SET version = ?"));
+    query.addBindValue(version);
+    if (!query.exec()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool rollback(QSqlDatabase &db)
+{
+    db.rollback();
+    return false;
+}
+
+}
+
+int ArchiveSchema::version(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!db.tables().contains(QStringLiteral("schema_version"))
+        || !query.exec(QStringLiteral("SELECT version FROM schema_version")) || !query.next())
+        return 0;
+    return query.value(0).toInt();
+}
+
+bool ArchiveSchema::migrate(QSqlDatabase &db, QString *error)
+{
+    return migrateTo(db, CurrentVersion, error);
+}
+
+bool ArchiveSchema::migrateTo(QSqlDatabase &db, int target, QString *error)
+{
+    if (version(db) == target)
+        return true;
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    if (ArchiveDatabase::dialectOf(db) == ArchiveDatabase::Dialect::PostgreSQL) {
+        // Benches that start at the same time migrate the server one at a time.
+        QSqlQuery lock(db);
+        if (!lock.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7381)"))) {
+            *error = lock.lastError().text();
+            return rollback(db);
+        }
+    }
+    // In SQLite this takes the write lock, so no second program migrates in between.
+    if (!run(db, {QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version "
+                                 "(version INTEGER NOT NULL)")},
+             error))
+        return rollback(db);
+    QSqlQuery count(db);
+    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM schema_version")) || !count.next()) {
+        *error = count.lastError().text();
+        return rollback(db);
+    }
+    if (count.value(0).toInt() == 0
+        && !run(db, {QStringLiteral("INSERT INTO schema_version (version) VALUES (0)")}, error))
+        return rollback(db);
+    count.finish();
+
+    int current = version(db);
+    if (current > CurrentVersion) {
+        *error = QStringLiteral("The archive has schema version %1, newer than this program's %2.")
+                     .arg(current)
+                     .arg(CurrentVersion);
+        return rollback(db);
+    }
+    for (; current < target; ++current) {
+        if (!Migrations[current](db, error) || !setVersion(db, current + 1, error))
+            return rollback(db);
+    }
+    if (!db.commit()) {
+        *error = db.lastError().text();
+        return rollback(db);
+    }
+    return true;
+}

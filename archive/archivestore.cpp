@@ -1,0 +1,499 @@
+#include "archivestore.h"
+
+#include "rowblock.h"
+
+#include <QSqlError>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString TestColumns = QStringLiteral(
+    "id, uuid, started, ended, bench, program_version, state, specimen_id, material, "
+    "operator_name, notes, shape, d0, a0, b0, outer_diameter, wall, gauge_length, max_force, "
+    "row_count");
+
+// NaN is stored as NULL, so a missing dimension reads back as missing.
+QVariant real(double value)
+{
+    return std::isfinite(value) ? QVariant(value) : QVariant(QVariant::Double);
+}
+
+double realOf(const QVariant &value)
+{
+    return value.isNull() ? std::nan("") : value.toDouble();
+}
+
+QVariant text(const QString &value)
+{
+    return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
+}
+
+TestInfo infoOf(const QSqlQuery &q)
+{
+    TestInfo info;
+    info.id = q.value(0).toLongLong();
+    info.uuid = q.value(1).toString();
+    info.started = ArchiveStore::fromIsoUtc(q.value(2).toString());
+    info.ended = ArchiveStore::fromIsoUtc(q.value(3).toString());
+    info.bench = q.value(4).toString();
+    info.programVersion = q.value(5).toString();
+    TestInfo::stateFromName(q.value(6).toString(), &info.state);
+    info.specimen.id = q.value(7).toString();
+    info.specimen.material = q.value(8).toString();
+    info.specimen.operatorName = q.value(9).toString();
+    info.specimen.notes = q.value(10).toString();
+    Specimen::shapeFromName(q.value(11).toString(), &info.specimen.shape);
+    info.specimen.d0 = realOf(q.value(12));
+    info.specimen.a0 = realOf(q.value(13));
+    info.specimen.b0 = realOf(q.value(14));
+    info.specimen.outerDiameter = realOf(q.value(15));
+    info.specimen.wall = realOf(q.value(16));
+    info.specimen.gaugeLength = realOf(q.value(17));
+    info.maxForce = q.value(18).isNull() ? 0 : q.value(18).toDouble();
+    info.rows = q.value(19).toInt();
+    return info;
+}
+
+void bindSpecimen(QSqlQuery &q, const Specimen &s)
+{
+    q.addBindValue(text(s.id));
+    q.addBindValue(text(s.material));
+    q.addBindValue(text(s.operatorName));
+    q.addBindValue(text(s.notes));
+    q.addBindValue(Specimen::shapeName(s.shape));
+    q.addBindValue(real(s.d0));
+    q.addBindValue(real(s.a0));
+    q.addBindValue(real(s.b0));
+    q.addBindValue(real(s.outerDiameter));
+    q.addBindValue(real(s.wall));
+    q.addBindValue(real(s.gaugeLength));
+}
+
+const QString SpecimenAssignments = QStringLiteral(
+    "specimen_id = ?, material = ?, operator_name = ?, notes = ?, shape = ?, d0 = ?, a0 = ?, "
+    "b0 = ?, outer_diameter = ?, wall = ?, gauge_length = ?");
+
+// A LIKE pattern that matches the text itself, wildcards included.
+QString containsPattern(const QString &text)
+{
+    QString escaped = text.toLower();
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+}
+
+ArchiveStore::ArchiveStore(const QSqlDatabase &db)
+    : m_db(db), m_postgres(db.driverName() == QLatin1String("QPSQL"))
+{
+}
+
+bool ArchiveStore::failed(const QSqlQuery &query)
+{
+    m_error = query.lastError().text();
+    return false;
+}
+
+bool ArchiveStore::exec(QSqlQuery &query)
+{
+    if (query.exec())
+        return true;
+    return failed(query);
+}
+
+bool ArchiveStore::begin()
+{
+    if (m_db.transaction())
+        return true;
+    m_error = m_db.lastError().text();
+    return false;
+}
+
+bool ArchiveStore::commit()
+{
+    if (m_db.commit())
+        return true;
+    m_error = m_db.lastError().text();
+    m_db.rollback();
+    return false;
+}
+
+void ArchiveStore::rollback()
+{
+    m_db.rollback();
+}
+
+QString ArchiveStore::isoUtc(const QDateTime &at)
+{
+    return at.isValid() ? at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"))
+                        : QString();
+}
+
+QDateTime ArchiveStore::fromIsoUtc(const QString &text)
+{
+    if (text.isEmpty())
+        return QDateTime();
+    QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
+    return at.toUTC();
+}
+
+qint64 ArchiveStore::insertTest(const TestInfo &info)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral(
+        "INSERT INTO tests (uuid, started, ended, bench, program_version, state, specimen_id, "
+        "material, operator_name, notes, shape, d0, a0, b0, outer_diameter, wall, "
+        "gauge_length, max_force, row_count) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+    q.addBindValue(info.uuid);
+    q.addBindValue(isoUtc(info.started));
+    q.addBindValue(info.ended.isValid() ? QVariant(isoUtc(info.ended)) : QVariant(QVariant::String));
+    q.addBindValue(text(info.bench));
+    q.addBindValue(text(info.programVersion));
+    q.addBindValue(TestInfo::stateName(info.state));
+    bindSpecimen(q, info.specimen);
+    q.addBindValue(info.rows > 0 ? real(info.maxForce) : QVariant(QVariant::Double));
+    q.addBindValue(info.rows);
+    if (!exec(q))
+        return 0;
+    if (!q.next()) {
+        m_error = QStringLiteral("No id for the new test.");
+        return 0;
+    }
+    const qint64 id = q.value(0).toLongLong();
+    q.finish();
+
+    QSqlQuery cal(m_db);
+    cal.prepare(QStringLiteral("INSERT INTO test_calibration (test_id, key, value) VALUES (?, ?, ?)"));
+    for (const auto &entry : info.calibration.entries()) {
+        cal.addBindValue(id);
+        cal.addBindValue(entry.first);
+        cal.addBindValue(entry.second);
+        if (!exec(cal))
+            return 0;
+    }
+    return id;
+}
+
+bool ArchiveStore::insertBlock(qint64 testId, int firstRow, const TestRows &rows, int from,
+                               int count)
+{
+    return insertEncodedBlock(testId, {firstRow, count, RowBlock::encode(rows, from, count)});
+}
+
+bool ArchiveStore::insertEncodedBlock(qint64 testId, const Block &block)
+{
+    QSqlQuery q(m_db);
+    // A block that is there already came from an earlier, unacknowledged send.
+    q.prepare(QStringLiteral("INSERT INTO row_blocks (test_id, first_row, row_count, data) "
+                             "VALUES (?, ?, ?, ?) ON CONFLICT (test_id, first_row) DO NOTHING"));
+    q.addBindValue(testId);
+    q.addBindValue(block.firstRow);
+    q.addBindValue(block.rowCount);
+    q.addBindValue(block.data);
+    return exec(q);
+}
+
+bool ArchiveStore::setProgress(qint64 testId, int rowCount, double maxForce)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE tests SET row_count = ?, max_force = ?, "
+                             "revision = revision + 1 WHERE id = ?"));
+    q.addBindValue(rowCount);
+    q.addBindValue(real(maxForce));
+    q.addBindValue(testId);
+    return exec(q);
+}
+
+bool ArchiveStore::insertCalibrationChange(qint64 testId, int seq, const CalibrationChange &change)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT INTO calibration_changes "
+                             "(test_id, seq, row_index, changed_at, key, value) "
+                             "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (test_id, seq) DO NOTHING"));
+    q.addBindValue(testId);
+    q.addBindValue(seq);
+    q.addBindValue(change.row);
+    q.addBindValue(isoUtc(change.at));
+    q.addBindValue(text(change.key));
+    q.addBindValue(change.value);
+    if (!exec(q))
+        return false;
+    QSqlQuery bump(m_db);
+    bump.prepare(QStringLiteral("UPDATE tests SET revision = revision + 1 WHERE id = ?"));
+    bump.addBindValue(testId);
+    return exec(bump);
+}
+
+bool ArchiveStore::setSpecimen(qint64 testId, const Specimen &specimen)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE tests SET ") + SpecimenAssignments
+              + QStringLiteral(", revision = revision + 1 WHERE id = ?"));
+    bindSpecimen(q, specimen);
+    q.addBindValue(testId);
+    return exec(q);
+}
+
+bool ArchiveStore::finish(qint64 testId, const QDateTime &ended)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE tests SET ended = ?, state = ?, revision = revision + 1 "
+                             "WHERE id = ?"));
+    q.addBindValue(isoUtc(ended));
+    q.addBindValue(TestInfo::stateName(TestInfo::State::Finished));
+    q.addBindValue(testId);
+    return exec(q);
+}
+
+bool ArchiveStore::setState(qint64 testId, TestInfo::State state)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE tests SET state = ?, revision = revision + 1 WHERE id = ?"));
+    q.addBindValue(TestInfo::stateName(state));
+    q.addBindValue(testId);
+    if (!exec(q))
+        return false;
+    if (q.numRowsAffected() == 1)
+        return true;
+    m_error = QStringLiteral("There is no test %1.").arg(testId);
+    return false;
+}
+
+bool ArchiveStore::setResults(qint64 testId, const QByteArray &json)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE tests SET results = ?, revision = revision + 1 WHERE id = ?"));
+    q.addBindValue(QString::fromUtf8(json));
+    q.addBindValue(testId);
+    if (!exec(q))
+        return false;
+    if (q.numRowsAffected() == 1)
+        return true;
+    m_error = QStringLiteral("There is no test %1.").arg(testId);
+    return false;
+}
+
+bool ArchiveStore::results(qint64 testId, QByteArray *json)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT results FROM tests WHERE id = ?"));
+    q.addBindValue(testId);
+    if (!exec(q))
+        return false;
+    if (!q.next()) {
+        m_error = QStringLiteral("There is no test %1.").arg(testId);
+        return false;
+    }
+    *json = q.value(0).toString().toUtf8();
+    return true;
+}
+
+QVector<TestInfo> ArchiveStore::list(const TestFilter &filter)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + TestColumns
+              + QStringLiteral(
+                  " FROM tests WHERE "
+                  "(? = '' OR LOWER(specimen_id) LIKE ? ESCAPE '\\' "
+                  "OR LOWER(material) LIKE ? ESCAPE '\\' "
+                  "OR LOWER(operator_name) LIKE ? ESCAPE '\\' "
+                  "OR LOWER(notes) LIKE ? ESCAPE '\\') "
+                  "AND (? = '' OR started >= ?) AND (? = '' OR started < ?) "
+                  "ORDER BY started DESC, id DESC"));
+    const QString pattern = containsPattern(filter.text);
+    q.addBindValue(text(filter.text));
+    for (int i = 0; i < 4; ++i)
+        q.addBindValue(pattern);
+    const QString from = filter.from.isValid()
+        ? isoUtc(QDateTime(filter.from, QTime(0, 0), Qt::UTC)) : QString(QLatin1String(""));
+    const QString to = filter.to.isValid()
+        ? isoUtc(QDateTime(filter.to.addDays(1), QTime(0, 0), Qt::UTC)) : QString(QLatin1String(""));
+    q.addBindValue(from);
+    q.addBindValue(from);
+    q.addBindValue(to);
+    q.addBindValue(to);
+    QVector<TestInfo> tests;
+    if (!exec(q))
+        return tests;
+    while (q.next())
+        tests << infoOf(q);
+    return tests;
+}
+
+QVector<TestInfo> ArchiveStore::listInState(TestInfo::State state)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT ") + TestColumns
+              + QStringLiteral(" FROM tests WHERE state = ? ORDER BY started, id"));
+    q.addBindValue(TestInfo::stateName(state));
+    QVector<TestInfo> tests;
+    if (!exec(q))
+        return tests;
+    while (q.next())
+        tests << infoOf(q);
+    return tests;
+}
+
+bool ArchiveStore::loadInfo(qint64 testId, TestInfo *info)
+{
+    m_error.clear();
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT ") + TestColumns + QStringLiteral(" FROM tests WHERE id = ?"));
+    q.addBindValue(testId);
+    if (!exec(q) || !q.next())
+        return false;
+    *info = infoOf(q);
+
+    QSqlQuery cal(m_db);
+    cal.prepare(QStringLiteral("SELECT key, value FROM test_calibration WHERE test_id = ?"));
+    cal.addBindValue(testId);
+    if (!exec(cal))
+        return false;
+    while (cal.next())
+        info->calibration.set(cal.value(0).toString(), cal.value(1).toDouble());
+
+    QSqlQuery changes(m_db);
+    changes.prepare(QStringLiteral("SELECT row_index, changed_at, key, value "
+                                   "FROM calibration_changes WHERE test_id = ? ORDER BY seq"));
+    changes.addBindValue(testId);
+    if (!exec(changes))
+        return false;
+    while (changes.next()) {
+        CalibrationChange change;
+        change.row = changes.value(0).toInt();
+        change.at = fromIsoUtc(changes.value(1).toString());
+        change.key = changes.value(2).toString();
+        change.value = changes.value(3).toDouble();
+        info->calibrationChanges << change;
+    }
+    return true;
+}
+
+bool ArchiveStore::findByUuid(const QString &uuid, qint64 *testId, qint64 *revision)
+{
+    m_error.clear();
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT id, revision FROM tests WHERE uuid = ?"));
+    q.addBindValue(uuid);
+    if (!exec(q) || !q.next())
+        return false;
+    *testId = q.value(0).toLongLong();
+    *revision = q.value(1).toLongLong();
+    return true;
+}
+
+qint64 ArchiveStore::revision(qint64 testId)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT revision FROM tests WHERE id = ?"));
+    q.addBindValue(testId);
+    if (!exec(q) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+
+bool ArchiveStore::loadRows(qint64 testId, int rowCount, TestRows *rows)
+{
+    const double missing = std::nan("");
+    rows->force.fill(missing, rowCount);
+    rows->stretch.fill(missing, rowCount);
+    rows->forceExt.fill(missing, rowCount);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT first_row, row_count, data FROM row_blocks "
+                             "WHERE test_id = ? ORDER BY first_row"));
+    q.addBindValue(testId);
+    if (!exec(q))
+        return false;
+    while (q.next()) {
+        const int first = q.value(0).toInt();
+        const int count = q.value(1).toInt();
+        // Rows committed after the test's row count was read are left out.
+        if (first < 0 || count <= 0 || first >= rowCount)
+            continue;
+        const QByteArray data = q.value(2).toByteArray();
+        if (first + count <= rowCount) {
+            if (!RowBlock::decode(data, count, rows, first)) {
+                m_error = QStringLiteral("Row block at row %1 of test %2 is damaged.")
+                              .arg(first)
+                              .arg(testId);
+                return false;
+            }
+        } else {
+            TestRows block;
+            block.force.resize(count);
+            block.stretch.resize(count);
+            block.forceExt.fill(missing, count);
+            if (!RowBlock::decode(data, count, &block, 0))
+                return false;
+            const int keep = rowCount - first;
+            std::copy_n(block.force.constData(), keep, rows->force.data() + first);
+            std::copy_n(block.stretch.constData(), keep, rows->stretch.data() + first);
+            std::copy_n(block.forceExt.constData(), keep, rows->forceExt.data() + first);
+        }
+    }
+    return true;
+}
+
+QVector<ArchiveStore::Block> ArchiveStore::blocksAfter(qint64 testId, int afterFirstRow, int limit)
+{
+    QVector<Block> blocks;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT first_row, row_count, data FROM row_blocks "
+                             "WHERE test_id = ? AND first_row > ? ORDER BY first_row LIMIT ?"));
+    q.addBindValue(testId);
+    q.addBindValue(afterFirstRow);
+    q.addBindValue(limit);
+    if (!exec(q))
+        return blocks;
+    while (q.next())
+        blocks.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toByteArray()});
+    return blocks;
+}
+
+int ArchiveStore::lastBlockFirstRow(qint64 testId)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT MAX(first_row) FROM row_blocks WHERE test_id = ?"));
+    q.addBindValue(testId);
+    if (!exec(q) || !q.next() || q.value(0).isNull())
+        return -1;
+    return q.value(0).toInt();
+}
+
+int ArchiveStore::lastCalibrationSeq(qint64 testId)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT MAX(seq) FROM calibration_changes WHERE test_id = ?"));
+    q.addBindValue(testId);
+    if (!exec(q) || !q.next() || q.value(0).isNull())
+        return -1;
+    return q.value(0).toInt();
+}
+
+bool ArchiveStore::copyMeta(qint64 testId, const TestInfo &info, const QByteArray &results,
+                            qint64 revision)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE tests SET ended = ?, state = ?, max_force = ?, "
+                             "row_count = ?, results = ?, revision = ?, ")
+              + SpecimenAssignments + QStringLiteral(" WHERE id = ?"));
+    q.addBindValue(info.ended.isValid() ? QVariant(isoUtc(info.ended)) : QVariant(QVariant::String));
+    q.addBindValue(TestInfo::stateName(info.state));
+    q.addBindValue(info.rows > 0 ? real(info.maxForce) : QVariant(QVariant::Double));
+    q.addBindValue(info.rows);
+    q.addBindValue(results.isEmpty() ? QVariant(QVariant::String) : QVariant(QString::fromUtf8(results)));
+    q.addBindValue(revision);
+    bindSpecimen(q, info.specimen);
+    q.addBindValue(testId);
+    return exec(q);
+}

@@ -1,0 +1,80 @@
+#ifndef ARCHIVESTORE_H
+#define ARCHIVESTORE_H
+
+#include "testfilter.h"
+#include "testrecord.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVector>
+
+// The archive's statements over one open connection, for SQLite and
+// PostgreSQL alike. Every value is bound; no statement is built from data.
+// Every change to a test's metadata counts its revision up, which tells the
+// upload to a server what it still has to send.
+class ArchiveStore
+{
+public:
+    explicit ArchiveStore(const QSqlDatabase &db);
+
+    QString lastError() const { return m_error; }
+
+    bool begin();
+    bool commit();
+    void rollback();
+
+    // Inserts the test and its calibration at the start; 0 on failure.
+    qint64 insertTest(const TestInfo &info);
+    // Rows [from, from + count) of rows, stored as the rows from firstRow on.
+    bool insertBlock(qint64 testId, int firstRow, const TestRows &rows, int from, int count);
+    bool setProgress(qint64 testId, int rowCount, double maxForce);
+    bool insertCalibrationChange(qint64 testId, int seq, const CalibrationChange &change);
+    bool setSpecimen(qint64 testId, const Specimen &specimen);
+    bool finish(qint64 testId, const QDateTime &ended);
+    bool setState(qint64 testId, TestInfo::State state);
+    bool setResults(qint64 testId, const QByteArray &json);
+    // Empty json when none are stored; false when the test does not exist.
+    bool results(qint64 testId, QByteArray *json);
+
+    // Newest first; without calibration and rows.
+    QVector<TestInfo> list(const TestFilter &filter);
+    QVector<TestInfo> listInState(TestInfo::State state);
+    // With calibration and its changes. False when not found (lastError empty) or on failure.
+    bool loadInfo(qint64 testId, TestInfo *info);
+    bool findByUuid(const QString &uuid, qint64 *testId, qint64 *revision);
+    qint64 revision(qint64 testId);
+    // Rows 0 .. rowCount - 1; rows never stored stay missing (NaN).
+    bool loadRows(qint64 testId, int rowCount, TestRows *rows);
+
+    // For the upload: the blocks after a row, in order, up to limit.
+    struct Block
+    {
+        int firstRow = 0;
+        int rowCount = 0;
+        QByteArray data;
+    };
+    QVector<Block> blocksAfter(qint64 testId, int afterFirstRow, int limit);
+    bool insertEncodedBlock(qint64 testId, const Block &block); // a block present is kept
+    int lastBlockFirstRow(qint64 testId);                       // -1 without blocks
+    int lastCalibrationSeq(qint64 testId);                      // -1 without changes
+    // Everything but rows and calibration, with the given revision.
+    bool copyMeta(qint64 testId, const TestInfo &info, const QByteArray &results,
+                  qint64 revision);
+
+    // UTC, ISO 8601 with milliseconds: "2026-12-22T03:25:54.123Z".
+    static QString isoUtc(const QDateTime &at);
+    static QDateTime fromIsoUtc(const QString &text);
+
+private:
+    bool failed(const QSqlQuery &query);
+    bool exec(QSqlQuery &query);
+
+    QSqlDatabase m_db;
+    bool m_postgres = false;
+    QString m_error;
+};
+
+#endif

@@ -1,0 +1,75 @@
+#ifndef ARCHIVEUPLOADER_H
+#define ARCHIVEUPLOADER_H
+
+#include "archiveconfig.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+class QTimer;
+
+// Sends the tests of the local spool to the PostgreSQL server, on its own
+// thread and with its own two connections, so a server that is down or slow
+// never holds up the writer. Each test is known on the server by its uuid
+// and each row block by (test, first row); a send that fails half-way, or
+// whose acknowledgement is lost, is simply repeated from what the server has.
+class ArchiveUploader : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A failed send is tried again after this long.
+    static constexpr int RetryIntervalMs = 2000;
+    // Changes are gathered for at most this long before a send.
+    static constexpr int GatherMs = 500;
+    // Blocks per server transaction.
+    static constexpr int BlocksPerTransaction = 500;
+
+    explicit ArchiveUploader(const ArchiveConfig &config, QObject *parent = nullptr);
+    ~ArchiveUploader() override;
+
+public slots:
+    void start();
+    // Something changed locally: send it soon.
+    void localChanged();
+    // Sends everything the server does not have yet, now.
+    void syncNow();
+    void stop();
+
+signals:
+    // After every attempt: whether the server took everything, and how many
+    // rows are only in the local file.
+    void serverState(bool reachable, qint64 rowsWaiting);
+    void failed(const QString &message);
+
+private:
+    struct Synced
+    {
+        qint64 revision = -1;
+        int rows = 0;
+    };
+    struct LocalTest
+    {
+        qint64 id = 0;
+        QString uuid;
+        qint64 revision = 0;
+        int rows = 0;
+    };
+
+    bool openServer(QString *error);
+    bool syncTest(const LocalTest &test, QString *error);
+    qint64 rowsWaiting(const QVector<LocalTest> &tests) const;
+
+    ArchiveConfig m_config;
+    QSqlDatabase m_local;
+    QSqlDatabase m_server;
+    QString m_localName;
+    QString m_serverName;
+    QTimer *m_timer = nullptr;
+    QHash<QString, Synced> m_synced; // by uuid
+    QString m_lastFailure;
+};
+
+#endif

@@ -1,0 +1,91 @@
+#ifndef ARCHIVEWRITER_H
+#define ARCHIVEWRITER_H
+
+#include "archiveconfig.h"
+#include "archivestore.h"
+#include "testrecord.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <memory>
+
+class QTimer;
+
+// Writes the recording into the local SQLite file on its own thread (see
+// ArchiveService, which owns the thread). The slots take plain values and
+// are meant to be called through queued connections, so the recording never
+// waits on the disk. Rows are collected and committed every
+// CommitIntervalMs, so after a crash every row older than a second is in the
+// file. With a server configured the file is the spool the upload reads.
+class ArchiveWriter : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int CommitIntervalMs = 500;
+    // A larger run of rows is split into blocks of this many.
+    static constexpr int MaxBlockRows = 3000;
+
+    explicit ArchiveWriter(const ArchiveConfig &config, QObject *parent = nullptr);
+    ~ArchiveWriter() override;
+
+    // The value types of the slots, for queued connections; called by the constructor.
+    static void registerTypes();
+
+public slots:
+    // Opens the file and brings its schema up to date; on the writer's thread.
+    void open();
+    // Starts a test: TestInfo's id is ignored, an empty uuid is made up, its
+    // state is recording. A test still open is finished first.
+    void startTest(const TestInfo &info);
+    // Rows of the open test from row firstRow on; ignored without an open test.
+    void appendRows(int firstRow, const TestRows &rows);
+    void noteCalibrationChange(const CalibrationChange &change);
+    // The open test's specimen.
+    void setSpecimen(const Specimen &specimen);
+    // Commits the rest and finishes the open test at `ended` (UTC).
+    void finishTest(const QDateTime &ended);
+    // Results of any test of the local file, by its id.
+    void storeResults(qint64 testId, const QByteArray &json);
+    // Commits what is collected now.
+    void commitNow();
+    // Finishes the open test now and closes the file.
+    void close();
+
+signals:
+    void opened(bool ok);
+    void testStarted(qint64 testId, const QString &uuid);
+    // Rows 0 .. rows - 1 of the test are in the file.
+    void committed(qint64 testId, int rows);
+    void testFinished(qint64 testId);
+    void resultsStored(qint64 testId);
+    // Something changed in the file (for the upload).
+    void localChanged();
+    void failed(const QString &message);
+
+private:
+    bool ready();
+    bool commitPending();
+    void fail(const QString &what);
+
+    ArchiveConfig m_config;
+    QSqlDatabase m_db;
+    std::unique_ptr<ArchiveStore> m_store;
+    QTimer *m_commitTimer = nullptr;
+    QString m_connectionName;
+
+    qint64 m_testId = 0;
+    int m_rowCount = 0;     // one past the last row of the open test
+    double m_maxForce = 0;  // N, over the valid rows
+    bool m_anyForce = false;
+    int m_nextChangeSeq = 0;
+    int m_pendingFirstRow = 0;
+    TestRows m_pending;
+    QString m_lastFailure;
+};
+
+#endif

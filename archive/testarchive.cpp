@@ -1,0 +1,126 @@
+#include "testarchive.h"
+
+#include "archivedatabase.h"
+#include "archivestore.h"
+
+#include <QCoreApplication>
+
+TestArchive::TestArchive(const QString &connectionName) : m_connectionName(connectionName) {}
+
+TestArchive::~TestArchive()
+{
+    close();
+}
+
+bool TestArchive::open(const ArchiveConfig &config)
+{
+    if (!config.usesServer())
+        return openLocal(config);
+    close();
+    if (!ArchiveDatabase::openServer(config, m_connectionName, &m_db, &m_error))
+        return false;
+    m_store.reset(new ArchiveStore(m_db));
+    m_location = QCoreApplication::translate("TestArchive", "server %1").arg(config.serverLabel());
+    return true;
+}
+
+bool TestArchive::openLocal(const ArchiveConfig &config)
+{
+    close();
+    if (!ArchiveDatabase::openLocal(config.localFile, m_connectionName, &m_db, &m_error))
+        return false;
+    m_store.reset(new ArchiveStore(m_db));
+    m_location = config.localLabel();
+    return true;
+}
+
+void TestArchive::close()
+{
+    m_store.reset();
+    ArchiveDatabase::close(&m_db);
+}
+
+bool TestArchive::isOpen() const
+{
+    return bool(m_store);
+}
+
+bool TestArchive::ready()
+{
+    if (m_store)
+        return true;
+    m_error = QCoreApplication::translate("TestArchive", "The archive is not open.");
+    return false;
+}
+
+bool TestArchive::noTest(qint64 id)
+{
+    m_error = m_store->lastError();
+    if (m_error.isEmpty())
+        m_error = QCoreApplication::translate("TestArchive", "There is no test %1.").arg(id);
+    return false;
+}
+
+QVector<TestInfo> TestArchive::listTests(const TestFilter &filter)
+{
+    if (!ready())
+        return {};
+    const QVector<TestInfo> tests = m_store->list(filter);
+    m_error = m_store->lastError();
+    return tests;
+}
+
+bool TestArchive::loadInfo(qint64 id, TestInfo *info)
+{
+    if (!ready())
+        return false;
+    return m_store->loadInfo(id, info) || noTest(id);
+}
+
+bool TestArchive::loadTest(qint64 id, TestInfo *info, TestRows *rows)
+{
+    if (!ready())
+        return false;
+    // Info and rows from one snapshot: the writer may be adding rows.
+    if (!m_store->begin())
+        return noTest(id);
+    const bool ok = m_store->loadInfo(id, info) && m_store->loadRows(id, info->rows, rows);
+    m_store->commit();
+    return ok || noTest(id);
+}
+
+QVector<TestInfo> TestArchive::unclosedTests()
+{
+    if (!ready())
+        return {};
+    const QVector<TestInfo> tests = m_store->listInState(TestInfo::State::Recording);
+    m_error = m_store->lastError();
+    return tests;
+}
+
+bool TestArchive::markRecovered(qint64 id)
+{
+    if (!ready())
+        return false;
+    if (m_store->setState(id, TestInfo::State::Recovered))
+        return true;
+    m_error = m_store->lastError();
+    return false;
+}
+
+bool TestArchive::loadResults(qint64 id, QByteArray *json)
+{
+    if (!ready())
+        return false;
+    return m_store->results(id, json) || noTest(id);
+}
+
+bool TestArchive::storeResults(qint64 id, const QByteArray &json)
+{
+    if (!ready())
+        return false;
+    if (m_store->setResults(id, json))
+        return true;
+    m_error = m_store->lastError();
+    return false;
+}

@@ -1,0 +1,62 @@
+#ifndef TESTARCHIVE_H
+#define TESTARCHIVE_H
+
+#include "archiveconfig.h"
+#include "testfilter.h"
+#include "testrecord.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+class ArchiveStore;
+
+// Reads the archive synchronously, for one thread, through its own named
+// connection: the tests dialog, the recovery at start, the command-line tool.
+// Small changes (recovered state, results) are written through it as well.
+class TestArchive
+{
+public:
+    // Each instance needs a connection name of its own.
+    explicit TestArchive(const QString &connectionName = QStringLiteral("tensimo-archive-reader"));
+    ~TestArchive();
+    TestArchive(const TestArchive &) = delete;
+    TestArchive &operator=(const TestArchive &) = delete;
+
+    // The configured archive: the server when one is configured, else the file.
+    bool open(const ArchiveConfig &config);
+    // Always the file on this bench (with a server: the spool, which holds
+    // every test recorded here). The recovery looks here.
+    bool openLocal(const ArchiveConfig &config);
+    void close();
+    bool isOpen() const;
+    QString errorString() const { return m_error; }
+    // "tests.sqlite" or "server HOST"
+    QString location() const { return m_location; }
+
+    QVector<TestInfo> listTests(const TestFilter &filter = TestFilter());
+    // Metadata with calibration; false when there is no such test (errorString says so).
+    bool loadInfo(qint64 id, TestInfo *info);
+    bool loadTest(qint64 id, TestInfo *info, TestRows *rows);
+    // Tests left in state recording (a crash or power cut), oldest first.
+    QVector<TestInfo> unclosedTests();
+    bool markRecovered(qint64 id);
+    // Empty when none are stored.
+    bool loadResults(qint64 id, QByteArray *json);
+    bool storeResults(qint64 id, const QByteArray &json);
+
+private:
+    bool ready();
+    bool noTest(qint64 id);
+
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    std::unique_ptr<ArchiveStore> m_store;
+    QString m_error;
+    QString m_location;
+};
+
+#endif
