@@ -5,6 +5,7 @@
 #include "dataexport.h"
 #include "force_kalibration.h"
 #include "livecurve.h"
+#include "sample.h"
 #include "sensor_test.h"
 #include "settingkeys.h"
 #include "settings.h"
@@ -126,25 +127,16 @@ void MainWindow::writesettings(QString avain, double arvo)
 
 void MainWindow::drawgraph()
 {
-    const double currentForce = ads_object->getRealForce();
-    if (currentForce > maxforce)
-        maxforce = currentForce;
-    showForceReadings(currentForce);
-    force.append(currentForce);
-    tension.append(hasCrossSection() ? currentForce / cross_section
-                                     : std::numeric_limits<double>::quiet_NaN());
-
-    const double currentStretch = ads_object->getRealStretch();
-    stretch.append(currentStretch);
-    ui->lcd_current_stretch->display(currentStretch);
-
-    time.append(sample_time);
-    sample_time += TickSeconds;
+    // The reader thread queues one sample per 20 ms slot; the rows follow
+    // them, so the time column keeps pace with the clock even when a tick
+    // comes late.
+    const QVector<Sample> samples = ads_object->takeSamples();
+    if (samples.isEmpty())
+        return;
+    for (const Sample &sample : samples)
+        appendRow(sample);
 
     const bool readExternal = extsensor || extforce_on;
-    if (readExternal)
-        force_ext.append(ads_object->getRealForceExt());
-
     const QVector<double> *forceY = jannitys ? &tension : &force;
     const QVector<double> *x = timeonx ? &time : &stretch;
     force_curve->follow(x, forceY);
@@ -158,6 +150,32 @@ void MainWindow::drawgraph()
         plot->setAxisAutoScale(QwtPlot::yLeft, true);
         plot->setAxisAutoScale(QwtPlot::xBottom, true);
     }
+}
+
+void MainWindow::appendRow(const Sample &sample)
+{
+    // A value not read in its slot is missing: NaN, never an older value.
+    const double missing = std::numeric_limits<double>::quiet_NaN();
+    const double currentForce = sample.force.ok() ? ads_object->forceFromRaw(sample.force.raw) : missing;
+    if (currentForce > maxforce)
+        maxforce = currentForce;
+    // The read-outs keep the last good value; the status bar says it is not live.
+    if (sample.force.ok())
+        showForceReadings(currentForce);
+    force.append(currentForce);
+    tension.append(hasCrossSection() ? currentForce / cross_section : missing);
+
+    const double currentStretch =
+        sample.stretch.ok() ? ads_object->stretchFromRaw(sample.stretch.raw) : missing;
+    stretch.append(currentStretch);
+    if (sample.stretch.ok())
+        ui->lcd_current_stretch->display(currentStretch);
+
+    const int row = time.size();
+    time.append(sample_time);
+    sample_time = (row + 1) * TickSeconds;
+
+    force_ext.append(sample.forceExt.ok() ? ads_object->forceExtFromRaw(sample.forceExt.raw) : missing);
 }
 
 void MainWindow::openAbout()
@@ -214,17 +232,39 @@ void MainWindow::makeforcekalibconnections()
 void MainWindow::extsensorconnected(bool trol)
 {
     extsensor = trol;
+    updateExternalWanted();
+}
+
+void MainWindow::updateExternalWanted()
+{
+    ads_object->setExternalWanted(extsensor || extforce_on);
+}
+
+void MainWindow::setReading(bool on)
+{
+    if (on) {
+        // Already reading (the graph and the sensor test's log share the
+        // timer): the run goes on.
+        if (!timer->isActive())
+            ads_object->startReading();
+        timer->start(TickIntervalMs);
+    } else {
+        // The slots read up to now still become rows.
+        ads_object->stopReading();
+        timer->stop();
+        drawgraph();
+    }
 }
 
 void MainWindow::on_pB_startGraph_clicked()
 {
     if (!graph_running) {
-        timer->start(TickIntervalMs);
+        setReading(true);
         plot->setAutoReplot(true);
         graph_running = true;
         ui->pB_startGraph->setText(tr("Stop Graph"));
     } else {
-        timer->stop();
+        setReading(false);
         plot->setAutoReplot(false);
         graph_running = false;
         ui->pB_startGraph->setText(tr("Start Graph"));
@@ -256,10 +296,7 @@ void MainWindow::export_data()
 
 void MainWindow::startsensortesttimer(bool tick)
 {
-    if (tick)
-        timer->start(TickIntervalMs);
-    else
-        timer->stop();
+    setReading(tick);
 }
 
 void MainWindow::initQwt()
@@ -338,6 +375,7 @@ void MainWindow::on_cB_autozoom_toggled(bool checked)
 void MainWindow::on_checkBox_toggled(bool checked)
 {
     extforce_on = checked;
+    updateExternalWanted();
     if (checked)
         force_ext_curve->attach(plot);
     else

@@ -14,6 +14,7 @@ class QwtPlotPicker;
 class LiveCurve;
 class QLabel;
 class QTimer;
+struct Sample;
 
 namespace Ui {
 class MainWindow;
@@ -41,8 +42,9 @@ public:
     QwtPlotPicker *picker;
     QVector<double> force;     // N
     QVector<double> stretch;   // mm
-    QVector<double> force_ext; // N, only ticks that read the external sensor
-    QVector<double> time;      // s, nominal: 0.02 per tick
+    // One entry per 20 ms slot; NaN where a value was not read in its slot.
+    QVector<double> force_ext; // N, NaN while the external sensor is not read
+    QVector<double> time;      // s: row k was read in slot k, at k × 0.02
     QVector<double> tension;   // MPa; NaN while no diameter has been accepted
     double sample_time;
     QTimer *timer;
@@ -82,6 +84,10 @@ private slots:
     void showLinkStatus();
 
 private:
+    // The one place where a row of the recording is finished.
+    void appendRow(const Sample &sample);
+    void setReading(bool on);
+    void updateExternalWanted();
     bool hasCrossSection() const;
     void showForceReadings(double currentForce);
 

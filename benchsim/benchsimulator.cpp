@@ -78,6 +78,12 @@ void BenchSimulator::setForcedError(uint32_t adsResult)
     m_server->withPlc([adsResult](SimulatedPlc &plc, double) { plc.setForcedError(adsResult); });
 }
 
+void BenchSimulator::setSymbolReadError(const std::string &symbol, uint32_t adsResult)
+{
+    const int index = SimulatedPlc::symbolIndex(symbol);
+    m_server->withPlc([index, adsResult](SimulatedPlc &plc, double) { plc.setSymbolReadError(index, adsResult); });
+}
+
 void BenchSimulator::closeConnections()
 {
     m_server->closeConnections();

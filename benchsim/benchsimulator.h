@@ -72,6 +72,9 @@ public:
     // Every AMS request to the PLC is answered with this ADS result and no
     // data; 0 = off. Requests to another NetId or port keep their header error.
     void setForcedError(uint32_t adsResult);
+    // Reads of this one symbol fail with the given ADS result; 0 = off.
+    // Its handle request still succeeds, as with a sensor the PLC cannot read.
+    void setSymbolReadError(const std::string &symbol, uint32_t adsResult);
 
     // Returns once every client connection is closed; new ones are accepted.
     void closeConnections();

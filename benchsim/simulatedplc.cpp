@@ -91,6 +91,12 @@ void SimulatedPlc::setForcedError(uint32_t adsResult)
     m_forcedError = adsResult;
 }
 
+void SimulatedPlc::setSymbolReadError(int symbol, uint32_t adsResult)
+{
+    if (symbol >= 0 && symbol < SymbolCount)
+        m_symbolReadError[symbol] = adsResult;
+}
+
 void SimulatedPlc::restart()
 {
     m_handles.forgetAll();
@@ -171,6 +177,8 @@ std::vector<uint8_t> SimulatedPlc::read(const std::vector<uint8_t> &data, double
     const int symbol = m_handles.symbolOf(request.indexOffset);
     if (symbol < 0)
         return readFailure(AdsResult::SymbolNotFound);
+    if (m_symbolReadError[symbol] != AdsResult::NoError)
+        return readFailure(m_symbolReadError[symbol]);
     // Shorter than the variable is refused; longer (also 0xFFFFFFFF) gets its size.
     if (request.length < VariableSize)
         return readFailure(AdsResult::InvalidSize);

@@ -31,6 +31,7 @@ public:
     void unpinAll();
 
     void setForcedError(uint32_t adsResult);
+    void setSymbolReadError(int symbol, uint32_t adsResult);
     // Handles are forgotten; pinned values stay, they are the test's script.
     void restart();
 
@@ -50,6 +51,7 @@ private:
     std::array<bool, SymbolCount> m_pinned{};
     std::array<int16_t, SymbolCount> m_pinnedRaw{};
     uint32_t m_forcedError = 0;
+    std::array<uint32_t, SymbolCount> m_symbolReadError{};
     BenchSimulator::Counters m_counters;
 };
 

@@ -1,19 +1,17 @@
 #include "ads.h"
 
-#include <QDebug>
 #include <QMessageBox>
 #include <QStringList>
 
 #include "benchconstants.h"
 #include "force_kalibration.h"
+#include "plcreader.h"
 #include "sensor_test.h"
 #include "settingkeys.h"
 
 namespace {
 
-// A missing handle is asked for again no more often than the client library
-// tries to reconnect, so an absent PLC costs at most one request a second.
-constexpr qint64 HandleRetryIntervalMs = 1000;
+constexpr int CalibrationSampleCount = 10;
 
 QString formatNetId(const AmsNetId &netId)
 {
@@ -26,6 +24,24 @@ QString formatNetId(const AmsNetId &netId)
 QString formatResult(int32_t result)
 {
     return QStringLiteral("0x") + QString::number(uint32_t(result), 16).toUpper();
+}
+
+// Results that say the PLC did not answer at all, as opposed to an answer
+// that refused the request.
+bool isNoAnswer(int32_t result)
+{
+    switch (uint32_t(result)) {
+    case AdsResult::TargetPortNotFound:
+    case AdsResult::TargetNotFound:
+    case AdsResult::PortNotConnected:
+    case AdsResult::ClientNoConnection:
+    case AdsResult::ClientTimeout:
+    case AdsResult::ClientPortNotOpen:
+    case AdsResult::ClientNoAmsAddress:
+        return true;
+    default:
+        return false;
+    }
 }
 
 }
@@ -51,27 +67,26 @@ ads::ads(QObject *parent)
       force_raw(0),
       force_ext_raw(0),
       stretch_raw(0),
-      m_forceError(0),
-      m_forceExtError(0),
-      m_stretchError(0)
+      m_reader(new PlcReader(this)),
+      m_sensorPollPending(false)
 {
     force_name = QString::fromLatin1(Bench::ForceSymbol);
     force_ext_name = QString::fromLatin1(Bench::ForceExtSymbol);
     stretch_name = QString::fromLatin1(Bench::StretchSymbol);
+    connect(m_reader, &PlcReader::reportChanged, this, &ads::takeReport, Qt::QueuedConnection);
+    connect(m_reader, &PlcReader::replied, this, &ads::takeReply, Qt::QueuedConnection);
     initAds();
+}
+
+ads::~ads()
+{
+    m_reader->stop();
 }
 
 void ads::initAds()
 {
-    ads_port = AdsPortOpen();
-    address_status = AdsGetLocalAddress(&ams_address);
-    ams_address.port = Bench::PlcRuntimePort;
-
-    m_lastHandleRetry.start();
-    m_forceError = requestHandle(force_handle, QString::fromLatin1(Bench::ForceHandleRequestName));
-    m_forceExtError = requestHandle(force_ext_handle, force_ext_name);
-    m_stretchError = requestHandle(stretch_handle, stretch_name);
-    emit linkStateChanged();
+    // The reader's thread opens the port and requests the three handles.
+    m_reader->start();
 }
 
 void ads::WriteStrings()
@@ -81,62 +96,81 @@ void ads::WriteStrings()
     stretch_name = QString::fromLatin1(Bench::StretchSymbol);
 }
 
-int32_t ads::requestHandle(uint32_t &handle, const QString &name)
+void ads::startReading()
 {
-    const QByteArray bytes = name.toLatin1();
-    uint32_t received = 0;
-    ads_error = AdsSyncReadWriteReq(&ams_address, Bench::HandleByNameGroup, 0,
-                                    sizeof(received), &received,
-                                    uint32_t(bytes.size()), bytes.constData());
-    if (ads_error == 0)
-        handle = received;
-    return ads_error;
+    m_reader->startRecording();
 }
 
-void ads::requestMissingHandles()
+void ads::stopReading()
 {
-    if (force_handle && force_ext_handle && stretch_handle)
-        return;
-    if (m_lastHandleRetry.elapsed() < HandleRetryIntervalMs)
-        return;
-    m_lastHandleRetry.restart();
-    // The PLC may have become reachable after start-up; a new port is not
-    // needed, but the local address is only known once the router answered.
-    if (address_status != 0) {
-        address_status = AdsGetLocalAddress(&ams_address);
-        ams_address.port = Bench::PlcRuntimePort;
+    m_reader->stopRecording();
+}
+
+void ads::setExternalWanted(bool wanted)
+{
+    m_reader->setExternalWanted(wanted);
+}
+
+QVector<Sample> ads::takeSamples()
+{
+    const QVector<Sample> samples = m_reader->takeSamples();
+    for (const Sample &sample : samples)
+        keepGoodRaws(sample);
+    return samples;
+}
+
+void ads::keepGoodRaws(const Sample &reading)
+{
+    if (reading.force.ok())
+        force_raw = reading.force.raw;
+    if (reading.forceExt.ok())
+        force_ext_raw = reading.forceExt.raw;
+    if (reading.stretch.ok())
+        stretch_raw = reading.stretch.raw;
+}
+
+void ads::takeReport(const LinkReport &report)
+{
+    const QString before = linkStatusText();
+    m_report = report;
+    ads_port = report.portNumber;
+    address_status = report.addressStatus;
+    ams_address = report.address;
+    force_handle = report.handles[LinkReport::Force];
+    force_ext_handle = report.handles[LinkReport::ForceExt];
+    stretch_handle = report.handles[LinkReport::Stretch];
+    ads_error = 0;
+    for (int32_t result : report.results) {
+        if (result != 0) {
+            ads_error = result;
+            break;
+        }
     }
-    if (!force_handle)
-        noteError(m_forceError, requestHandle(force_handle, QString::fromLatin1(Bench::ForceHandleRequestName)));
-    if (!force_ext_handle)
-        noteError(m_forceExtError, requestHandle(force_ext_handle, force_ext_name));
-    if (!stretch_handle)
-        noteError(m_stretchError, requestHandle(stretch_handle, stretch_name));
+    if (linkStatusText() != before)
+        emit linkStateChanged();
 }
 
-int32_t ads::readRaw(uint32_t handle, int16_t &raw, int32_t &variableError)
+const QString &ads::nameOf(LinkReport::Variable variable) const
 {
-    requestMissingHandles();
-    // Without a handle there is nothing to read: the raw value keeps its last
-    // reading and the variable keeps the error of its handle request.
-    if (!handle)
-        return variableError;
-    ads_error = AdsSyncReadReq(&ams_address, Bench::ValueByHandleGroup, handle, sizeof(raw), &raw);
-    noteError(variableError, ads_error);
-    return ads_error;
-}
-
-void ads::noteError(int32_t &variableError, int32_t result)
-{
-    if (variableError == result)
-        return;
-    variableError = result;
-    emit linkStateChanged();
+    switch (variable) {
+    case LinkReport::Force:
+        return force_name;
+    case LinkReport::ForceExt:
+        return force_ext_name;
+    default:
+        return stretch_name;
+    }
 }
 
 bool ads::isLinkUp() const
 {
-    return m_forceError == 0 && m_forceExtError == 0 && m_stretchError == 0;
+    if (m_report.addressStatus != 0)
+        return false;
+    for (int i = 0; i < LinkReport::VariableCount; ++i) {
+        if (m_report.inUse[i] && (m_report.results[i] != 0 || m_report.late[i]))
+            return false;
+    }
+    return true;
 }
 
 QString ads::linkStatusText() const
@@ -149,42 +183,80 @@ QString ads::linkStatusText() const
     if (isLinkUp())
         return tr("%1 connected").arg(target);
 
-    const int32_t errors[] = { m_forceError, m_forceExtError, m_stretchError };
-    const QString names[] = { force_name, force_ext_name, stretch_name };
-    if (errors[0] != 0 && errors[0] == errors[1] && errors[0] == errors[2])
+    // Only the variables read lately count: a sensor that is not being read
+    // says nothing about the link.
+    QVector<int> used;
+    for (int i = 0; i < LinkReport::VariableCount; ++i) {
+        if (m_report.inUse[i])
+            used << i;
+    }
+    if (used.isEmpty())
+        used = {LinkReport::Force, LinkReport::ForceExt, LinkReport::Stretch};
+
+    bool allNoAnswer = true;
+    bool anyTimeout = false;
+    bool anyFailure = false;
+    for (int i : used) {
+        const int32_t result = m_report.results[i];
+        allNoAnswer = allNoAnswer && isNoAnswer(result);
+        anyTimeout = anyTimeout || uint32_t(result) == AdsResult::ClientTimeout;
+        anyFailure = anyFailure || result != 0;
+    }
+    if (allNoAnswer && anyTimeout)
+        return tr("%1 not reachable: it answers too late (ADS error %2); "
+                  "the read-outs show the last values read, not live ones")
+            .arg(target, formatResult(int32_t(AdsResult::ClientTimeout)));
+    if (allNoAnswer)
         return tr("%1 not reachable (ADS error %2): the read-outs show the last values read, not live ones")
-            .arg(target, formatResult(errors[0]));
+            .arg(target, formatResult(m_report.results[used.first()]));
+    if (!anyFailure)
+        return tr("%1 answers too late: readings that arrive after their 20 ms slot "
+                  "are recorded as missing")
+            .arg(target);
 
     QStringList failing;
-    for (int i = 0; i < 3; ++i) {
-        if (errors[i] != 0)
-            failing << tr("%1 (ADS error %2)").arg(names[i], formatResult(errors[i]));
+    for (int i : used) {
+        if (m_report.results[i] != 0)
+            failing << tr("%1 (ADS error %2)")
+                           .arg(nameOf(LinkReport::Variable(i)), formatResult(m_report.results[i]));
     }
     return tr("%1 connected, but not readable: %2; their read-outs show the last values read, not live ones")
         .arg(target, failing.join(QStringLiteral(", ")));
 }
 
+double ads::forceFromRaw(int16_t raw) const
+{
+    return kohdistus_arvo - raw * kulmakerroin * internal_kerroin;
+}
+
+double ads::forceExtFromRaw(int16_t raw) const
+{
+    return (raw + force_ext_sensor_zeropoint) * external_kerroin;
+}
+
+double ads::stretchFromRaw(int16_t raw) const
+{
+    return (raw - stretch_sensor_zeropoint) / Bench::StretchCountsPerMm;
+}
+
 double ads::stretchMillimetres() const
 {
-    return (stretch_raw - stretch_sensor_zeropoint) / Bench::StretchCountsPerMm;
+    return stretchFromRaw(stretch_raw);
 }
 
 double ads::getRealForce()
 {
-    readRaw(force_handle, force_raw, m_forceError);
-    return kohdistus_arvo - force_raw * kulmakerroin * internal_kerroin;
+    return forceFromRaw(force_raw);
 }
 
 double ads::getRealStretch()
 {
-    readRaw(stretch_handle, stretch_raw, m_stretchError);
     return stretchMillimetres();
 }
 
 double ads::getRealForceExt()
 {
-    readRaw(force_ext_handle, force_ext_raw, m_forceExtError);
-    return (force_ext_raw + force_ext_sensor_zeropoint) * external_kerroin;
+    return forceExtFromRaw(force_ext_raw);
 }
 
 void ads::sensoralignment()
@@ -194,41 +266,104 @@ void ads::sensoralignment()
                          QMessageBox::Yes | QMessageBox::No);
     if (question.exec() != QMessageBox::Yes)
         return;
-
-    const int32_t stretchResult = readRaw(stretch_handle, stretch_raw, m_stretchError);
-    const int32_t forceExtResult = readRaw(force_ext_handle, force_ext_raw, m_forceExtError);
-    if (stretchResult != 0 || forceExtResult != 0) {
-        // A zero point taken from an old reading would shift every later
-        // measurement, so nothing is changed unless both values are live.
-        QMessageBox failure(QMessageBox::Warning, tr("Zeropoint setter"),
-                            tr("The zero points were not set: the PLC could not be read (ADS error %1).")
-                                .arg(formatResult(stretchResult != 0 ? stretchResult : forceExtResult)));
-        failure.exec();
-        return;
-    }
-
-    stretch_sensor_zeropoint = stretch_raw;
-    force_ext_sensor_zeropoint = -force_ext_raw;
-    emit sendstretchzeropoints(QString::fromLatin1(SettingKeys::StretchSensorZeropoint), stretch_sensor_zeropoint);
-    emit sendforceextzeropoints(QString::fromLatin1(SettingKeys::ForceExtSensorZeropoint), force_ext_sensor_zeropoint);
+    ReadRequest request;
+    request.purpose = ReadRequest::Purpose::ZeroPoints;
+    request.stretch = true;
+    request.forceExt = true;
+    m_reader->request(request);
 }
 
 void ads::force_ext_kalib(int punnus)
 {
-    constexpr int SampleCount = 10;
+    ReadRequest request;
+    request.purpose = ReadRequest::Purpose::CalibrationSample;
+    request.argument = punnus;
+    request.forceExt = true;
+    request.repeat = CalibrationSampleCount;
+    m_reader->request(request);
+}
+
+void ads::sensor_test_data()
+{
+    // A poll still under way answers this one too.
+    if (m_sensorPollPending)
+        return;
+    m_sensorPollPending = true;
+    ReadRequest request;
+    request.purpose = ReadRequest::Purpose::SensorTest;
+    request.force = true;
+    request.forceExt = true;
+    request.stretch = true;
+    m_reader->request(request);
+}
+
+void ads::takeReply(const ReadReply &reply)
+{
+    if (reply.reads.isEmpty())
+        return;
+    switch (reply.request.purpose) {
+    case ReadRequest::Purpose::ZeroPoints:
+        setZeroPoints(reply.reads.first());
+        break;
+    case ReadRequest::Purpose::CalibrationSample:
+        storeCalibrationSample(reply.request.argument, reply.reads);
+        break;
+    case ReadRequest::Purpose::SensorTest:
+        m_sensorPollPending = false;
+        showSensorTestData(reply.reads.first());
+        break;
+    }
+}
+
+void ads::setZeroPoints(const Sample &reading)
+{
+    keepGoodRaws(reading);
+    // Each zero point comes from its own live reading; one taken from an old
+    // reading would shift every later measurement.
+    if (reading.stretch.ok()) {
+        stretch_sensor_zeropoint = reading.stretch.raw;
+        emit sendstretchzeropoints(QString::fromLatin1(SettingKeys::StretchSensorZeropoint),
+                                   stretch_sensor_zeropoint);
+    }
+    if (reading.forceExt.ok()) {
+        force_ext_sensor_zeropoint = -reading.forceExt.raw;
+        emit sendforceextzeropoints(QString::fromLatin1(SettingKeys::ForceExtSensorZeropoint),
+                                    force_ext_sensor_zeropoint);
+    }
+    if (reading.stretch.ok() && reading.forceExt.ok())
+        return;
+
+    QString text;
+    if (!reading.stretch.ok() && !reading.forceExt.ok())
+        text = tr("The zero points were not set: the PLC could not be read (ADS error %1).")
+                   .arg(formatResult(reading.stretch.result));
+    else {
+        const bool stretchFailed = !reading.stretch.ok();
+        text = tr("The zero point of %1 was not set: it could not be read (ADS error %2). "
+                  "The zero point of %3 was set.")
+                   .arg(stretchFailed ? stretch_name : force_ext_name)
+                   .arg(formatResult(stretchFailed ? reading.stretch.result : reading.forceExt.result))
+                   .arg(stretchFailed ? force_ext_name : stretch_name);
+    }
+    QMessageBox failure(QMessageBox::Warning, tr("Zeropoint setter"), text);
+    failure.exec();
+}
+
+void ads::storeCalibrationSample(int punnus, const QVector<Sample> &reads)
+{
     int sum = 0;
     bool allRead = true;
-    for (int i = 0; i < SampleCount; ++i) {
-        const int32_t result = readRaw(force_ext_handle, force_ext_raw, m_forceExtError);
-        allRead = allRead && result == 0;
-        qDebug() << force_ext_raw;
-        sum += force_ext_raw;
+    for (const Sample &reading : reads) {
+        allRead = allRead && reading.forceExt.ok();
+        sum += reading.forceExt.raw;
     }
-    const double average = sum / double(SampleCount);
-
-    // An average of stale readings is no calibration sample: it is reported
-    // as not ready and does not replace the previous one.
+    allRead = allRead && reads.size() == CalibrationSampleCount;
+    if (allRead)
+        force_ext_raw = reads.last().forceExt.raw;
+    // An average with failed readings is no calibration sample: it is
+    // reported as not ready and does not replace the previous one.
     if (allRead && forcekalib_dialog) {
+        const double average = sum / double(CalibrationSampleCount);
         if (punnus == 1)
             forcekalib_dialog->arvo1 = average;
         else if (punnus == 2)
@@ -237,11 +372,11 @@ void ads::force_ext_kalib(int punnus)
     emit force_ext_ready(allRead, punnus);
 }
 
-void ads::sensor_test_data()
+void ads::showSensorTestData(const Sample &reading)
 {
-    readRaw(force_ext_handle, force_ext_raw, m_forceExtError);
-    readRaw(force_handle, force_raw, m_forceError);
-    readRaw(stretch_handle, stretch_raw, m_stretchError);
+    if (!reading.force.ok() && !reading.forceExt.ok() && !reading.stretch.ok())
+        return; // the read-outs keep the last values; the status bar says why
+    keepGoodRaws(reading);
     // Truncation toward zero, as the raw read-out of the position sensor shows it.
     const int relativeStretch = int(stretch_raw - stretch_sensor_zeropoint);
     emit sendsensortestdata(force_raw, force_ext_raw + Bench::ExternalRawOffset, relativeStretch);

@@ -1,25 +1,31 @@
 #ifndef ADS_H
 #define ADS_H
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <cstdint>
 
 #include "adsclient.h"
+#include "linkreport.h"
+#include "sample.h"
 
 class force_kalibration;
 class sensor_test;
+class PlcReader;
 
 // The link to the bench's PLC: resolves the three sensor variables, reads
-// their raw values and converts them with the calibration constants.
+// their raw values and converts them with the calibration constants. The
+// reads run on a PlcReader thread; this object, on the GUI thread, only
+// hands requests over and takes the answers as they arrive.
 class ads : public QObject
 {
     Q_OBJECT
 
 public:
     explicit ads(QObject *parent);
+    ~ads() override;
 
     force_kalibration *forcekalib_dialog;
     sensor_test *sensortest_dialog;
@@ -46,16 +52,32 @@ public:
     QString force_ext_name;
     QString stretch_name;
 
-    // True while the last request reached the PLC; the raw members then hold live values.
+    // True while every variable in use answered its latest read in time;
+    // the raw members (the last values read) are then live.
     bool isLinkUp() const;
     // One line for the status bar: where the PLC is and whether readings are live.
     QString linkStatusText() const;
+
+    // Recording: one Sample per 20 ms slot from now on, taken with takeSamples().
+    void startReading();
+    void stopReading();
+    // Whether the slots read the external force sensor too.
+    void setExternalWanted(bool wanted);
+    // The slots read since the last call, in order and without gaps. The raw
+    // members take the last good value of each variable.
+    QVector<Sample> takeSamples();
+
+    // The conversions of getRealForce() and its siblings, for any raw value.
+    double forceFromRaw(int16_t raw) const;
+    double forceExtFromRaw(int16_t raw) const;
+    double stretchFromRaw(int16_t raw) const;
 
 public slots:
     void initAds();
     void WriteStrings();
     void force_ext_kalib(int punnus);
     void sensor_test_data();
+    // The last value read, converted; they do not wait for the PLC.
     double getRealForce();
     double getRealStretch();
     double getRealForceExt();
@@ -76,19 +98,21 @@ signals:
     // The link went from live to failing or back; see linkStatusText().
     void linkStateChanged();
 
+private slots:
+    void takeReport(const LinkReport &report);
+    void takeReply(const ReadReply &reply);
+
 private:
-    int32_t requestHandle(uint32_t &handle, const QString &name);
-    void requestMissingHandles();
-    // One 2-byte read into the raw member; returns this variable's result code.
-    int32_t readRaw(uint32_t handle, int16_t &raw, int32_t &variableError);
-    void noteError(int32_t &variableError, int32_t result);
+    void setZeroPoints(const Sample &reading);
+    void storeCalibrationSample(int punnus, const QVector<Sample> &reads);
+    void showSensorTestData(const Sample &reading);
+    void keepGoodRaws(const Sample &reading);
+    const QString &nameOf(LinkReport::Variable variable) const;
     double stretchMillimetres() const;
 
-    // Result of the latest request for each variable: 0 while its raw value is live.
-    int32_t m_forceError;
-    int32_t m_forceExtError;
-    int32_t m_stretchError;
-    QElapsedTimer m_lastHandleRetry;
+    PlcReader *m_reader;
+    LinkReport m_report;
+    bool m_sensorPollPending;
 };
 
 #endif

@@ -86,6 +86,11 @@ private slots:
 private:
     void pin(const char *symbol, int raw) { m_fixture->simulator().pinRaw(symbol, int16_t(raw)); }
     void answerClear(int button);
+    // Records with the start button until at least `rows` more rows are in
+    // (the last of them read, if `untilRead`), then stops.
+    void recordRows(int rows, bool untilRead = true);
+    // The last row whose force was read, -1 if none.
+    int lastReadRow() const;
     QString lcdPicture(QLCDNumber *lcd, const QString &text);
 
     std::unique_ptr<ScopedWorkDir> m_dir;
@@ -131,6 +136,25 @@ void TestMainWindow::answerClear(int button)
     m_answerer->enqueue(ModalAnswerer::pressButton(button));
     m_window->findChild<QPushButton *>("pB_clearData")->click();
     QCOMPARE(m_answerer->answered(), 1);
+}
+
+void TestMainWindow::recordRows(int rows, bool untilRead)
+{
+    QPushButton *button = m_window->findChild<QPushButton *>("pB_startGraph");
+    QVERIFY(!m_window->graph_running);
+    const int target = m_window->force.size() + rows;
+    button->click();
+    QTRY_VERIFY(m_window->force.size() >= target && (!untilRead || !std::isnan(m_window->force.last())));
+    button->click();
+}
+
+int TestMainWindow::lastReadRow() const
+{
+    for (int i = m_window->force.size() - 1; i >= 0; --i) {
+        if (!std::isnan(m_window->force.at(i)))
+            return i;
+    }
+    return -1;
 }
 
 void TestMainWindow::formWidgets_data()
@@ -221,7 +245,7 @@ void TestMainWindow::formMenus()
     QStringList titles;
     for (QAction *menuAction : menubar->actions())
         titles << menuAction->text();
-    QCOMPARE(titles, QStringList({"File", "Addons", "Graph"}));
+    QCOMPARE(titles, QStringList({"File", "Addons", "Graph", "Test"}));
 
     const QList<QPair<QString, QStringList>> menus = {
         {"menuFile", {"actionOptions", "actionAbout", "actionExit"}},
@@ -320,28 +344,41 @@ void TestMainWindow::tickReadsConvertsAndAppends()
     pin(Bench::ForceSymbol, 250);
     pin(Bench::StretchSymbol, 1164);
     m_fixture->simulator().resetCounters();
-    m_window->drawgraph();
-    QCOMPARE(m_window->force, QVector<double>({250}));
-    QCOMPARE(m_window->stretch.size(), 1);
-    QVERIFY(qFuzzyCompare(m_window->stretch.at(0), 1164 / 116.38));
-    QCOMPARE(m_window->time, QVector<double>({0}));
-    QVERIFY(m_window->force_ext.isEmpty());
+    recordRows(3);
+    const int rows = m_window->force.size();
+    QVERIFY(rows >= 3);
+    QCOMPARE(m_window->stretch.size(), rows);
+    QCOMPARE(m_window->time.size(), rows);
+    QCOMPARE(m_window->tension.size(), rows);
+    // One entry per row; the external sensor was not read.
+    QCOMPARE(m_window->force_ext.size(), rows);
+    int read = 0;
+    for (int i = 0; i < rows; ++i) {
+        QVERIFY(qFuzzyCompare(1.0 + m_window->time.at(i), 1.0 + 0.02 * i));
+        QVERIFY(std::isnan(m_window->force_ext.at(i)));
+        if (std::isnan(m_window->force.at(i)))
+            continue; // a slot the reader could not serve in time
+        ++read;
+        QCOMPARE(m_window->force.at(i), 250.0);
+        QVERIFY(qFuzzyCompare(m_window->stretch.at(i), 1164 / 116.38));
+    }
+    QVERIFY(read > 0);
     QCOMPARE(m_window->maxforce, 250.0);
     QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_current_force")->value(), 250.0);
     QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_max_force")->value(), 250.0);
     QVERIFY(qAbs(m_window->findChild<QLCDNumber *>("lcd_current_stretch")->value() - 10.0017)
             < 1e-3);
     // Force and stretch only; the external sensor is not wanted.
-    QCOMPARE(m_fixture->simulator().counters().requestsByCommand[2], 2u);
-    QCOMPARE(m_window->force_curve->dataSize(), size_t(1));
-    QCOMPARE(m_window->force_curve->sample(0), QPointF(1164 / 116.38, 250));
+    const uint32_t reads = m_fixture->simulator().counters().requestsByCommand[2];
+    QVERIFY2(reads >= uint32_t(2 * read) && reads <= uint32_t(2 * rows), qPrintable(QString::number(reads)));
+    QCOMPARE(m_window->force_curve->dataSize(), size_t(rows));
+    const int first = m_window->force.indexOf(250.0);
+    QCOMPARE(m_window->force_curve->sample(first), QPointF(1164 / 116.38, 250));
 }
-
 void TestMainWindow::firstTicksAfterClear()
 {
     pin(Bench::ForceSymbol, 40);
-    for (int i = 0; i < 3; ++i)
-        m_window->drawgraph();
+    recordRows(3);
     answerClear(QMessageBox::Yes);
     QVERIFY(m_window->force.isEmpty() && m_window->stretch.isEmpty() && m_window->time.isEmpty()
             && m_window->tension.isEmpty() && m_window->force_ext.isEmpty());
@@ -352,70 +389,83 @@ void TestMainWindow::firstTicksAfterClear()
     QCOMPARE(m_window->plot->axisInterval(QwtPlot::xBottom).maxValue(), 100.0);
     QVERIFY(!m_window->plot->axisAutoScale(QwtPlot::xBottom));
 
-    m_window->drawgraph();
-    QCOMPARE(m_window->time, QVector<double>({0}));
-    m_window->drawgraph();
-    QCOMPARE(m_window->time, QVector<double>({0, 0.02}));
+    recordRows(2);
+    QVERIFY(m_window->time.size() >= 2);
+    QCOMPARE(m_window->time.at(0), 0.0);
+    QCOMPARE(m_window->time.at(1), 0.02);
     // Autozoom turns automatic scaling on again at the tick.
     QVERIFY(m_window->plot->axisAutoScale(QwtPlot::xBottom));
     QVERIFY(m_window->plot->axisAutoScale(QwtPlot::yLeft));
 }
-
 void TestMainWindow::clearAnsweredNoKeepsEverything()
 {
     pin(Bench::ForceSymbol, 40);
-    m_window->drawgraph();
-    m_window->drawgraph();
+    recordRows(2);
+    const QVector<double> force = m_window->force;
+    const QVector<double> time = m_window->time;
+    const double sampleTime = m_window->sample_time;
     QStringList asked;
     m_answerer->enqueue(ModalAnswerer::recordAndPress(&asked, QMessageBox::No));
     m_window->findChild<QPushButton *>("pB_clearData")->click();
     QCOMPARE(asked, QStringList("Clear data?: Do you really want to clear all data?"));
-    QCOMPARE(m_window->force, QVector<double>({40, 40}));
-    QCOMPARE(m_window->time, QVector<double>({0, 0.02}));
+    QCOMPARE(m_window->force, force);
+    QCOMPARE(m_window->time, time);
     QCOMPARE(m_window->maxforce, 40.0);
-    QCOMPARE(m_window->sample_time, 0.04);
-    QCOMPARE(m_window->force_curve->dataSize(), size_t(2));
+    QCOMPARE(m_window->sample_time, sampleTime);
+    QCOMPARE(sampleTime, 0.02 * time.size());
+    QCOMPARE(m_window->force_curve->dataSize(), size_t(force.size()));
 }
-
 void TestMainWindow::maxforceNeverBelowZero()
 {
     pin(Bench::ForceSymbol, -50);
-    m_window->drawgraph();
-    m_window->drawgraph();
-    QCOMPARE(m_window->force, QVector<double>({-50, -50}));
+    recordRows(2);
+    QVERIFY(m_window->force.contains(-50.0));
+    for (double value : m_window->force)
+        QVERIFY(value == -50.0 || std::isnan(value));
     QCOMPARE(m_window->maxforce, 0.0);
     QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_max_force")->value(), 0.0);
     QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_current_force")->value(), -50.0);
 }
-
 void TestMainWindow::externalForceStartingMidRun()
 {
     m_window->findChild<QCheckBox *>("checkBox_2")->setChecked(true);
     pin(Bench::ForceExtSymbol, 77);
-    for (int i = 0; i < 3; ++i)
-        m_window->drawgraph();
-    m_fixture->simulator().resetCounters();
+    QPushButton *button = m_window->findChild<QPushButton *>("pB_startGraph");
+    button->click();
+    QTRY_VERIFY(m_window->time.size() >= 3);
     m_window->findChild<QCheckBox *>("checkBox")->setChecked(true);
     QVERIFY(m_window->extforce_on);
-    m_window->drawgraph();
-    pin(Bench::ForceExtSymbol, 78);
-    m_window->drawgraph();
-    // Force, stretch and external force on each of the two ticks.
-    QCOMPARE(m_fixture->simulator().counters().requestsByCommand[2], 6u);
-    QCOMPARE(m_window->time.size(), 5);
-    QCOMPARE(m_window->force_ext, QVector<double>({77, 78}));
-    // Paired by index: the first external value goes with time 0.
-    QCOMPARE(m_window->force_ext_curve->dataSize(), size_t(2));
-    QCOMPARE(m_window->force_ext_curve->sample(0), QPointF(0, 77));
-    QCOMPARE(m_window->force_ext_curve->sample(1), QPointF(0.02, 78));
+    const int switchedAt = m_window->time.size();
+    QTRY_VERIFY(m_window->force_ext.size() > switchedAt + 2 && !std::isnan(m_window->force_ext.last()));
+    button->click();
 
-    // The sensor test's report alone makes the tick read the sensor too.
+    // One entry per row: the rows before the switch hold no external value,
+    // so no row pairs values from two slots.
+    const int rows = m_window->time.size();
+    QCOMPARE(m_window->force_ext.size(), rows);
+    int first = -1;
+    for (int i = 0; i < rows; ++i) {
+        if (!std::isnan(m_window->force_ext.at(i))) {
+            first = i;
+            break;
+        }
+    }
+    QVERIFY(first >= switchedAt);
+    for (int i = first; i < rows; ++i)
+        QVERIFY(std::isnan(m_window->force_ext.at(i)) || m_window->force_ext.at(i) == 77.0);
+    // The external curve starts where its readings start.
+    QCOMPARE(m_window->force_ext_curve->dataSize(), size_t(rows));
+    QCOMPARE(m_window->force_ext_curve->sample(first), QPointF(0.02 * first, 77));
+    QCOMPARE(m_window->force_ext_curve->boundingRect().left(), 0.02 * first);
+
+    // The sensor test's report alone makes the slots read the sensor too.
     m_window->findChild<QCheckBox *>("checkBox")->setChecked(false);
     QVERIFY(QMetaObject::invokeMethod(m_window.get(), "extsensorconnected", Q_ARG(bool, true)));
-    m_window->drawgraph();
-    QCOMPARE(m_window->force_ext.size(), 3);
+    pin(Bench::ForceExtSymbol, 78);
+    recordRows(2);
+    QCOMPARE(m_window->force_ext.size(), m_window->time.size());
+    QVERIFY(m_window->force_ext.contains(78.0));
 }
-
 void TestMainWindow::viewSwitches()
 {
     auto *legend = qobject_cast<QwtLegend *>(m_window->plot->legend());
@@ -468,7 +518,7 @@ void TestMainWindow::viewSwitches()
     QCheckBox *zoom = m_window->findChild<QCheckBox *>("cB_autozoom");
     zoom->setChecked(false);
     QVERIFY(!m_window->plot->axisAutoScale(QwtPlot::xBottom));
-    m_window->drawgraph();
+    recordRows(1);
     QVERIFY(!m_window->plot->axisAutoScale(QwtPlot::xBottom));
     zoom->setChecked(true);
     QVERIFY(m_window->plot->axisAutoScale(QwtPlot::xBottom));
@@ -479,17 +529,19 @@ void TestMainWindow::stretchCurveNotFedWithStretchOnX()
     m_window->findChild<QCheckBox *>("checkBox_2")->setChecked(true);
     m_window->findChild<QCheckBox *>("cB_stretch_curve")->setChecked(true);
     pin(Bench::StretchSymbol, 1000);
-    m_window->drawgraph();
-    m_window->drawgraph();
-    QCOMPARE(m_window->stretch_curve->dataSize(), size_t(2));
+    recordRows(2);
+    const int fed = m_window->stretch.size();
+    QCOMPARE(m_window->stretch_curve->dataSize(), size_t(fed));
     m_window->findChild<QCheckBox *>("checkBox_2")->setChecked(false);
-    m_window->drawgraph();
-    QCOMPARE(m_window->stretch.size(), 3);
-    QCOMPARE(m_window->stretch_curve->dataSize(), size_t(2));
+    pin(Bench::StretchSymbol, 2000);
+    recordRows(1);
+    QVERIFY(m_window->stretch.size() > fed);
+    QCOMPARE(m_window->stretch_curve->dataSize(), size_t(fed));
     // The force curve now takes stretch as x.
-    QCOMPARE(m_window->force_curve->sample(2).x(), 1000 / 116.38);
+    const int row = lastReadRow();
+    QVERIFY(row >= fed);
+    QCOMPARE(m_window->force_curve->sample(row).x(), 2000 / 116.38);
 }
-
 void TestMainWindow::tensionAtTenMillimetres()
 {
     QStringList asked;
@@ -514,12 +566,14 @@ void TestMainWindow::tensionAtTenMillimetres()
     QCOMPARE(m_window->force_curve->title().text(), QString("Tension"));
 
     pin(Bench::ForceSymbol, 1000);
-    m_window->drawgraph();
+    recordRows(1);
+    const int row = lastReadRow();
+    QVERIFY(row >= 0);
     QVERIFY(qAbs(m_window->findChild<QLCDNumber *>("lcd_current_force")->value() - 12.732) < 1e-3);
     QVERIFY(qAbs(m_window->findChild<QLCDNumber *>("lcd_max_force")->value() - 12.732) < 1e-3);
-    QVERIFY(qAbs(m_window->tension.at(0) - 12.7324) < 1e-4);
+    QVERIFY(qAbs(m_window->tension.at(row) - 12.7324) < 1e-4);
     QCOMPARE(m_window->maxforce, 1000.0);
-    QCOMPARE(m_window->force_curve->sample(0).y(), m_window->tension.at(0));
+    QCOMPARE(m_window->force_curve->sample(row).y(), m_window->tension.at(row));
 
     m_window->findChild<QCheckBox *>("checkBox_3")->setChecked(false);
     QCOMPARE(m_window->findChild<QLabel *>("label")->text(), QString("Current force"));
@@ -527,10 +581,13 @@ void TestMainWindow::tensionAtTenMillimetres()
     QCOMPARE(m_window->findChild<QLabel *>("label_4")->text(), QString("N"));
     QCOMPARE(m_window->plot->axisTitle(QwtPlot::yLeft).text(), QString("Force[N]"));
     QCOMPARE(m_window->force_curve->title().text(), QString("Force"));
-    m_window->drawgraph();
+    const int before = m_window->force.size();
+    recordRows(1);
+    const int later = lastReadRow();
+    QVERIFY(later >= before);
     QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_current_force")->value(), 1000.0);
-    QVERIFY(qAbs(m_window->tension.at(1) - 12.7324) < 1e-4);
-    QCOMPARE(m_window->force_curve->sample(1).y(), 1000.0);
+    QVERIFY(qAbs(m_window->tension.at(later) - 12.7324) < 1e-4);
+    QCOMPARE(m_window->force_curve->sample(later).y(), 1000.0);
 }
 
 void TestMainWindow::cancelledDiameterKeepsLastArea()
@@ -546,7 +603,7 @@ void TestMainWindow::cancelledDiameterKeepsLastArea()
     QCOMPARE(m_window->findChild<QLabel *>("label_4")->text(), QString("MPa"));
     QVERIFY(qAbs(m_window->cross_section - 78.5398) < 1e-4);
     pin(Bench::ForceSymbol, 1000);
-    m_window->drawgraph();
+    recordRows(1);
     QVERIFY(qAbs(m_window->findChild<QLCDNumber *>("lcd_current_force")->value() - 12.732) < 1e-3);
 }
 
@@ -561,11 +618,11 @@ QString TestMainWindow::lcdPicture(QLCDNumber *lcd, const QString &text)
 void TestMainWindow::tensionWithoutDiameter()
 {
     pin(Bench::ForceSymbol, 500);
-    m_window->drawgraph();
+    recordRows(1);
     m_answerer->enqueue(ModalAnswerer::reject());
     m_window->findChild<QCheckBox *>("checkBox_3")->setChecked(true);
     QVERIFY(m_window->jannitys);
-    m_window->drawgraph();
+    recordRows(1);
 
     // No accepted area: no number on the read-outs, none in the series.
     QLCDNumber *current = m_window->findChild<QLCDNumber *>("lcd_current_force");
@@ -573,49 +630,66 @@ void TestMainWindow::tensionWithoutDiameter()
     QCOMPARE(lcdPicture(current, "----"), QString("----"));
     QCOMPARE(lcdPicture(maximum, "----"), QString("----"));
     QCOMPARE(lcdPicture(current, "0"), QString("something else"));
-    QCOMPARE(m_window->tension.size(), 2);
-    QVERIFY(std::isnan(m_window->tension.at(0)));
-    QVERIFY(std::isnan(m_window->tension.at(1)));
+    QCOMPARE(m_window->tension.size(), m_window->force.size());
+    QVERIFY(m_window->tension.size() >= 2);
+    for (double value : m_window->tension)
+        QVERIFY(std::isnan(value));
     // The curve has nothing to scale to and draws nothing.
     QVERIFY(m_window->force_curve->boundingRect().width() < 0);
 
-    // Once a diameter is accepted, the next ticks carry tension values.
+    // Once a diameter is accepted, the next rows carry tension values.
     m_window->findChild<QCheckBox *>("checkBox_3")->setChecked(false);
     m_answerer->enqueue(ModalAnswerer::acceptDouble(10));
     m_window->findChild<QCheckBox *>("checkBox_3")->setChecked(true);
-    m_window->drawgraph();
-    QVERIFY(qAbs(m_window->tension.at(2) - 6.3662) < 1e-4);
+    const int before = m_window->force.size();
+    recordRows(1);
+    const int row = lastReadRow();
+    QVERIFY(row >= before);
+    QVERIFY(qAbs(m_window->tension.at(row) - 6.3662) < 1e-4);
     QVERIFY(qAbs(current->value() - 6.3662) < 1e-3);
     const QRectF bounds = m_window->force_curve->boundingRect();
     QVERIFY(qAbs(bounds.top() - 6.3662) < 1e-4);
     QCOMPARE(bounds.height(), 0.0);
 }
-
 void TestMainWindow::exportDataFromMenu()
 {
     pin(Bench::ForceSymbol, 5);
     pin(Bench::StretchSymbol, 0);
-    m_window->drawgraph();
+    recordRows(1);
     pin(Bench::ForceSymbol, 9);
-    m_window->drawgraph();
+    recordRows(1);
     m_answerer->enqueue(ModalAnswerer::reject());
     m_window->findChild<QCheckBox *>("checkBox_3")->setChecked(true);
     QVERIFY(QMetaObject::invokeMethod(m_window.get(), "extsensorconnected", Q_ARG(bool, true)));
     pin(Bench::ForceExtSymbol, 3);
-    m_window->drawgraph();
+    recordRows(1);
 
     const QString path = m_dir->filePath("run.txt");
     m_answerer->enqueue(ModalAnswerer::acceptFile(path));
     m_window->findChild<QAction *>("actionExport_data")->trigger();
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    // External values only from the third tick; tension has no area yet.
-    QCOMPARE(file.readAll(), QByteArray("Force[N];ExtForce[N];Tension[MPa];Stretch[mm];MaxForce[N]\r\n"
-                                        "5;3;;0;9\r\n"
-                                        "9;;;0\r\n"
-                                        "9;;;0\r\n"));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    QCOMPARE(lines.size(), m_window->force.size() + 1);
+    QCOMPARE(lines.takeFirst(), QByteArray("Force[N];ExtForce[N];Tension[MPa];Stretch[mm];MaxForce[N]\r"));
+    QVERIFY2(lines.first().endsWith(";9\r"), lines.first().constData());
+    lines.first().chop(3);
+    lines.first().append('\r');
+    // The three runs in order; external values only from the third, tension
+    // empty (no area yet), a slot not served in time empty throughout.
+    const QList<QByteArray> kinds = {"5;;;0\r", "9;;;0\r", "9;3;;0\r"};
+    int kind = 0;
+    for (const QByteArray &line : lines) {
+        if (line == ";;;\r")
+            continue;
+        while (kind < kinds.size() && line != kinds[kind])
+            ++kind;
+        QVERIFY2(kind < kinds.size(), line.constData());
+    }
+    QVERIFY(lines.contains(kinds[0]));
+    QVERIFY(lines.contains(kinds[2]));
 }
-
 void TestMainWindow::exportGraph_data()
 {
     QTest::addColumn<QString>("fileName");
@@ -634,7 +708,7 @@ void TestMainWindow::exportGraph()
 
     m_window->resize(1600, 900);
     pin(Bench::ForceSymbol, 100);
-    m_window->drawgraph();
+    recordRows(1);
     const QString path = m_dir->filePath(fileName);
     QStringList boxes;
     m_answerer->enqueue(ModalAnswerer::acceptFile(path));
@@ -698,15 +772,14 @@ void TestMainWindow::statusBarShowsLinkState()
     auto *status = m_window->findChild<QLabel *>("linkStatus");
     QVERIFY(status);
     QCOMPARE(status->text(), m_window->ads_object->linkStatusText());
-    m_window->drawgraph();
-    QVERIFY2(status->text().contains("connected"), qPrintable(status->text()));
+    recordRows(1);
+    QTRY_VERIFY2(status->text().endsWith(" connected"), qPrintable(status->text()));
 
     m_fixture->simulator().setForcedError(0x745);
-    m_window->drawgraph();
+    recordRows(3, false);
     QTRY_VERIFY(!m_window->ads_object->isLinkUp());
     QCOMPARE(status->text(), m_window->ads_object->linkStatusText());
     QVERIFY2(!status->text().endsWith(" connected"), qPrintable(status->text()));
 }
-
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -78,7 +78,7 @@ void DialogsWithPlcTest::calibrationEndToEnd()
     BenchSimFixture bench;
     QVERIFY(bench.isReady());
     ads link(0);
-    QVERIFY(link.isLinkUp());
+    QTRY_VERIFY(link.isLinkUp() && link.force_ext_handle != 0);
     QObject::connect(&link, &ads::forcekalibstarted, &link, [&link] {
         // The main window's share: route the weight buttons to the sampling.
         QObject::connect(link.forcekalib_dialog, SIGNAL(sendweight(int)), &link, SLOT(force_ext_kalib(int)));
@@ -101,8 +101,11 @@ void DialogsWithPlcTest::calibrationEndToEnd()
         child<QPushButton>(w, "pB_Calc_Forcemultiplier")->click();
         child<QDoubleSpinBox>(w, "dSB_punnus1")->setValue(2.0);
         child<QPushButton>(w, "pB_first_weight")->click();
+        // The samples are taken on the reader's thread; the dialog stays live meanwhile.
+        QTRY_COMPARE(child<QDoubleSpinBox>(w, "dSB_arvo1")->value(), 104.5);
         child<QDoubleSpinBox>(w, "dSB_punnus2")->setValue(10.0);
         child<QPushButton>(w, "pB_second_weight")->click();
+        QTRY_VERIFY(child<QPushButton>(w, "pB_calc_multiplier")->isEnabled());
         child<QPushButton>(w, "pB_calc_multiplier")->click();
         shownArvo1 = child<QDoubleSpinBox>(w, "dSB_arvo1")->value();
         shownArvo2 = child<QDoubleSpinBox>(w, "dSB_arvo2")->value();
@@ -136,10 +139,14 @@ void DialogsWithPlcTest::pinnedConstantAverages()
     link.forcekalib_dialog = new force_kalibration(0);
     QObject::connect(&link, SIGNAL(force_ext_ready(bool,int)), link.forcekalib_dialog, SLOT(calibrationdone(bool,int)));
     // The sensor idles near -817 counts and falls with load.
+    QSignalSpy ready(&link, SIGNAL(force_ext_ready(bool,int)));
     bench.simulator().pinRaw(Bench::ForceExtSymbol, -817);
     link.force_ext_kalib(1);
+    QVERIFY(ready.wait());
     bench.simulator().pinRaw(Bench::ForceExtSymbol, -1017);
     link.force_ext_kalib(2);
+    QVERIFY(ready.wait());
+    QCOMPARE(ready.at(1).at(0).toBool(), true);
     QCOMPARE(link.forcekalib_dialog->arvo1, -817.0);
     QCOMPARE(link.forcekalib_dialog->arvo2, -1017.0);
     QCOMPARE(child<QDoubleSpinBox>(link.forcekalib_dialog, "dSB_arvo2")->value(), -1017.0);

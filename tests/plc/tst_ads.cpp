@@ -11,6 +11,30 @@
 #include "modalanswerer.h"
 #include "scopedworkdir.h"
 
+namespace {
+
+// Records until at least `count` slots are in, then stops.
+QVector<Sample> record(ads &link, int count)
+{
+    QVector<Sample> samples;
+    link.startReading();
+    QElapsedTimer waited;
+    waited.start();
+    while (samples.size() < count && waited.elapsed() < 10000) {
+        QTest::qWait(5);
+        samples += link.takeSamples();
+    }
+    link.stopReading();
+    return samples;
+}
+
+bool linkReady(ads &link)
+{
+    return QTest::qWaitFor([&link] { return link.isLinkUp() && link.stretch_handle != 0; }, 5000);
+}
+
+}
+
 class TestAds : public QObject
 {
     Q_OBJECT
@@ -19,14 +43,17 @@ private slots:
     void init();
     void cleanup();
 
-    void resolvesHandlesAndReadsTwoBytes();
+    void resolvesHandlesOnItsThread();
+    void slotsReadTwoBytesEach();
     void conversions_data();
     void conversions();
-    void failedReadRepeatsPreviousResult();
+    void failedReadIsMissingNotRepeated();
     void missingHandlesAreRequestedAgain();
+    void externalReadOnlyWhenWanted();
     void zeroPointsAnsweredYes();
     void zeroPointsAnsweredNo();
     void zeroPointsNotTakenFromStaleReadings();
+    void zeroPointsEachFromItsOwnRead();
     void sensorTestData_data();
     void sensorTestData();
     void calibrationSampleAveragesTenReads();
@@ -49,15 +76,14 @@ void TestAds::init()
 
 void TestAds::cleanup()
 {
-    AdsPortClose();
     m_fixture.reset();
     m_dir.reset();
 }
 
-void TestAds::resolvesHandlesAndReadsTwoBytes()
+void TestAds::resolvesHandlesOnItsThread()
 {
-    m_simulator->pinRaw(Bench::ForceSymbol, 1234);
     ads link(0);
+    QVERIFY(linkReady(link));
     QCOMPARE(link.ads_error, 0);
     QCOMPARE(link.address_status, 0);
     QVERIFY(link.ads_port != 0);
@@ -65,18 +91,33 @@ void TestAds::resolvesHandlesAndReadsTwoBytes()
     QVERIFY(link.force_handle != 0);
     QVERIFY(link.force_ext_handle != 0);
     QVERIFY(link.stretch_handle != 0);
-    QVERIFY(link.isLinkUp());
     QVERIFY(link.linkStatusText().contains(QStringLiteral("127.0.0.1.1.1:851 connected")));
     QCOMPARE(m_simulator->counters().lastHandleName, std::string("MAIN.Stretch_"));
+    // Nothing is read before the recording starts.
+    QCOMPARE(m_simulator->counters().requestsByCommand[2], 0u);
+}
 
-    // The built-in force is resolved by its lower-case name.
-    link.force_ext_raw = 0x5A5A;
-    link.stretch_raw = 0x5A5A;
-    link.getRealForce();
-    QCOMPARE(link.force_raw, int16_t(1234));
+void TestAds::slotsReadTwoBytesEach()
+{
+    m_simulator->pinRaw(Bench::ForceSymbol, 1234);
+    m_simulator->pinRaw(Bench::StretchSymbol, -7);
+    ads link(0);
+    QVERIFY(linkReady(link));
+    const QVector<Sample> samples = record(link, 5);
+    QVERIFY(samples.size() >= 5);
+    for (int i = 0; i < samples.size(); ++i) {
+        // Numbered from slot 0, without gaps.
+        QCOMPARE(samples[i].slot, qint64(i));
+        QVERIFY(samples[i].force.ok());
+        QCOMPARE(samples[i].force.raw, int16_t(1234));
+        QCOMPARE(samples[i].stretch.raw, int16_t(-7));
+        QCOMPARE(samples[i].forceExt.state, Sample::State::NotRead);
+    }
     QCOMPARE(m_simulator->counters().lastReadLength, 2u);
-    QCOMPARE(link.force_ext_raw, int16_t(0x5A5A));
-    QCOMPARE(link.stretch_raw, int16_t(0x5A5A));
+    // The raw members hold the last values read, the external one untouched.
+    QCOMPARE(link.force_raw, int16_t(1234));
+    QCOMPARE(link.stretch_raw, int16_t(-7));
+    QCOMPARE(link.force_ext_raw, int16_t(0));
 }
 
 void TestAds::conversions_data()
@@ -130,33 +171,51 @@ void TestAds::conversions()
     link.external_kerroin = external;
     link.force_ext_sensor_zeropoint = extZero;
     link.stretch_sensor_zeropoint = stretchZero;
+    QVERIFY(linkReady(link));
+    link.setExternalWanted(true);
+    const QVector<Sample> samples = record(link, 1);
+    QVERIFY(!samples.isEmpty());
+    QVERIFY(samples.first().forceExt.ok());
 
+    QTEST(link.forceFromRaw(samples.first().force.raw), "force");
+    QTEST(link.forceExtFromRaw(samples.first().forceExt.raw), "forceExt");
+    QTEST(link.stretchFromRaw(samples.first().stretch.raw), "stretch");
+    // The getters convert the last value read.
     QTEST(link.getRealForce(), "force");
     QTEST(link.getRealForceExt(), "forceExt");
     QTEST(link.getRealStretch(), "stretch");
 }
 
-void TestAds::failedReadRepeatsPreviousResult()
+void TestAds::failedReadIsMissingNotRepeated()
 {
     m_simulator->pinRaw(Bench::ForceSymbol, -200);
     ads link(0);
     link.kulmakerroin = 0.5;
     link.internal_kerroin = 0.5;
+    QVERIFY(linkReady(link));
+    QVERIFY(record(link, 1).first().force.ok());
     QCOMPARE(link.getRealForce(), 50.0);
 
     QSignalSpy stateChanges(&link, SIGNAL(linkStateChanged()));
     m_simulator->pinRaw(Bench::ForceSymbol, 400);
     m_simulator->setForcedError(0x700);
+    const QVector<Sample> failed = record(link, 3);
+    for (const Sample &sample : failed) {
+        QCOMPARE(sample.force.state, Sample::State::Failed);
+        QCOMPARE(sample.force.result, 0x700);
+    }
+    // The last good value stays for the read-outs; the status says it is not live.
     QCOMPARE(link.getRealForce(), 50.0);
-    QCOMPARE(link.getRealForce(), 50.0);
+    QTRY_VERIFY(!link.isLinkUp());
     QCOMPARE(link.ads_error, 0x700);
     QCOMPARE(stateChanges.count(), 1);
-    QVERIFY(!link.isLinkUp());
-    QVERIFY(link.linkStatusText().contains(QStringLiteral("MAIN.Force_ (ADS error 0x700)")));
+    QVERIFY2(link.linkStatusText().contains(QStringLiteral("MAIN.Force_ (ADS error 0x700)")),
+             qPrintable(link.linkStatusText()));
 
     m_simulator->setForcedError(0);
+    QVERIFY(record(link, 1).first().force.ok());
     QCOMPARE(link.getRealForce(), -100.0);
-    QVERIFY(link.isLinkUp());
+    QTRY_VERIFY(link.isLinkUp());
     QCOMPARE(stateChanges.count(), 2);
 }
 
@@ -167,12 +226,11 @@ void TestAds::missingHandlesAreRequestedAgain()
     m_simulator->stop();
 
     ads link(0);
-    QCOMPARE(link.force_handle, 0u);
-    QVERIFY(!link.isLinkUp());
-    QVERIFY(link.linkStatusText().startsWith(QStringLiteral("PLC not reachable: no answer from the ADS router")));
     link.kulmakerroin = 1.0;
     link.internal_kerroin = 1.0;
-    QCOMPARE(link.getRealForce(), 0.0);
+    QTRY_VERIFY(link.linkStatusText().startsWith(QStringLiteral("PLC not reachable: no answer from the ADS router")));
+    QCOMPARE(link.force_handle, 0u);
+    QVERIFY(!link.isLinkUp());
 
     BenchSimulator::Options options;
     options.port = port;
@@ -181,11 +239,50 @@ void TestAds::missingHandlesAreRequestedAgain()
     QVERIFY(restarted.start());
     restarted.pinRaw(Bench::ForceSymbol, -321);
 
-    QTRY_COMPARE_WITH_TIMEOUT(link.getRealForce(), 321.0, 4000);
-    QVERIFY(link.force_handle != 0);
+    QVector<Sample> samples;
+    link.startReading();
+    QTRY_VERIFY_WITH_TIMEOUT((samples += link.takeSamples(), !samples.isEmpty() && samples.last().force.ok()), 5000);
+    link.stopReading();
+    QTRY_VERIFY(link.force_handle != 0);
     QVERIFY(link.stretch_handle != 0);
     QVERIFY(link.force_ext_handle != 0);
-    QVERIFY(link.linkStatusText().endsWith(QStringLiteral("127.0.0.1.1.1:851 connected")));
+    for (const Sample &sample : samples) {
+        // Never a value that was not read; the first read after the handle
+        // arrived uses it.
+        QVERIFY(sample.force.state != Sample::State::Ok || sample.force.raw == -321);
+        QVERIFY(sample.force.state != Sample::State::Failed || sample.force.result != 0);
+    }
+    QCOMPARE(link.getRealForce(), 321.0);
+    QTRY_VERIFY(link.linkStatusText().endsWith(QStringLiteral("127.0.0.1.1.1:851 connected")));
+}
+
+void TestAds::externalReadOnlyWhenWanted()
+{
+    m_simulator->pinRaw(Bench::ForceExtSymbol, 55);
+    ads link(0);
+    QVERIFY(linkReady(link));
+    link.startReading();
+    QVector<Sample> samples;
+    QTRY_VERIFY((samples += link.takeSamples(), samples.size() >= 2));
+    link.setExternalWanted(true);
+    const int switched = samples.size();
+    QTRY_VERIFY((samples += link.takeSamples(), samples.size() >= switched + 3));
+    link.stopReading();
+
+    int firstExternal = -1;
+    for (int i = 0; i < samples.size(); ++i) {
+        QCOMPARE(samples[i].slot, qint64(i));
+        if (samples[i].forceExt.ok() && firstExternal < 0)
+            firstExternal = i;
+        // Once switched on, every later slot reads it.
+        if (firstExternal >= 0) {
+            QVERIFY(samples[i].forceExt.ok());
+            QCOMPARE(samples[i].forceExt.raw, int16_t(55));
+        } else {
+            QCOMPARE(samples[i].forceExt.state, Sample::State::NotRead);
+        }
+    }
+    QVERIFY(firstExternal >= 2);
 }
 
 void TestAds::zeroPointsAnsweredYes()
@@ -196,6 +293,7 @@ void TestAds::zeroPointsAnsweredYes()
     link.external_kerroin = 2.0;
     QSignalSpy stretchSaved(&link, SIGNAL(sendstretchzeropoints(QString,double)));
     QSignalSpy extSaved(&link, SIGNAL(sendforceextzeropoints(QString,double)));
+    QVERIFY(linkReady(link));
 
     QStringList boxes;
     ModalAnswerer answerer;
@@ -203,19 +301,19 @@ void TestAds::zeroPointsAnsweredYes()
     link.sensoralignment();
 
     QCOMPARE(boxes, QStringList() << QStringLiteral("Zeropoint setter: Do you really want to set\nnew zeropoint value to current position?"));
+    QTRY_COMPARE(extSaved.count(), 1);
     QCOMPARE(stretchSaved.count(), 1);
     QCOMPARE(stretchSaved.at(0).at(0).toString(), QStringLiteral("stretch_sensor_zeropoint"));
     QCOMPARE(stretchSaved.at(0).at(1).toDouble(), 5000.0);
-    QCOMPARE(extSaved.count(), 1);
     QCOMPARE(extSaved.at(0).at(0).toString(), QStringLiteral("force_ext_sensor_zeropoint"));
     QCOMPARE(extSaved.at(0).at(1).toDouble(), 300.0);
+    QCOMPARE(m_simulator->counters().requestsByCommand[2], 2u);
 
     QCOMPARE(link.getRealStretch(), 0.0);
     QCOMPARE(link.getRealForceExt(), 0.0);
-    m_simulator->pinRaw(Bench::StretchSymbol, 5000 + 1163);
-    m_simulator->pinRaw(Bench::ForceExtSymbol, -290);
-    QCOMPARE(link.getRealStretch(), 1163 / 116.38);
-    QCOMPARE(link.getRealForceExt(), 20.0);
+    QCOMPARE(link.stretchFromRaw(5000 + 1163), 1163 / 116.38);
+    QCOMPARE(link.forceExtFromRaw(-290), 20.0);
+    QCOMPARE(answerer.answered(), 1);
 }
 
 void TestAds::zeroPointsAnsweredNo()
@@ -226,6 +324,7 @@ void TestAds::zeroPointsAnsweredNo()
     link.force_ext_sensor_zeropoint = 817;
     QSignalSpy stretchSaved(&link, SIGNAL(sendstretchzeropoints(QString,double)));
     QSignalSpy extSaved(&link, SIGNAL(sendforceextzeropoints(QString,double)));
+    QVERIFY(linkReady(link));
     m_simulator->resetCounters();
 
     ModalAnswerer answerer;
@@ -233,7 +332,8 @@ void TestAds::zeroPointsAnsweredNo()
     link.sensoralignment();
 
     QCOMPARE(answerer.answered(), 1);
-    QCOMPARE(stretchSaved.count(), 0);
+    // Time for a read that must not come.
+    QVERIFY(!stretchSaved.wait(200));
     QCOMPARE(extSaved.count(), 0);
     QCOMPARE(link.stretch_sensor_zeropoint, 1000.0);
     QCOMPARE(link.force_ext_sensor_zeropoint, 817.0);
@@ -246,6 +346,8 @@ void TestAds::zeroPointsNotTakenFromStaleReadings()
     link.stretch_sensor_zeropoint = 1000;
     link.force_ext_sensor_zeropoint = 817;
     QSignalSpy stretchSaved(&link, SIGNAL(sendstretchzeropoints(QString,double)));
+    QSignalSpy extSaved(&link, SIGNAL(sendforceextzeropoints(QString,double)));
+    QVERIFY(linkReady(link));
     m_simulator->setForcedError(0x745);
 
     QStringList boxes;
@@ -254,13 +356,43 @@ void TestAds::zeroPointsNotTakenFromStaleReadings()
     answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
     link.sensoralignment();
 
-    QCOMPARE(answerer.answered(), 2);
+    QTRY_COMPARE(answerer.answered(), 2);
     QCOMPARE(boxes.size(), 1);
     QVERIFY(boxes.first().contains(QStringLiteral("not set")));
     QVERIFY(boxes.first().contains(QStringLiteral("0x745")));
     QCOMPARE(stretchSaved.count(), 0);
+    QCOMPARE(extSaved.count(), 0);
     QCOMPARE(link.stretch_sensor_zeropoint, 1000.0);
     QCOMPARE(link.force_ext_sensor_zeropoint, 817.0);
+}
+
+void TestAds::zeroPointsEachFromItsOwnRead()
+{
+    m_simulator->pinRaw(Bench::StretchSymbol, 5000);
+    m_simulator->pinRaw(Bench::ForceExtSymbol, -300);
+    m_simulator->setSymbolReadError(Bench::ForceExtSymbol, 0x710);
+    ads link(0);
+    link.force_ext_sensor_zeropoint = 817;
+    QSignalSpy stretchSaved(&link, SIGNAL(sendstretchzeropoints(QString,double)));
+    QSignalSpy extSaved(&link, SIGNAL(sendforceextzeropoints(QString,double)));
+    QVERIFY(linkReady(link));
+
+    QStringList boxes;
+    ModalAnswerer answerer;
+    answerer.enqueue(ModalAnswerer::pressButton(QMessageBox::Yes));
+    answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    link.sensoralignment();
+
+    QTRY_COMPARE(answerer.answered(), 2);
+    QCOMPARE(stretchSaved.count(), 1);
+    QCOMPARE(stretchSaved.at(0).at(1).toDouble(), 5000.0);
+    QCOMPARE(link.stretch_sensor_zeropoint, 5000.0);
+    QCOMPARE(extSaved.count(), 0);
+    QCOMPARE(link.force_ext_sensor_zeropoint, 817.0);
+    QCOMPARE(boxes.size(), 1);
+    // The failed one is named, with its reason.
+    QVERIFY2(boxes.first().contains(QStringLiteral("MAIN.Force_ext_ was not set")), qPrintable(boxes.first()));
+    QVERIFY2(boxes.first().contains(QStringLiteral("0x710")), qPrintable(boxes.first()));
 }
 
 void TestAds::sensorTestData_data()
@@ -289,9 +421,15 @@ void TestAds::sensorTestData()
     link.stretch_sensor_zeropoint = stretchZero;
     QSignalSpy data(&link, SIGNAL(sendsensortestdata(int,int,int)));
     QSignalSpy millimetres(&link, SIGNAL(sendsensorteststretch(double)));
+    QVERIFY(linkReady(link));
+    m_simulator->resetCounters();
+    // A poll that comes while one is under way is answered by that one.
+    link.sensor_test_data();
     link.sensor_test_data();
 
+    QVERIFY(data.wait());
     QCOMPARE(data.count(), 1);
+    QCOMPARE(m_simulator->counters().requestsByCommand[2], 3u);
     QCOMPARE(data.at(0).at(0).toInt(), -42);
     QTEST(data.at(0).at(1).toInt(), "shiftedExt");
     QTEST(data.at(0).at(2).toInt(), "relativeStretch");
@@ -305,9 +443,11 @@ void TestAds::calibrationSampleAveragesTenReads()
     ads link(0);
     link.forcekalib_dialog = new force_kalibration(0);
     QSignalSpy ready(&link, SIGNAL(force_ext_ready(bool,int)));
+    QVERIFY(linkReady(link));
     m_simulator->resetCounters();
 
     link.force_ext_kalib(2);
+    QVERIFY(ready.wait());
     QCOMPARE(m_simulator->counters().requestsByCommand[2], 10u);
     QCOMPARE(link.forcekalib_dialog->arvo2, -817.0);
     QCOMPARE(link.forcekalib_dialog->arvo1, 0.0);
@@ -315,12 +455,14 @@ void TestAds::calibrationSampleAveragesTenReads()
     QCOMPARE(ready.at(0).at(0).toBool(), true);
     QCOMPARE(ready.at(0).at(1).toInt(), 2);
 
-    // Stale readings make no sample.
+    // Failed readings make no sample.
     m_simulator->setForcedError(0x745);
     link.force_ext_kalib(1);
+    QVERIFY(ready.wait());
     QCOMPARE(link.forcekalib_dialog->arvo1, 0.0);
     QCOMPARE(ready.count(), 2);
     QCOMPARE(ready.at(1).at(0).toBool(), false);
+    QCOMPARE(ready.at(1).at(1).toInt(), 1);
     delete link.forcekalib_dialog;
 }
 

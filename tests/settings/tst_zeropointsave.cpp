@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <memory>
+
 #include "ads.h"
 #include "adsclient.h"
 #include "benchconstants.h"
@@ -39,6 +41,7 @@ class ZeroPointSaveTest : public QObject
 private slots:
     void cleanup();
     void storedAfterConfirmation();
+    void onlyExternalUnreadableStillSetsStretch();
     void unwritableFileReportsBothKeysStretchFirst_data();
     void unwritableFileReportsBothKeysStretchFirst();
 };
@@ -58,17 +61,51 @@ void ZeroPointSaveTest::storedAfterConfirmation()
     bench.simulator().pinRaw(Bench::StretchSymbol, 5000);
     bench.simulator().pinRaw(Bench::ForceExtSymbol, -300);
     MainWindow window;
+    const std::unique_ptr<ads> link(window.ads_object);
 
     QStringList boxes;
     ModalAnswerer answerer;
     answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Yes));
     window.findChild<QAction *>("actionSensor_alignment")->trigger();
     QCOMPARE(boxes, QStringList{"Zeropoint setter: Do you really want to set\nnew zeropoint value to current position?"});
+    // The reading arrives from the reader's thread.
+    QTRY_COMPARE(window.ads_object->force_ext_sensor_zeropoint, 300.0);
 
     const QSettings onDisk(dir.filePath("settings.ini"), QSettings::IniFormat);
     QCOMPARE(onDisk.value("stretch_sensor_zeropoint").toDouble(), 5000.0);
     QCOMPARE(onDisk.value("force_ext_sensor_zeropoint").toDouble(), 300.0);
     QCOMPARE(window.ads_object->getRealStretch(), 0.0);
+}
+
+void ZeroPointSaveTest::onlyExternalUnreadableStillSetsStretch()
+{
+    ScopedWorkDir dir;
+    writeSettings(dir.filePath("settings.ini"));
+    BenchSimFixture bench;
+    QVERIFY(bench.isReady());
+    bench.simulator().pinRaw(Bench::StretchSymbol, 5000);
+    bench.simulator().pinRaw(Bench::ForceExtSymbol, -300);
+    bench.simulator().setSymbolReadError(Bench::ForceExtSymbol, 0x710);
+    MainWindow window;
+    const std::unique_ptr<ads> link(window.ads_object);
+    QTRY_VERIFY(link->force_ext_handle != 0);
+
+    QStringList boxes;
+    ModalAnswerer answerer;
+    answerer.enqueue(ModalAnswerer::pressButton(QMessageBox::Yes));
+    answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    window.findChild<QAction *>("actionSensor_alignment")->trigger();
+    QTRY_COMPARE(answerer.answered(), 2);
+
+    // The stretch zero point comes from its own good read; the external one is named as failed.
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith("Zeropoint setter: "), qPrintable(boxes.first()));
+    QVERIFY2(boxes.first().contains("MAIN.Force_ext_ was not set"), qPrintable(boxes.first()));
+    const QSettings onDisk(dir.filePath("settings.ini"), QSettings::IniFormat);
+    QCOMPARE(onDisk.value("stretch_sensor_zeropoint").toDouble(), 5000.0);
+    QCOMPARE(onDisk.value("force_ext_sensor_zeropoint").toDouble(), 817.0);
+    QCOMPARE(link->stretch_sensor_zeropoint, 5000.0);
+    QCOMPARE(link->force_ext_sensor_zeropoint, 817.0);
 }
 
 void ZeroPointSaveTest::unwritableFileReportsBothKeysStretchFirst_data()
@@ -89,6 +126,7 @@ void ZeroPointSaveTest::unwritableFileReportsBothKeysStretchFirst()
     bench.simulator().pinRaw(Bench::StretchSymbol, 5000);
     bench.simulator().pinRaw(Bench::ForceExtSymbol, -300);
     MainWindow window;
+    const std::unique_ptr<ads> link(window.ads_object);
     if (readOnlyFile) {
         if (!UnwritableFile::makeReadOnly(path))
             QSKIP("File modes do not stop this user (root); the directory row covers the path.");
@@ -106,6 +144,7 @@ void ZeroPointSaveTest::unwritableFileReportsBothKeysStretchFirst()
     for (int i = 0; i < 2; ++i)
         answerer.enqueue(ModalAnswerer::recordAndPress(&events, QMessageBox::Ok));
     window.findChild<QAction *>("actionSensor_alignment")->trigger();
+    QTRY_COMPARE(answerer.answered(), 3);
 
     const QString error = QStringLiteral("Error: Asetusten tallennus ei onnistunut");
     QCOMPARE(events, (QStringList{error, "stretch signal", error, "external signal"}));

@@ -1,0 +1,290 @@
+#include "plcreader.h"
+
+#include <QDebug>
+
+#include "adsclient.h"
+#include "benchconstants.h"
+
+namespace {
+
+// A missing handle is asked for again no more often than the client library
+// tries to reconnect, so an absent PLC costs at most one request a second.
+constexpr std::chrono::milliseconds HandleRetryInterval{1000};
+// A variable counts for the link status while it was read this recently.
+constexpr std::chrono::milliseconds InUseWindow{1000};
+
+const int registeredTypes = [] {
+    qRegisterMetaType<LinkReport>("LinkReport");
+    qRegisterMetaType<ReadReply>("ReadReply");
+    return 0;
+}();
+
+}
+
+PlcReader::PlcReader(QObject *parent) : QObject(parent)
+{
+    Q_UNUSED(registeredTypes);
+    m_variables[LinkReport::Force].requestName = Bench::ForceHandleRequestName;
+    m_variables[LinkReport::ForceExt].requestName = Bench::ForceExtSymbol;
+    m_variables[LinkReport::Stretch].requestName = Bench::StretchSymbol;
+}
+
+PlcReader::~PlcReader()
+{
+    stop();
+}
+
+void PlcReader::start()
+{
+    if (m_thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = false;
+    }
+    m_thread = std::thread([this] { run(); });
+}
+
+void PlcReader::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void PlcReader::startRecording()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_recording = true;
+        ++m_run;
+        m_t0 = Clock::now();
+        m_nextSlot = 0;
+        m_samples.clear();
+    }
+    m_wake.notify_all();
+}
+
+void PlcReader::stopRecording()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_recording = false;
+}
+
+bool PlcReader::isRecording() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_recording;
+}
+
+void PlcReader::setExternalWanted(bool wanted)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_externalWanted = wanted;
+}
+
+QVector<Sample> PlcReader::takeSamples()
+{
+    QVector<Sample> taken;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    taken.swap(m_samples);
+    return taken;
+}
+
+void PlcReader::request(const ReadRequest &request)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.push_back(request);
+    }
+    m_wake.notify_all();
+}
+
+void PlcReader::run()
+{
+    openPort();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stopping) {
+        if (m_recording) {
+            const Clock::time_point slotStart = m_t0 + m_nextSlot * SlotLength;
+            if (Clock::now() >= slotStart) {
+                const qint64 slot = m_nextSlot;
+                const int run = m_run;
+                const Clock::time_point t0 = m_t0;
+                const bool external = m_externalWanted;
+                lock.unlock();
+                readSlot(slot, run, t0, external);
+                lock.lock();
+                continue;
+            }
+        }
+        if (!m_requests.empty()) {
+            const ReadRequest next = m_requests.front();
+            m_requests.pop_front();
+            lock.unlock();
+            serve(next);
+            lock.lock();
+            continue;
+        }
+        if (m_recording)
+            m_wake.wait_until(lock, m_t0 + m_nextSlot * SlotLength);
+        else
+            m_wake.wait(lock);
+    }
+    lock.unlock();
+    AdsPortClose();
+}
+
+void PlcReader::openPort()
+{
+    m_report.portNumber = AdsPortOpen();
+    m_report.addressStatus = AdsGetLocalAddress(&m_report.address);
+    m_report.address.port = Bench::PlcRuntimePort;
+    resolveMissingHandles(true);
+    publishReport();
+}
+
+void PlcReader::resolveMissingHandles(bool force)
+{
+    bool missing = false;
+    for (const Variable &variable : m_variables)
+        missing = missing || variable.handle == 0;
+    const Clock::time_point now = Clock::now();
+    if (!missing || (!force && now - m_lastHandleRetry < HandleRetryInterval))
+        return;
+    m_lastHandleRetry = now;
+    if (force) {
+        for (Variable &variable : m_variables)
+            variable.lastUse = now;
+    }
+    // The local address is only known once the router has answered.
+    if (m_report.addressStatus != 0) {
+        m_report.addressStatus = AdsGetLocalAddress(&m_report.address);
+        m_report.address.port = Bench::PlcRuntimePort;
+    }
+    for (int i = 0; i < LinkReport::VariableCount; ++i) {
+        Variable &variable = m_variables[i];
+        if (variable.handle)
+            continue;
+        const QByteArray name(variable.requestName);
+        uint32_t received = 0;
+        const int32_t result = AdsSyncReadWriteReq(&m_report.address, Bench::HandleByNameGroup, 0,
+                                                   sizeof received, &received,
+                                                   uint32_t(name.size()), name.constData());
+        if (result == 0)
+            variable.handle = received;
+        m_report.handles[i] = variable.handle;
+        m_report.results[i] = result;
+        m_report.late[i] = false;
+    }
+}
+
+void PlcReader::read(LinkReport::Variable index, Sample::Value &value, Clock::time_point deadline)
+{
+    Variable &variable = m_variables[index];
+    variable.lastUse = Clock::now();
+    resolveMissingHandles(false);
+    // Without a handle there is nothing to read; the variable keeps the
+    // result of its handle request.
+    if (!variable.handle) {
+        value.state = Sample::State::Failed;
+        value.result = m_report.results[index];
+        return;
+    }
+    int16_t raw = 0;
+    const int32_t result = AdsSyncReadReq(&m_report.address, Bench::ValueByHandleGroup,
+                                          variable.handle, sizeof raw, &raw);
+    const bool late = result == 0 && Clock::now() > deadline;
+    m_report.results[index] = result;
+    m_report.late[index] = late;
+    value.result = result;
+    if (result != 0) {
+        value.state = Sample::State::Failed;
+    } else if (late) {
+        value.state = Sample::State::Late;
+    } else {
+        value.state = Sample::State::Ok;
+        value.raw = raw;
+    }
+}
+
+void PlcReader::readSlot(qint64 slot, int run, Clock::time_point t0, bool external)
+{
+    const Clock::time_point slotEnd = t0 + (slot + 1) * SlotLength;
+    Sample sample;
+    sample.slot = slot;
+    sample.run = run;
+    read(LinkReport::Force, sample.force, slotEnd);
+    read(LinkReport::Stretch, sample.stretch, slotEnd);
+    if (external)
+        read(LinkReport::ForceExt, sample.forceExt, slotEnd);
+
+    // Slots that passed while the reads were blocked are missing rows; the
+    // slot now under way is read at once.
+    const qint64 current = (Clock::now() - t0) / SlotLength;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_recording && m_run == run && m_nextSlot == slot) {
+            m_samples.append(sample);
+            for (qint64 skipped = slot + 1; skipped < current; ++skipped) {
+                Sample missing;
+                missing.slot = skipped;
+                missing.run = run;
+                m_samples.append(missing);
+            }
+            m_nextSlot = std::max(slot + 1, current);
+        }
+    }
+    publishReport();
+}
+
+void PlcReader::serve(const ReadRequest &request)
+{
+    ReadReply reply;
+    reply.request = request;
+    for (int i = 0; i < request.repeat; ++i) {
+        Sample reading;
+        reading.slot = i;
+        const Clock::time_point noDeadline = Clock::time_point::max();
+        // The zero-point setter reads stretch first, the sensor test the
+        // external sensor first.
+        const bool stretchFirst = request.purpose == ReadRequest::Purpose::ZeroPoints;
+        if (request.stretch && stretchFirst)
+            read(LinkReport::Stretch, reading.stretch, noDeadline);
+        if (request.forceExt)
+            read(LinkReport::ForceExt, reading.forceExt, noDeadline);
+        if (request.force)
+            read(LinkReport::Force, reading.force, noDeadline);
+        if (request.stretch && !stretchFirst)
+            read(LinkReport::Stretch, reading.stretch, noDeadline);
+        // The calibration traces each sample as it is taken.
+        if (request.purpose == ReadRequest::Purpose::CalibrationSample) {
+            if (reading.forceExt.ok())
+                qDebug() << reading.forceExt.raw;
+            else
+                qDebug() << "no sample: ADS error" << Qt::hex << reading.forceExt.result;
+        }
+        reply.reads.append(reading);
+    }
+    publishReport();
+    emit replied(reply);
+}
+
+void PlcReader::publishReport()
+{
+    const Clock::time_point now = Clock::now();
+    for (int i = 0; i < LinkReport::VariableCount; ++i) {
+        m_report.handles[i] = m_variables[i].handle;
+        m_report.inUse[i] = now - m_variables[i].lastUse < InUseWindow;
+    }
+    if (m_publishedOnce && m_report == m_published)
+        return;
+    m_published = m_report;
+    m_publishedOnce = true;
+    emit reportChanged(m_report);
+}

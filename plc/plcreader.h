@@ -1,0 +1,93 @@
+#ifndef PLCREADER_H
+#define PLCREADER_H
+
+#include <QObject>
+#include <QVector>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "linkreport.h"
+#include "sample.h"
+
+// Owns the ADS port on its own thread. While recording, it reads the sensors
+// once per 20 ms slot on a monotonic clock (slot k begins at t0 + k × 20 ms)
+// and queues one Sample per slot, also for slots it could not serve, so the
+// GUI thread never waits on the network and every row stands for one slot of
+// real time. Between slots it serves the dialogs' one-off reads.
+class PlcReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds SlotLength{20};
+
+    explicit PlcReader(QObject *parent = nullptr);
+    ~PlcReader() override;
+    PlcReader(const PlcReader &) = delete;
+    PlcReader &operator=(const PlcReader &) = delete;
+
+    // Starts the thread, which opens the port and resolves the handles.
+    void start();
+    // Ends the thread after its current request; the port is closed.
+    void stop();
+
+    // Slot 0 of a new run begins now. Samples of earlier runs are dropped.
+    void startRecording();
+    void stopRecording();
+    bool isRecording() const;
+    // Whether the slots read the external sensor, from the next slot on.
+    void setExternalWanted(bool wanted);
+    // The samples queued since the last call, in slot order, without gaps.
+    QVector<Sample> takeSamples();
+    // Answered by replied(); requests are served in order.
+    void request(const ReadRequest &request);
+
+signals:
+    // Emitted on the reader's thread; connect with a queued connection.
+    void reportChanged(const LinkReport &report);
+    void replied(const ReadReply &reply);
+
+private:
+    struct Variable
+    {
+        const char *requestName;
+        uint32_t handle = 0;
+        Clock::time_point lastUse{};
+    };
+
+    void run();
+    void openPort();
+    void resolveMissingHandles(bool force);
+    void readSlot(qint64 slot, int run, Clock::time_point t0, bool external);
+    void serve(const ReadRequest &request);
+    void read(LinkReport::Variable variable, Sample::Value &value, Clock::time_point deadline);
+    void publishReport();
+
+    // Touched only by the reader's thread.
+    Variable m_variables[LinkReport::VariableCount];
+    LinkReport m_report;
+    LinkReport m_published;
+    bool m_publishedOnce = false;
+    Clock::time_point m_lastHandleRetry{};
+
+    // Shared with the GUI thread, under m_mutex.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    bool m_recording = false;
+    bool m_externalWanted = false;
+    int m_run = 0;
+    Clock::time_point m_t0{};
+    qint64 m_nextSlot = 0;
+    QVector<Sample> m_samples;
+    std::deque<ReadRequest> m_requests;
+
+    std::thread m_thread;
+};
+
+#endif
