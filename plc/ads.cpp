@@ -199,7 +199,7 @@ QString ads::linkStatusText() const
     for (int i : used) {
         const int32_t result = m_report.results[i];
         allNoAnswer = allNoAnswer && isNoAnswer(result);
-        anyTimeout = anyTimeout || uint32_t(result) == AdsResult::ClientTimeout;
+        anyTimeout = anyTimeout || m_report.timedOut[i];
         anyFailure = anyFailure || result != 0;
     }
     if (allNoAnswer && anyTimeout)

@@ -10,5 +10,6 @@ bool LinkReport::operator==(const LinkReport &other) const
         && std::memcmp(handles, other.handles, sizeof handles) == 0
         && std::memcmp(results, other.results, sizeof results) == 0
         && std::memcmp(late, other.late, sizeof late) == 0
+        && std::memcmp(timedOut, other.timedOut, sizeof timedOut) == 0
         && std::memcmp(inUse, other.inUse, sizeof inUse) == 0;
 }

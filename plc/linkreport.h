@@ -20,6 +20,9 @@ struct LinkReport
     int32_t results[VariableCount] = {0, 0, 0};
     // The latest read answered, but after its slot had ended.
     bool late[VariableCount] = {false, false, false};
+    // A request timed out since the last good answer: the PLC is there but
+    // too slow. Later failures of the closed connection do not clear it.
+    bool timedOut[VariableCount] = {false, false, false};
     // Read by the latest recording slot or request; others do not count for the status.
     bool inUse[VariableCount] = {true, true, true};
 

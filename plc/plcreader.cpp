@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "adsclient.h"
+#include "adsresult.h"
 #include "benchconstants.h"
 
 namespace {
@@ -179,9 +180,18 @@ void PlcReader::resolveMissingHandles(bool force)
         if (result == 0)
             variable.handle = received;
         m_report.handles[i] = variable.handle;
-        m_report.results[i] = result;
-        m_report.late[i] = false;
+        noteResult(i, result, false);
     }
+}
+
+void PlcReader::noteResult(int index, int32_t result, bool late)
+{
+    m_report.results[index] = result;
+    m_report.late[index] = late;
+    if (result == 0)
+        m_report.timedOut[index] = false;
+    else if (uint32_t(result) == AdsResult::ClientTimeout)
+        m_report.timedOut[index] = true;
 }
 
 void PlcReader::read(LinkReport::Variable index, Sample::Value &value, Clock::time_point deadline)
@@ -200,8 +210,7 @@ void PlcReader::read(LinkReport::Variable index, Sample::Value &value, Clock::ti
     const int32_t result = AdsSyncReadReq(&m_report.address, Bench::ValueByHandleGroup,
                                           variable.handle, sizeof raw, &raw);
     const bool late = result == 0 && Clock::now() > deadline;
-    m_report.results[index] = result;
-    m_report.late[index] = late;
+    noteResult(index, result, late);
     value.result = result;
     if (result != 0) {
         value.state = Sample::State::Failed;
