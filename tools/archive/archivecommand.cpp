@@ -1,0 +1,84 @@
+#include "archivecommand.h"
+
+#include "testarchive.h"
+
+#include <QCommandLineParser>
+
+#include <algorithm>
+
+namespace {
+
+// Built on first use: the commands register during static initialisation.
+QVector<const ArchiveCommand *> &registry()
+{
+    static QVector<const ArchiveCommand *> commands;
+    return commands;
+}
+
+}
+
+ArchiveCommand::ArchiveCommand(const char *name, const char *synopsis, const char *summary,
+                               Run run)
+    : m_name(name), m_synopsis(synopsis), m_summary(summary), m_run(run)
+{
+    registry().push_back(this);
+}
+
+QVector<const ArchiveCommand *> ArchiveCommand::all()
+{
+    QVector<const ArchiveCommand *> commands = registry();
+    std::sort(commands.begin(), commands.end(),
+              [](const ArchiveCommand *a, const ArchiveCommand *b) { return a->name() < b->name(); });
+    return commands;
+}
+
+const ArchiveCommand *ArchiveCommand::find(const QString &name)
+{
+    for (const ArchiveCommand *command : registry()) {
+        if (command->name() == name)
+            return command;
+    }
+    return nullptr;
+}
+
+bool ArchiveCommandContext::openArchive(TestArchive *archive)
+{
+    ArchiveConfig config;
+    QString error;
+    if (!ArchiveConfig::load(workDir, &config, &error)) {
+        err << error << '\n';
+        return false;
+    }
+    if (!archive->open(config)) {
+        err << QStringLiteral("The archive cannot be opened: %1").arg(archive->errorString())
+            << '\n';
+        return false;
+    }
+    return true;
+}
+
+bool ArchiveCommandContext::testId(const QString &text, qint64 *id)
+{
+    bool ok = false;
+    *id = text.toLongLong(&ok);
+    if (ok && *id > 0)
+        return true;
+    err << QStringLiteral("\"%1\" is not a test id.").arg(text) << '\n';
+    return false;
+}
+
+bool ArchiveCommandContext::parse(QCommandLineParser &parser, int *exitCode)
+{
+    const QCommandLineOption help = parser.addHelpOption();
+    if (!parser.parse(arguments)) {
+        err << parser.errorText() << "\n\n" << parser.helpText();
+        *exitCode = ExitUsage;
+        return false;
+    }
+    if (parser.isSet(help)) {
+        out << parser.helpText();
+        *exitCode = ExitOk;
+        return false;
+    }
+    return true;
+}

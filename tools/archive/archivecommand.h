@@ -1,0 +1,65 @@
+#ifndef ARCHIVECOMMAND_H
+#define ARCHIVECOMMAND_H
+
+#include "archiveconfig.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <QVector>
+
+class QCommandLineParser;
+class TestArchive;
+
+// What a subcommand of tensimo-archive gets: its own arguments (the first
+// being "tensimo-archive NAME", for its QCommandLineParser), the working
+// directory and the output streams.
+struct ArchiveCommandContext
+{
+    QStringList arguments;
+    QString workDir;
+    QTextStream &out;
+    QTextStream &err;
+
+    // Parses arguments with the command's parser (a help option is added).
+    // False when the command is done: help shown (exitCode 0) or a usage
+    // error reported (exitCode ExitUsage).
+    bool parse(QCommandLineParser &parser, int *exitCode);
+    // Reads archive.ini and opens the configured archive; on failure says
+    // why on err and returns false.
+    bool openArchive(TestArchive *archive);
+    // A test id; says so on err when text is not one.
+    bool testId(const QString &text, qint64 *id);
+};
+
+// Exit codes of the tool.
+enum ArchiveExit { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
+
+// A subcommand. Each lives in its own source file and registers itself with
+// a static ArchiveCommand object, so adding one touches no shared list:
+//
+//   static const ArchiveCommand command("list", "[--json]", "List the tests.", runList);
+class ArchiveCommand
+{
+public:
+    using Run = int (*)(ArchiveCommandContext &context);
+
+    ArchiveCommand(const char *name, const char *synopsis, const char *summary, Run run);
+
+    QString name() const { return QString::fromLatin1(m_name); }
+    QString synopsis() const { return QString::fromLatin1(m_synopsis); }
+    QString summary() const { return QString::fromLatin1(m_summary); }
+    int run(ArchiveCommandContext &context) const { return m_run(context); }
+
+    // Sorted by name.
+    static QVector<const ArchiveCommand *> all();
+    static const ArchiveCommand *find(const QString &name);
+
+private:
+    const char *m_name;
+    const char *m_synopsis;
+    const char *m_summary;
+    Run m_run;
+};
+
+#endif

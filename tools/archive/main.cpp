@@ -1,0 +1,64 @@
+// tensimo-archive: the test archive from the command line.
+
+#include "archivecommand.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tensimo-archive"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TENSIMO_VERSION));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QString commands;
+    for (const ArchiveCommand *command : ArchiveCommand::all())
+        commands += QStringLiteral("\n  %1 %2\n      %3")
+                        .arg(command->name(), command->synopsis(), command->summary());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Lists, shows and exports the tests of Tensimo's archive: "
+                       "\"tests.sqlite\" in the working directory, or the PostgreSQL server "
+                       "that \"archive.ini\" there names.\n\nCommands:")
+        + commands);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption workDirOption(
+        QStringLiteral("workdir"),
+        QStringLiteral("The working directory whose archive is used (default: the current one)."),
+        QStringLiteral("DIR"));
+    parser.addOption(workDirOption);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."));
+    // Options after the command are the command's own.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    parser.process(app);
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        err << "No command given.\n\n" << parser.helpText();
+        return ExitUsage;
+    }
+    const ArchiveCommand *command = ArchiveCommand::find(positional.first());
+    if (!command) {
+        err << QStringLiteral("Unknown command \"%1\".").arg(positional.first()) << "\n\n"
+            << parser.helpText();
+        return ExitUsage;
+    }
+    const QString workDir = parser.isSet(workDirOption) ? parser.value(workDirOption)
+                                                        : QDir::currentPath();
+    if (!QDir(workDir).exists()) {
+        err << QStringLiteral("The working directory \"%1\" does not exist.").arg(workDir) << '\n';
+        return ExitUsage;
+    }
+    QStringList arguments = positional;
+    arguments.first() = QCoreApplication::applicationName() + QLatin1Char(' ') + command->name();
+    ArchiveCommandContext context{arguments, QDir(workDir).absolutePath(), out, err};
+    return command->run(context);
+}
