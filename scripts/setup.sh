@@ -4,10 +4,10 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config qtbase5-dev libqwt-qt5-dev fonts-dejavu-core fonts-liberation2
-          libqt5sql5-sqlite libqt5sql5-psql)
+          libqt5sql5-sqlite libqt5sql5-psql libpq-dev)
 # The archive tests start a real PostgreSQL server.
 if [ "${1:-}" = test ]; then
-  packages+=(postgresql-15 libpq-dev)
+  packages+=(postgresql-15)
 fi
 if [ "${1:-}" = run ]; then
   # Lets the program run without a desktop session.
