@@ -20,7 +20,7 @@ bool AmsStreamReassembler::nextFrame(Ams::AmsFrame *frame)
     while (!m_failed && bufferedBytes() >= Ams::TcpHeaderSize) {
         const uint8_t *begin = m_buffer.data() + m_start;
         const uint32_t length = Ams::getU32(begin + 2);
-        if (length > Ams::MaxFrameLength) {
+        if (length > m_maxFrameLength) {
             m_failed = true;
             return false;
         }

@@ -65,12 +65,43 @@ void BenchSimulator::setModelTime(double seconds)
 
 void BenchSimulator::setReplyDelay(std::chrono::milliseconds delay)
 {
-    m_server->setReplyDelay(delay);
+    m_server->withFaults([delay](ServerFaults &faults, auto) { faults.setReplyDelay(delay); });
 }
 
 void BenchSimulator::setDropReplies(bool drop)
 {
-    m_server->setDropReplies(drop);
+    m_server->withFaults([drop](ServerFaults &faults, auto) { faults.setDropReplies(drop); });
+}
+
+void BenchSimulator::setStallAfter(uint32_t requests, bool midFrame)
+{
+    m_server->withFaults([=](ServerFaults &faults, auto) { faults.setStallAfter(requests, midFrame); });
+}
+
+void BenchSimulator::clearStall()
+{
+    m_server->withFaults([](ServerFaults &faults, auto) { faults.clearStall(); });
+}
+
+void BenchSimulator::setTruncatedReply(uint32_t request)
+{
+    m_server->withFaults([request](ServerFaults &faults, auto) { faults.setTruncatedReply(request); });
+}
+
+void BenchSimulator::setCloseOnRequest(bool close)
+{
+    m_server->withFaults([close](ServerFaults &faults, auto) { faults.setCloseOnRequest(close); });
+}
+
+void BenchSimulator::setRestartEvery(std::chrono::milliseconds interval)
+{
+    m_server->withFaults([interval](ServerFaults &faults, auto now) { faults.setRestartEvery(interval, now); });
+}
+
+void BenchSimulator::setForeignFramesPerSecond(uint32_t framesPerSecond)
+{
+    m_server->withFaults(
+        [framesPerSecond](ServerFaults &faults, auto) { faults.setForeignFramesPerSecond(framesPerSecond); });
 }
 
 void BenchSimulator::setForcedError(uint32_t adsResult)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,19 @@ public:
         AmsNetId netId = {{127, 0, 0, 1, 1, 1}};
         // false: the test's time stands still at setModelTime()'s value.
         bool realTime = true;
+
+        // Resource bounds, so that no peer can make the server grow or spin.
+        // A connection whose peer leaves this many replies untaken is not
+        // read until they are taken.
+        std::size_t maxQueuedReplies = 256;
+        // Longest AMS/TCP frame taken (AMS header and ADS data): a handle
+        // request for a name of up to 1 KiB. A longer one closes the connection.
+        uint32_t maxFrameLength = 32 + 16 + 1024;
+        // A connection that sends nothing for this long is closed; 0 = never.
+        std::chrono::milliseconds idleTimeout{std::chrono::minutes(10)};
+        // Pause of the listening socket when no descriptor is left for a new
+        // connection.
+        std::chrono::milliseconds acceptBackoff{100};
     };
 
     // What the server has seen since construction or resetCounters().
@@ -38,6 +52,15 @@ public:
         uint32_t lastReadLength = 0;            // length of the last Read (command 2)
         uint32_t lastReadWriteReadLength = 0;   // read length of the last ReadWrite (command 9)
         std::string lastHandleName;             // bytes of the last 0xF003 name, as received
+        // Faults and bounds at work.
+        uint32_t truncatedReplies = 0;  // replies cut short (truncation, stall mid-frame)
+        uint32_t closesOnRequest = 0;   // connections closed instead of an answer
+        uint32_t scheduledRestarts = 0; // restarts by setRestartEvery()
+        uint64_t foreignFrames = 0;     // unasked replies queued by the flood
+        uint32_t readPauses = 0;        // a connection left unread: its peer takes no replies
+        uint32_t oversizedFrames = 0;   // connections closed for a frame above maxFrameLength
+        uint32_t idleCloses = 0;        // connections closed by the idle time-out
+        uint32_t acceptFailures = 0;    // accepts refused for lack of descriptors
     };
 
     BenchSimulator();
@@ -66,9 +89,25 @@ public:
     // when Options::realTime is false.
     void setModelTime(double seconds);
 
+    // Faults. Request numbers count AMS requests (not router frames) from
+    // the call on, over all connections; the first request is 1.
     // Both apply to every reply, the router's port-connect reply included.
     void setReplyDelay(std::chrono::milliseconds delay);
     void setDropReplies(bool drop);
+    // After this many requests nothing is answered any more, the router's
+    // replies included, until clearStall(). midFrame: the next reply is
+    // sent cut short (all but its last two bytes) before the silence.
+    void setStallAfter(uint32_t requests, bool midFrame = false);
+    void clearStall();
+    // The reply to request number `request` is sent cut short, once; 0 = off.
+    void setTruncatedReply(uint32_t request);
+    // Every request closes its connection instead of being answered.
+    void setCloseOnRequest(bool close);
+    // restart() every `interval`, counted from the call; 0 = off.
+    void setRestartEvery(std::chrono::milliseconds interval);
+    // Every connection also gets this many replies per second whose invoke
+    // ids nobody asked for; 0 = off.
+    void setForeignFramesPerSecond(uint32_t framesPerSecond);
     // Every AMS request to the PLC is answered with this ADS result and no
     // data; 0 = off. Requests to another NetId or port keep their header error.
     void setForcedError(uint32_t adsResult);

@@ -1,5 +1,7 @@
 #include "benchsimulatorserver.h"
 
+#include "benchconstants.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -12,7 +14,7 @@
 #include <algorithm>
 
 namespace {
-constexpr std::size_t ReadChunk = 64 * 1024; // bytes per recv()
+constexpr std::size_t ReadChunk = 16 * 1024; // bytes per recv()
 }
 
 BenchSimulatorServer::BenchSimulatorServer(const BenchSimulator::Options &options)
@@ -97,18 +99,6 @@ void BenchSimulatorServer::setModelTime(double seconds)
     m_modelSeconds = seconds;
 }
 
-void BenchSimulatorServer::setReplyDelay(std::chrono::milliseconds delay)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_replyDelay = delay;
-}
-
-void BenchSimulatorServer::setDropReplies(bool drop)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_dropReplies = drop;
-}
-
 void BenchSimulatorServer::closeConnections()
 {
     if (!m_thread.joinable())
@@ -153,47 +143,79 @@ void BenchSimulatorServer::run()
     std::vector<pollfd> fds;
     for (;;) {
         uint64_t closeTicket = 0;
+        bool restartDue = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_stopRequested)
                 break;
             if (m_closesDone < m_closeRequests)
                 closeTicket = m_closeRequests;
+            restartDue = m_faults.takeRestartDue(Clock::now());
+            if (restartDue) {
+                m_plc.restart();
+                ++m_plc.counters().scheduledRestarts;
+            }
         }
-        if (closeTicket) {
+        if (closeTicket || restartDue)
             closeAll();
+        if (closeTicket) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_closesDone = closeTicket;
             m_closed.notify_all();
         }
 
-        const Clock::time_point now = Clock::now();
+        Clock::time_point now = Clock::now();
+        for (auto &c : m_connections)
+            floodForeignFrames(*c, now);
         fds.clear();
         fds.push_back({m_wakeFd, POLLIN, 0});
-        fds.push_back({m_listenFd, POLLIN, 0});
+        fds.push_back({m_listenFd, short(now >= m_acceptPausedUntil ? POLLIN : 0), 0});
         for (const auto &c : m_connections) {
             const bool wantsToSend = !c->unsent.empty()
                                      || (!c->replies.empty() && c->replies.front().due <= now);
-            fds.push_back({c->fd, short(POLLIN | (wantsToSend ? POLLOUT : 0)), 0});
+            fds.push_back({c->fd, short((c->paused ? 0 : POLLIN) | (wantsToSend ? POLLOUT : 0)), 0});
         }
-        if (poll(fds.data(), fds.size(), pollTimeoutMs()) < 0 && errno != EINTR)
+        if (poll(fds.data(), fds.size(), pollTimeoutMs(now)) < 0 && errno != EINTR)
             break;
 
+        now = Clock::now();
         if (fds[0].revents & POLLIN) {
             uint64_t count = 0;
             [[maybe_unused]] const ssize_t drained = read(m_wakeFd, &count, sizeof count);
         }
         if (fds[1].revents & POLLIN)
-            acceptClients();
+            acceptClients(now);
         // Connections accepted just now have no poll entry yet.
         for (std::size_t i = 0; i + 2 < fds.size(); ++i) {
             Connection &c = *m_connections[i];
-            if ((fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) && !readFrom(c))
+            const short events = fds[i + 2].revents;
+            if (c.paused && (events & (POLLHUP | POLLERR)))
+                c.closing = true;
+            else if ((events & (POLLIN | POLLHUP | POLLERR)) && !readFrom(c))
                 c.closing = true;
         }
-        for (auto &c : m_connections)
-            if (!c->closing && !writeTo(*c))
+        for (auto &c : m_connections) {
+            if (c->closing)
+                continue;
+            if (!writeTo(*c)) {
                 c->closing = true;
+                continue;
+            }
+            // Read again once half the queue is taken, so a slow reader is
+            // not paused and resumed at every reply.
+            if (c->paused && c->queuedReplies() <= m_options.maxQueuedReplies / 2) {
+                c->paused = false;
+                serveBuffered(*c);
+            }
+        }
+        if (m_options.idleTimeout.count() > 0) {
+            for (auto &c : m_connections) {
+                if (!c->closing && now - c->lastReceived >= m_options.idleTimeout) {
+                    c->closing = true;
+                    count(&BenchSimulator::Counters::idleCloses);
+                }
+            }
+        }
 
         for (auto it = m_connections.begin(); it != m_connections.end();) {
             if ((*it)->closing) {
@@ -211,18 +233,23 @@ void BenchSimulatorServer::run()
     m_closed.notify_all();
 }
 
-void BenchSimulatorServer::acceptClients()
+void BenchSimulatorServer::acceptClients(Clock::time_point now)
 {
     for (;;) {
         const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            // Out of descriptors the listening socket stays readable: wait
+            // instead of spinning on it.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                m_acceptPausedUntil = now + m_options.acceptBackoff;
+                count(&BenchSimulator::Counters::acceptFailures);
+            }
             return;
+        }
         // Small request/reply frames: no Nagle delay.
         const int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        auto connection = std::make_unique<Connection>();
-        connection->fd = fd;
-        m_connections.push_back(std::move(connection));
+        m_connections.push_back(std::make_unique<Connection>(fd, m_options.maxFrameLength, now));
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_connectionCount;
         ++m_plc.counters().connectionsAccepted;
@@ -237,27 +264,34 @@ bool BenchSimulatorServer::readFrom(Connection &connection)
         return false;
     if (received < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    connection.lastReceived = Clock::now();
     connection.input.append(buffer, std::size_t(received));
+    serveBuffered(connection);
+    if (connection.input.failed()) {
+        count(&BenchSimulator::Counters::oversizedFrames);
+        return false;
+    }
+    return true;
+}
+
+void BenchSimulatorServer::serveBuffered(Connection &connection)
+{
     Ams::AmsFrame frame;
-    while (!connection.closing && connection.input.nextFrame(&frame))
+    while (!connection.closing && !connection.paused && connection.input.nextFrame(&frame)) {
         handleFrame(connection, frame);
-    return !connection.input.failed();
+        if (connection.queuedReplies() >= m_options.maxQueuedReplies) {
+            connection.paused = true;
+            count(&BenchSimulator::Counters::readPauses);
+        }
+    }
 }
 
 void BenchSimulatorServer::handleFrame(Connection &connection, const Ams::AmsFrame &frame)
 {
     switch (frame.tcpCommand) {
-    case Ams::TcpCommand::AmsTraffic: {
-        std::vector<uint8_t> reply;
-        bool answered = false;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            answered = m_plc.answer(frame, modelSecondsLocked(), &reply);
-        }
-        if (answered)
-            queueReply(connection, std::move(reply));
+    case Ams::TcpCommand::AmsTraffic:
+        answerRequest(connection, frame);
         break;
-    }
     case Ams::TcpCommand::PortConnect: {
         uint16_t wanted = 0;
         if (!Ams::decodePortConnectRequest(frame, &wanted))
@@ -281,12 +315,99 @@ void BenchSimulatorServer::handleFrame(Connection &connection, const Ams::AmsFra
     }
 }
 
+void BenchSimulatorServer::answerRequest(Connection &connection, const Ams::AmsFrame &frame)
+{
+    std::vector<uint8_t> reply;
+    ServerFaults::Action action = ServerFaults::Action::Answer;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // A reply sent to the PLC takes none.
+        if (!m_plc.answer(frame, modelSecondsLocked(), &reply))
+            return;
+        action = m_faults.onRequest();
+        if (action == ServerFaults::Action::AnswerCutShort)
+            ++m_plc.counters().truncatedReplies;
+        else if (action == ServerFaults::Action::Close)
+            ++m_plc.counters().closesOnRequest;
+    }
+    connection.peer = frame.header.source;
+    switch (action) {
+    case ServerFaults::Action::Answer:
+        queueBytes(connection, std::move(reply));
+        break;
+    case ServerFaults::Action::AnswerCutShort:
+        // Its value is missing; the peer's next frame would complete it.
+        reply.resize(reply.size() - 2);
+        queueBytes(connection, std::move(reply));
+        break;
+    case ServerFaults::Action::Close:
+        connection.closing = true;
+        break;
+    case ServerFaults::Action::Silence:
+        break;
+    }
+}
+
 void BenchSimulatorServer::queueReply(Connection &connection, std::vector<uint8_t> bytes)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_dropReplies)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_faults.silent())
+            return;
+    }
+    queueBytes(connection, std::move(bytes));
+}
+
+void BenchSimulatorServer::queueBytes(Connection &connection, std::vector<uint8_t> bytes)
+{
+    std::chrono::milliseconds delay{0};
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        delay = m_faults.replyDelay();
+    }
+    connection.replies.push_back({Clock::now() + delay, std::move(bytes)});
+}
+
+void BenchSimulatorServer::floodForeignFrames(Connection &connection, Clock::time_point now)
+{
+    uint32_t rate = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        rate = m_faults.silent() ? 0 : m_faults.foreignFramesPerSecond();
+    }
+    if (rate == 0) {
+        connection.floodSince = Clock::time_point{};
         return;
-    connection.replies.push_back({Clock::now() + m_replyDelay, std::move(bytes)});
+    }
+    if (connection.floodSince == Clock::time_point{}) {
+        connection.floodSince = now;
+        connection.floodFrames = 0;
+    }
+    const auto due = uint64_t(std::chrono::duration<double>(now - connection.floodSince).count() * rate);
+    const std::size_t queued = connection.queuedReplies();
+    const std::size_t room = queued < m_options.maxQueuedReplies ? m_options.maxQueuedReplies - queued : 0;
+    const uint64_t wanted = due - connection.floodFrames;
+    // Frames a slow peer has no room for are skipped, not saved up.
+    connection.floodFrames = due;
+    Ams::AmsHeader header{};
+    header.target = connection.peer;
+    header.source = {m_options.netId, Bench::PlcRuntimePort};
+    header.commandId = Ams::Command::Read;
+    header.stateFlags = Ams::StateFlags::Response;
+    const std::vector<uint8_t> data = Ams::encodeReadResponse({AdsResult::NoError, {0, 0}});
+    const uint64_t sent = std::min<uint64_t>(wanted, room);
+    for (uint64_t i = 0; i < sent; ++i) {
+        header.invokeId = m_nextForeignInvokeId++;
+        connection.replies.push_back({now, Ams::encodeAmsFrame(header, data)});
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_plc.counters().foreignFrames += sent;
+}
+
+void BenchSimulatorServer::count(uint32_t BenchSimulator::Counters::*counter)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++(m_plc.counters().*counter);
 }
 
 bool BenchSimulatorServer::writeTo(Connection &connection)
@@ -309,18 +430,29 @@ bool BenchSimulatorServer::writeTo(Connection &connection)
     }
 }
 
-int BenchSimulatorServer::pollTimeoutMs() const
+int BenchSimulatorServer::pollTimeoutMs(Clock::time_point now) const
 {
-    const Clock::time_point now = Clock::now();
-    int timeout = -1;
+    Clock::time_point wakeAt = Clock::time_point::max();
     for (const auto &c : m_connections) {
-        if (!c->unsent.empty() || c->replies.empty())
-            continue;
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(c->replies.front().due - now);
-        const int ms = int(std::max<int64_t>(0, wait.count()));
-        timeout = timeout < 0 ? ms : std::min(timeout, ms);
+        if (c->unsent.empty() && !c->replies.empty())
+            wakeAt = std::min(wakeAt, c->replies.front().due);
+        if (m_options.idleTimeout.count() > 0)
+            wakeAt = std::min(wakeAt, c->lastReceived + m_options.idleTimeout);
     }
-    return timeout;
+    if (now < m_acceptPausedUntil)
+        wakeAt = std::min(wakeAt, m_acceptPausedUntil);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_faults.restartsScheduled())
+            wakeAt = std::min(wakeAt, m_faults.nextRestart());
+        const uint32_t rate = m_faults.foreignFramesPerSecond();
+        if (rate > 0 && !m_connections.empty())
+            wakeAt = std::min(wakeAt, now + std::chrono::microseconds(std::max<uint32_t>(1000, 1000000 / rate)));
+    }
+    if (wakeAt == Clock::time_point::max())
+        return -1;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now);
+    return int(std::clamp<int64_t>(wait.count(), 0, 60000));
 }
 
 void BenchSimulatorServer::closeAll()

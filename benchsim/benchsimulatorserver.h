@@ -3,6 +3,7 @@
 
 #include "amsstreamreassembler.h"
 #include "benchsimulator.h"
+#include "serverfaults.h"
 #include "simulatedplc.h"
 
 #include <chrono>
@@ -16,7 +17,7 @@
 
 // The simulator's TCP side: one thread polls the listening socket and all
 // client connections, cuts frames, lets SimulatedPlc answer and sends the
-// replies, late or not at all when a test asks for it.
+// replies, late, cut short or not at all when a test asks for it.
 class BenchSimulatorServer
 {
 public:
@@ -36,10 +37,19 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return f(m_plc, modelSecondsLocked());
     }
+    // Runs f on the fault script under the same lock and wakes the server
+    // thread, whose timers may have changed.
+    template <typename F>
+    void withFaults(F f)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            f(m_faults, Clock::now());
+        }
+        wake();
+    }
 
     void setModelTime(double seconds);
-    void setReplyDelay(std::chrono::milliseconds delay);
-    void setDropReplies(bool drop);
     // Both return once the server thread has closed every connection.
     void closeConnections();
     void restart();
@@ -56,21 +66,38 @@ private:
 
     struct Connection
     {
-        int fd = -1;
+        Connection(int socket, uint32_t maxFrameLength, Clock::time_point now)
+            : fd(socket), input(maxFrameLength), lastReceived(now)
+        {
+        }
+        std::size_t queuedReplies() const { return replies.size() + (unsent.empty() ? 0 : 1); }
+
+        int fd;
         AmsStreamReassembler input;
         std::deque<PendingReply> replies;
         std::vector<uint8_t> unsent; // head of a reply the socket did not take yet
         bool closing = false;
+        bool paused = false; // not read while its peer leaves the replies untaken
+        Clock::time_point lastReceived;
+        AmsAddress peer{};   // source of its last request
+        Clock::time_point floodSince{};
+        uint64_t floodFrames = 0; // foreign frames due since floodSince, sent or skipped
     };
 
     void run();
-    void acceptClients();
+    void acceptClients(Clock::time_point now);
     // False when the connection is to be closed.
     bool readFrom(Connection &connection);
+    void serveBuffered(Connection &connection);
     bool writeTo(Connection &connection);
     void handleFrame(Connection &connection, const Ams::AmsFrame &frame);
+    void answerRequest(Connection &connection, const Ams::AmsFrame &frame);
+    // Queues a reply unless the faults silence every reply.
     void queueReply(Connection &connection, std::vector<uint8_t> bytes);
-    int pollTimeoutMs() const;
+    void queueBytes(Connection &connection, std::vector<uint8_t> bytes);
+    void floodForeignFrames(Connection &connection, Clock::time_point now);
+    void count(uint32_t BenchSimulator::Counters::*counter);
+    int pollTimeoutMs(Clock::time_point now) const;
     void closeAll();
     void wake();
     double modelSecondsLocked() const;
@@ -80,15 +107,17 @@ private:
     int m_wakeFd = -1;
     uint16_t m_boundPort = 0;
     std::thread m_thread;
-    std::vector<std::unique_ptr<Connection>> m_connections; // server thread only
+    // Server thread only.
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    Clock::time_point m_acceptPausedUntil{};
+    uint32_t m_nextForeignInvokeId = 0xF0000000u;
 
     mutable std::mutex m_mutex; // guards everything below
     std::condition_variable m_closed;
     SimulatedPlc m_plc;
+    ServerFaults m_faults;
     Clock::time_point m_startTime;
     double m_modelSeconds = 0.0;
-    std::chrono::milliseconds m_replyDelay{0};
-    bool m_dropReplies = false;
     bool m_stopRequested = false;
     uint64_t m_closeRequests = 0;
     uint64_t m_closesDone = 0;
