@@ -15,6 +15,9 @@
 
 namespace {
 constexpr std::size_t ReadChunk = 16 * 1024; // bytes per recv()
+// Kernel buffer of each connection's replies: small frames need little, and
+// a peer that does not read then costs little.
+constexpr int SendBufferBytes = 64 * 1024;
 }
 
 BenchSimulatorServer::BenchSimulatorServer(const BenchSimulator::Options &options)
@@ -249,6 +252,7 @@ void BenchSimulatorServer::acceptClients(Clock::time_point now)
         // Small request/reply frames: no Nagle delay.
         const int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &SendBufferBytes, sizeof SendBufferBytes);
         m_connections.push_back(std::make_unique<Connection>(fd, m_options.maxFrameLength, now));
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_connectionCount;

@@ -95,6 +95,8 @@ private slots:
     void foreignFramesCannotHoldARequest();
     void streamOutOfStepReconnectsAndResolves_data();
     void streamOutOfStepReconnectsAndResolves();
+    void simulatorFaultsEndWithinTheTimeOutAndHeal_data();
+    void simulatorFaultsEndWithinTheTimeOutAndHeal();
     void malformedConfigIsReportedOnce();
 
 private:
@@ -729,6 +731,79 @@ void TestAdsClient::streamOutOfStepReconnectsAndResolves()
     QCOMPARE(raw, int16_t(12345));
     QCOMPARE(plc.acceptedConnections(), 2);
     QCOMPARE(handleRequests.load(), 2);
+}
+
+void TestAdsClient::simulatorFaultsEndWithinTheTimeOutAndHeal_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("firstResult"); // -1: depends on timing
+    QTest::addColumn<bool>("reconnects");
+    QTest::newRow("late replies") << "delay" << int(AdsResult::ClientTimeout) << true;
+    QTest::newRow("stall") << "stall" << int(AdsResult::ClientTimeout) << true;
+    QTest::newRow("stall mid-frame") << "stall mid-frame" << int(AdsResult::ClientTimeout) << true;
+    QTest::newRow("one truncated reply") << "truncate" << int(AdsResult::ClientTimeout) << true;
+    QTest::newRow("close on every request") << "close" << int(AdsResult::ClientNoConnection) << true;
+    QTest::newRow("restart every 300 ms") << "restart" << -1 << true;
+    QTest::newRow("flood of foreign frames") << "flood" << 0 << false;
+}
+
+void TestAdsClient::simulatorFaultsEndWithinTheTimeOutAndHeal()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, firstResult);
+    QFETCH(bool, reconnects);
+    openAgainstSimulator();
+    const uint32_t handle = handleOf(Bench::ForceSymbol);
+    QVERIFY(handle != 0);
+    m_simulator->pinRaw(Bench::ForceSymbol, 4321);
+    m_simulator->resetCounters();
+
+    BenchSimulator &sim = *m_simulator;
+    if (fault == "delay")
+        sim.setReplyDelay(std::chrono::milliseconds(TestTimeoutMs * 3));
+    else if (fault == "stall")
+        sim.setStallAfter(0);
+    else if (fault == "stall mid-frame")
+        sim.setStallAfter(0, true);
+    else if (fault == "truncate")
+        sim.setTruncatedReply(1);
+    else if (fault == "close")
+        sim.setCloseOnRequest(true);
+    else if (fault == "restart")
+        sim.setRestartEvery(std::chrono::milliseconds(300));
+    else
+        sim.setForeignFramesPerSecond(100000);
+
+    // 1.2 s of reads at the acquisition's pace: whatever the fault, no call
+    // outlasts its time-out, and no value read is another than the PLC's.
+    QElapsedTimer faulted;
+    faulted.start();
+    for (int i = 0; faulted.elapsed() < 1200; ++i) {
+        int16_t raw = 0x5A5A;
+        QElapsedTimer call;
+        call.start();
+        const uint32_t result = readRaw(m_plc, handle, &raw);
+        QVERIFY2(call.elapsed() < TestTimeoutMs * 2, qPrintable(QString::number(call.elapsed())));
+        if (i == 0 && firstResult >= 0)
+            QCOMPARE(result, uint32_t(firstResult));
+        QCOMPARE(raw, result == 0 ? int16_t(4321) : int16_t(0x5A5A));
+        QTest::qWait(20);
+    }
+    // Reconnects at most once a second.
+    QVERIFY(sim.counters().connectionsAccepted <= uint32_t(faulted.elapsed() / 1000 + 1));
+
+    sim.setReplyDelay(std::chrono::milliseconds(0));
+    sim.clearStall();
+    sim.setCloseOnRequest(false);
+    sim.setRestartEvery(std::chrono::milliseconds(0));
+    sim.setForeignFramesPerSecond(0);
+    int16_t raw = 0;
+    QTRY_COMPARE_WITH_TIMEOUT(readRaw(m_plc, handle, &raw), 0u, 3000);
+    QCOMPARE(raw, int16_t(4321));
+    // A new connection, so the name was resolved again.
+    const BenchSimulator::Counters counters = sim.counters();
+    QCOMPARE(counters.connectionsAccepted > 0, reconnects);
+    QCOMPARE(counters.requestsByCommand[Ams::Command::ReadWrite] > 0, reconnects);
 }
 
 void TestAdsClient::malformedConfigIsReportedOnce()

@@ -1,6 +1,7 @@
 #include "rawamsconnection.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <netinet/in.h>
@@ -9,11 +10,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-RawAmsConnection::RawAmsConnection(uint16_t port)
+RawAmsConnection::RawAmsConnection(uint16_t port, int receiveBufferBytes)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
+    // Before connect(), so the advertised window follows it.
+    if (receiveBufferBytes > 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -73,6 +77,27 @@ bool RawAmsConnection::receive(Ams::AmsFrame *frame, int timeoutMs)
             return false;
     }
     return true;
+}
+
+bool RawAmsConnection::receiveRaw(std::size_t count, std::vector<uint8_t> *bytes, int timeoutMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    bytes->clear();
+    while (m_fd >= 0 && bytes->size() < count) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd p{m_fd, POLLIN, 0};
+        if (left.count() < 0 || poll(&p, 1, int(left.count())) <= 0)
+            return false;
+        uint8_t buffer[4096];
+        const ssize_t received = recv(m_fd, buffer, std::min(sizeof buffer, count - bytes->size()), 0);
+        if (received <= 0) {
+            m_closedByPeer = true;
+            return false;
+        }
+        bytes->insert(bytes->end(), buffer, buffer + received);
+    }
+    return bytes->size() == count;
 }
 
 bool RawAmsConnection::waitForClose(int timeoutMs)

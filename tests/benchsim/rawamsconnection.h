@@ -12,7 +12,9 @@
 class RawAmsConnection
 {
 public:
-    explicit RawAmsConnection(uint16_t port);
+    // receiveBufferBytes > 0 sets a small socket receive buffer, for a peer
+    // that takes its replies slowly.
+    explicit RawAmsConnection(uint16_t port, int receiveBufferBytes = 0);
     ~RawAmsConnection();
     RawAmsConnection(const RawAmsConnection &) = delete;
     RawAmsConnection &operator=(const RawAmsConnection &) = delete;
@@ -21,6 +23,9 @@ public:
     bool send(const std::vector<uint8_t> &bytes);
     // The next reply frame within timeoutMs; false on time-out or end of stream.
     bool receive(Ams::AmsFrame *frame, int timeoutMs = 2000);
+    // Exactly `count` bytes as they come, frame boundaries or not; false when
+    // fewer arrive within timeoutMs. Not to be mixed with receive().
+    bool receiveRaw(std::size_t count, std::vector<uint8_t> *bytes, int timeoutMs = 2000);
     // True when the server closed the connection within timeoutMs.
     bool waitForClose(int timeoutMs = 2000);
 

@@ -6,8 +6,12 @@
 
 #include <QtTest>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
+#include <thread>
 
 // The simulator as an AMS/TCP server, driven with hand-made frames.
 class TestBenchSimServer : public QObject
@@ -554,6 +558,273 @@ private slots:
         QCOMPARE(c.lastReadLength, 2u);
         QCOMPARE(c.lastReadWriteReadLength, 4u);
         QCOMPARE(c.lastHandleName, std::string("MAIN.Force_"));
+    }
+
+    void stallAfterRequests_data()
+    {
+        QTest::addColumn<bool>("midFrame");
+        QTest::newRow("silent") << false;
+        QTest::newRow("mid-frame") << true;
+    }
+
+    void stallAfterRequests()
+    {
+        QFETCH(bool, midFrame);
+        const uint32_t handle = handleOf("MAIN.Force_");
+        m_sim->setStallAfter(2, midFrame);
+        QCOMPARE(readByHandle(handle).result, 0u);
+        QCOMPARE(readByHandle(handle).result, 0u);
+        const Bytes request = requestFrame(Ams::Command::Read, readRequestData(Bench::ValueByHandleGroup, handle, 2));
+        QVERIFY(m_conn->send(request));
+        Bytes partial;
+        // A 2-byte read reply is 48 bytes; mid-frame the last two never come.
+        QCOMPARE(m_conn->receiveRaw(46, &partial, midFrame ? 2000 : 200), midFrame);
+        QVERIFY(!m_conn->receiveRaw(1, &partial, 200));
+        QCOMPARE(m_sim->counters().requestsByCommand[Ams::Command::Read], 3u);
+        QCOMPARE(m_sim->counters().truncatedReplies, midFrame ? 1u : 0u);
+
+        // The router is silent too, on new connections as well.
+        RawAmsConnection other(m_sim->port());
+        Ams::AmsFrame reply;
+        QVERIFY(other.send(Ams::encodePortConnectRequest(0)));
+        QVERIFY(!other.receive(&reply, 200));
+        m_sim->clearStall();
+        QCOMPARE(readByHandle(handle, 2, &other).result, 0u);
+    }
+
+    void truncatedReplyOnce()
+    {
+        m_sim->pinRaw("MAIN.Stretch_", 4321);
+        const uint32_t handle = handleOf("MAIN.Stretch_");
+        m_sim->setTruncatedReply(2);
+        const uint32_t firstId = m_invokeId;
+        Bytes bytes;
+        for (int request = 1; request <= 3; ++request) {
+            QVERIFY(m_conn->send(requestFrame(Ams::Command::Read,
+                                              readRequestData(Bench::ValueByHandleGroup, handle, 2))));
+            const std::size_t expected = request == 2 ? 46 : 48;
+            QVERIFY(m_conn->receiveRaw(expected, &bytes));
+            QCOMPARE(Ams::getU32(bytes.data() + 2), 42u); // the header still says 48 bytes
+            QCOMPARE(Ams::getU32(bytes.data() + 6 + 28), firstId + uint32_t(request - 1));
+            if (request != 2) {
+                // Whole frames again after the cut one.
+                Ams::AmsFrame frame;
+                QVERIFY(Ams::decodeFrame(bytes.data(), bytes.size(), &frame));
+                Ams::ReadResponse r{};
+                QVERIFY(Ams::decodeReadResponse(frame.data, &r));
+                QCOMPARE(rawOf(r), int16_t(4321));
+            }
+        }
+        QCOMPARE(m_sim->counters().truncatedReplies, 1u);
+    }
+
+    void closeOnRequest()
+    {
+        m_sim->setCloseOnRequest(true);
+        Ams::AmsFrame reply;
+        QVERIFY(m_conn->send(Ams::encodePortConnectRequest(0)));
+        QVERIFY(m_conn->receive(&reply)); // the router still answers
+        QVERIFY(m_conn->send(requestFrame(Ams::Command::ReadState, {})));
+        QVERIFY(m_conn->waitForClose());
+        RawAmsConnection again(m_sim->port());
+        QVERIFY(again.send(requestFrame(Ams::Command::ReadState, {})));
+        QVERIFY(again.waitForClose());
+        QCOMPARE(m_sim->counters().closesOnRequest, 2u);
+        m_sim->setCloseOnRequest(false);
+        RawAmsConnection healed(m_sim->port());
+        QVERIFY(handleOf("MAIN.Force_", &healed) != 0);
+    }
+
+    void restartsOnSchedule()
+    {
+        const uint32_t old = handleOf("MAIN.Force_");
+        m_sim->setRestartEvery(std::chrono::milliseconds(200));
+        QVERIFY(m_conn->waitForClose());
+        RawAmsConnection second(m_sim->port());
+        QVERIFY(second.isConnected());
+        QCOMPARE(readByHandle(old, 2, &second).result, 0x710u);
+        const uint32_t renewed = handleOf("MAIN.Force_", &second);
+        QVERIFY(renewed != 0 && renewed != old);
+        // And again, until told otherwise.
+        QVERIFY(second.waitForClose());
+        QVERIFY(m_sim->counters().scheduledRestarts >= 2);
+        m_sim->setRestartEvery(std::chrono::milliseconds(0));
+        const uint32_t restarts = m_sim->counters().scheduledRestarts;
+        RawAmsConnection third(m_sim->port());
+        QVERIFY(handleOf("MAIN.Force_", &third) != 0);
+        QCOMPARE(m_sim->counters().scheduledRestarts, restarts);
+    }
+
+    void foreignFramesBesideTheReplies()
+    {
+        const uint32_t handle = handleOf("MAIN.Force_");
+        m_sim->pinRaw("MAIN.Force_", 77);
+        m_sim->setForeignFramesPerSecond(2000);
+        // The answer to a request comes among replies nobody asked for,
+        // all of them addressed to this client.
+        const uint32_t askedId = m_invokeId;
+        QVERIFY(m_conn->send(requestFrame(Ams::Command::Read, readRequestData(Bench::ValueByHandleGroup, handle, 2))));
+        int foreign = 0;
+        Ams::AmsFrame frame;
+        while (m_conn->receive(&frame) && frame.header.invokeId != askedId) {
+            QVERIFY(frame.header.stateFlags & Ams::StateFlags::ResponseBit);
+            QVERIFY(Ams::sameNetId(frame.header.target.netId, me().netId));
+            QCOMPARE(frame.header.target.port, me().port);
+            ++foreign;
+        }
+        QCOMPARE(frame.header.invokeId, askedId);
+        Ams::ReadResponse r{};
+        QVERIFY(Ams::decodeReadResponse(frame.data, &r));
+        QCOMPARE(rawOf(r), int16_t(77));
+        // More keep coming without any request.
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY(m_conn->receive(&frame));
+            QVERIFY(frame.header.invokeId >= 0xF0000000u);
+        }
+        QVERIFY(m_sim->counters().foreignFrames >= uint64_t(foreign + 20));
+        m_sim->setForeignFramesPerSecond(0);
+    }
+
+    void peerThatDoesNotReadIsNoLongerRead()
+    {
+        const uint32_t handle = handleOf("MAIN.Force_");
+        RawAmsConnection greedy(m_sim->port(), 4096);
+        QVERIFY(greedy.isConnected());
+        // Requests pipelined without taking a reply: far more than the
+        // reply queue and the socket buffers hold.
+        constexpr int Requests = 100000;
+        Bytes pipeline;
+        const uint32_t firstId = 1000000;
+        for (int i = 0; i < Requests; ++i) {
+            const Bytes one = Ams::encodeRequestFrame(plc(), me(), Ams::Command::Read, firstId + uint32_t(i),
+                                                      readRequestData(Bench::ValueByHandleGroup, handle, 2));
+            pipeline.insert(pipeline.end(), one.begin(), one.end());
+        }
+        m_sim->resetCounters();
+        std::thread writer([&] { greedy.send(pipeline); });
+        QTRY_VERIFY(m_sim->counters().readPauses >= 1);
+        const uint32_t servedWhilePaused = m_sim->counters().requestsByCommand[Ams::Command::Read];
+        QVERIFY2(servedWhilePaused < uint32_t(Requests), qPrintable(QString::number(servedWhilePaused)));
+        // The server goes on serving others, and still not this peer.
+        Ams::ReadStateResponse state{};
+        QVERIFY(Ams::decodeReadStateResponse(ask(Ams::Command::ReadState, {}).data, &state));
+        QCOMPARE(state.adsState, Ams::AdsState::Run);
+        QCOMPARE(m_sim->counters().requestsByCommand[Ams::Command::Read], servedWhilePaused);
+
+        // Taking the replies lets it read again: every request is answered, in order.
+        Ams::AmsFrame reply;
+        for (int i = 0; i < Requests; ++i) {
+            if (!greedy.receive(&reply, 5000) || reply.header.invokeId != firstId + uint32_t(i)) {
+                writer.join();
+                QFAIL(qPrintable(QString("reply %1 missing or out of order").arg(i)));
+            }
+        }
+        writer.join();
+        QVERIFY(m_sim->counters().readPauses >= 1);
+    }
+
+    void frameSizeLimit_data()
+    {
+        QTest::addColumn<int>("nameBytes");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("longest name taken") << 1024 << true;
+        QTest::newRow("one byte more") << 1025 << false;
+        QTest::newRow("16 MB announced") << 16 * 1024 * 1024 << false;
+    }
+
+    void frameSizeLimit()
+    {
+        QFETCH(int, nameBytes);
+        QFETCH(bool, answered);
+        Bytes frame = requestFrame(Ams::Command::ReadWrite, handleRequestData(QByteArray(qMin(nameBytes, 2048), 'x'), 4));
+        // Only the header of the announced frame is sent.
+        const uint32_t announced = uint32_t(32 + 16 + nameBytes);
+        Ams::putU32(frame.data() + 2, announced);
+        if (nameBytes > 2048)
+            frame.resize(Ams::FrameHeaderSize);
+        QVERIFY(m_conn->send(frame));
+        if (answered) {
+            Ams::AmsFrame reply;
+            QVERIFY(m_conn->receive(&reply));
+            Ams::ReadResponse r{};
+            QVERIFY(Ams::decodeReadResponse(reply.data, &r));
+            QCOMPARE(r.result, uint32_t(AdsResult::SymbolNotFound));
+        } else {
+            QVERIFY(m_conn->waitForClose());
+        }
+        QCOMPARE(m_sim->counters().oversizedFrames, answered ? 0u : 1u);
+    }
+
+    void idleConnectionsAreClosed()
+    {
+        BenchSimulator::Options options;
+        options.idleTimeout = std::chrono::milliseconds(300);
+        BenchSimulator sim(options);
+        QVERIFY(sim.start());
+        RawAmsConnection idle(sim.port());
+        RawAmsConnection halfFrame(sim.port());
+        RawAmsConnection talking(sim.port());
+        QVERIFY(halfFrame.send(Bytes{0, 0, 40}));
+        QTRY_COMPARE(sim.connectionCount(), 3);
+        // One that keeps asking outlives the idle ones.
+        Ams::AmsFrame reply;
+        while (sim.counters().idleCloses < 2) {
+            QVERIFY(talking.send(requestFrame(Ams::Command::ReadState, {})));
+            QVERIFY(talking.receive(&reply));
+            QTest::qWait(20);
+        }
+        QVERIFY(idle.waitForClose());
+        QVERIFY(halfFrame.waitForClose());
+        QVERIFY(talking.send(requestFrame(Ams::Command::ReadState, {})));
+        QVERIFY(talking.receive(&reply));
+        QCOMPARE(sim.connectionCount(), 1);
+    }
+
+    void acceptBacksOffWithoutDescriptors()
+    {
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+        int highest = 0;
+        for (const QString &entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
+            highest = qMax(highest, entry.toInt());
+        // No descriptor above the highest open one, and every gap below filled:
+        // then one freed slot goes to the client's socket, none is left for accept().
+        rlimit low = saved;
+        low.rlim_cur = rlim_t(highest + 1);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+        std::vector<int> fillers;
+        for (int fd; (fd = dup(0)) >= 0;)
+            fillers.push_back(fd);
+        const int dupError = errno;
+        auto restore = [&] {
+            for (int fd : fillers)
+                close(fd);
+            fillers.clear();
+            setrlimit(RLIMIT_NOFILE, &saved);
+        };
+        if (dupError != EMFILE || fillers.empty()) {
+            restore();
+            QFAIL("could not use up the descriptors");
+        }
+        close(fillers.back());
+        fillers.pop_back();
+
+        QElapsedTimer sinceRefused;
+        sinceRefused.start();
+        RawAmsConnection late(m_sim->port());
+        const bool connected = late.isConnected();
+        if (connected)
+            QTRY_VERIFY_WITH_TIMEOUT(m_sim->counters().acceptFailures >= 3, 3000);
+        const uint32_t failures = m_sim->counters().acceptFailures;
+        const qint64 elapsed = sinceRefused.elapsed();
+        restore();
+        QVERIFY(connected);
+        // One try per back-off of 100 ms; spinning would make it thousands.
+        QVERIFY2(failures >= 3 && failures <= elapsed / 100 + 2,
+                 qPrintable(QString("%1 failures in %2 ms").arg(failures).arg(elapsed)));
+        // With descriptors back the waiting client is taken.
+        QTRY_COMPARE(m_sim->connectionCount(), 2);
+        QVERIFY(handleOf("MAIN.Force_", &late) != 0);
     }
 
     void startFailsOnAnAddressThatIsNotOurs()
