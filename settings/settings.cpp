@@ -29,9 +29,15 @@ bool settings::storeValue(const QString &key, double value)
         settingsfile->setValue(key, value);
         // On disk before returning, so a crash right after a save loses nothing.
         settingsfile->sync();
-        if (settingsfile->status() == QSettings::NoError)
+        const bool written = settingsfile->status() == QSettings::NoError
+                             || valueIsOnDisk(key, value);
+        // A failed write leaves the value pending; an earlier error (a parse
+        // error at start) stays in status() for good. A fresh accessor holds
+        // what is really on disk and reports only errors from now on.
+        if (settingsfile->status() != QSettings::NoError)
+            reopenSettingsFile();
+        if (written)
             return true;
-        reopenSettingsFile();
     }
     showSaveError();
     return false;
@@ -65,10 +71,18 @@ void settings::writesettingsfromoptions(QString kohde, double arvo)
     storeValue(kohde, arvo);
 }
 
+bool settings::valueIsOnDisk(const QString &key, double value) const
+{
+    // status() keeps the first error the accessor ever met, so after a parse
+    // error at start it cannot tell whether this write failed. The file can.
+    const QSettings onDisk(settingsfile->fileName(), QSettings::IniFormat);
+    bool isNumber = false;
+    const double stored = onDisk.value(key).toDouble(&isNumber);
+    return isNumber && stored == value;
+}
+
 void settings::reopenSettingsFile()
 {
-    // A failed write leaves the accessor with a permanent error status and the
-    // unsaved value pending; a fresh accessor holds what is really on disk.
     delete settingsfile;
     settingsfile = new QSettings(QLatin1String(SettingsFileName), QSettings::IniFormat);
 }

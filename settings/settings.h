@@ -40,6 +40,7 @@ private slots:
     void writesettingsfromoptions(QString kohde, double arvo);
 
 private:
+    bool valueIsOnDisk(const QString &key, double value) const;
     void reopenSettingsFile();
     void showSaveError();
 };

@@ -56,6 +56,8 @@ private slots:
     void unwritableFileShowsError_data();
     void unwritableFileShowsError();
     void saveWorksAgainAfterFailure();
+    void readErrorAtStartIsNoSaveFailure_data();
+    void readErrorAtStartIsNoSaveFailure();
     void keyListIsSnapshotOfStart();
 };
 
@@ -183,6 +185,52 @@ void SettingsStoreTest::saveWorksAgainAfterFailure()
     QCOMPARE(onDisk.value("kulmakerroin").toDouble(), 0.75);
     // The value of the failed save was not kept to be written later.
     QVERIFY(!onDisk.contains("external_kerroin"));
+}
+
+void SettingsStoreTest::readErrorAtStartIsNoSaveFailure_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("keptKey");
+    QTest::addColumn<double>("keptValue");
+    // Hand edits: a section header without its bracket, a line without "=".
+    QTest::newRow("unclosed section") << QByteArray("[General\nkulmakerroin=0.5\n")
+                                      << "kulmakerroin" << 0.5;
+    QTest::newRow("line without value") << QByteArray("[General]\nkulmakerroin=0.5\njunk\n")
+                                        << "kulmakerroin" << 0.5;
+}
+
+void SettingsStoreTest::readErrorAtStartIsNoSaveFailure()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, keptKey);
+    QFETCH(double, keptValue);
+    ScopedWorkDir dir;
+    const QString path = dir.filePath("settings.ini");
+    writeFile(path, contents);
+    settings store;
+    QCOMPARE(store.settingsfile->status(), QSettings::FormatError);
+    QCOMPARE(store.ReadSettings(keptKey), keptValue);
+
+    QList<ShownBox> boxes;
+    ModalAnswerer answerer;
+    // Only a wrongly reported failure would take these answers.
+    answerer.enqueue(recordBox(&boxes));
+    answerer.enqueue(recordBox(&boxes));
+    QVERIFY(store.storeValue("external_kerroin", 0.75));
+    QVERIFY(store.storeValue("stretch_sensor_zeropoint", 1200));
+    QCOMPARE(boxes.size(), 0);
+
+    const QSettings onDisk(path, QSettings::IniFormat);
+    QCOMPARE(onDisk.value("external_kerroin").toDouble(), 0.75);
+    QCOMPARE(onDisk.value("stretch_sensor_zeropoint").toDouble(), 1200.0);
+    QCOMPARE(store.ReadSettings(keptKey), keptValue);
+    QCOMPARE(store.ReadSettings("external_kerroin"), 0.75);
+
+    // A real failure after that is still reported.
+    QVERIFY(UnwritableFile::replaceWithDirectory(path));
+    QVERIFY(!store.storeValue("external_kerroin", 0.5));
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QString("Asetusten tallennus ei onnistunut"));
 }
 
 void SettingsStoreTest::keyListIsSnapshotOfStart()

@@ -44,6 +44,7 @@ private slots:
     void onlyExternalUnreadableStillSetsStretch();
     void unwritableFileReportsBothKeysStretchFirst_data();
     void unwritableFileReportsBothKeysStretchFirst();
+    void malformedFileStillReloadsMultiplier();
 };
 
 void ZeroPointSaveTest::cleanup()
@@ -151,6 +152,30 @@ void ZeroPointSaveTest::unwritableFileReportsBothKeysStretchFirst()
     // In force for the run, not stored.
     QCOMPARE(window.ads_object->stretch_sensor_zeropoint, 5000.0);
     QCOMPARE(window.settings_object->ReadSettings("stretch_sensor_zeropoint"), 1000.0);
+}
+
+void ZeroPointSaveTest::malformedFileStillReloadsMultiplier()
+{
+    ScopedWorkDir dir;
+    QByteArray malformed = SampleSettings;
+    malformed.replace("[General]", "[General");
+    QFile file(dir.filePath("settings.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(malformed);
+    file.close();
+    BenchSimFixture bench;
+    QVERIFY(bench.isReady());
+    MainWindow window;
+
+    QStringList boxes;
+    ModalAnswerer answerer;
+    answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    // As the calibration dialog's store button sends it.
+    window.writesettings("external_kerroin", 0.75);
+    QCOMPARE(boxes, QStringList());
+    QCOMPARE(window.ads_object->external_kerroin, 0.75);
+    const QSettings onDisk(dir.filePath("settings.ini"), QSettings::IniFormat);
+    QCOMPARE(onDisk.value("external_kerroin").toDouble(), 0.75);
 }
 
 QTEST_MAIN(ZeroPointSaveTest)
