@@ -47,12 +47,23 @@ void force_kalibration::calculatearvo()
 
 void force_kalibration::calibrationdone(bool ok, int punnus)
 {
-    if (ok) {
-        // The averages are raw counts, as the PLC link took them.
-        if (punnus == 1) {
+    if (punnus == 1 || punnus == 2) {
+        // The answer may come inside the button's click or later; either way
+        // it belongs to the oldest request of its weight.
+        QQueue<double> &pending = punnus == 1 ? m_pendingMass1 : m_pendingMass2;
+        const bool requested = !pending.isEmpty();
+        const double mass = requested ? pending.dequeue() : 0.0;
+        if (!ok) {
+            reportFailedSample(punnus);
+        } else if (punnus == 1) {
+            // The averages are raw counts, as the PLC link took them.
+            if (requested)
+                punnus1 = mass;
             weight1ready = true;
             ui->dSB_arvo1->setValue(arvo1);
-        } else if (punnus == 2) {
+        } else {
+            if (requested)
+                punnus2 = mass;
             weight2ready = true;
             ui->dSB_arvo2->setValue(arvo2);
         }
@@ -86,14 +97,14 @@ void force_kalibration::on_dSB_punnus2_valueChanged(double arg1)
 
 void force_kalibration::on_pB_first_weight_clicked()
 {
-    punnus1 = ui->dSB_punnus1->value();
+    m_pendingMass1.enqueue(ui->dSB_punnus1->value());
     emit sendweight(1);
     firstweightpressed = true;
 }
 
 void force_kalibration::on_pB_second_weight_clicked()
 {
-    punnus2 = ui->dSB_punnus2->value();
+    m_pendingMass2.enqueue(ui->dSB_punnus2->value());
     emit sendweight(2);
 }
 
@@ -114,6 +125,17 @@ void force_kalibration::on_pB_calc_multiplier_clicked()
 void force_kalibration::updateGradient()
 {
     WindowLook::paintGradient(this);
+}
+
+void force_kalibration::reportFailedSample(int punnus)
+{
+    QMessageBox warning(QMessageBox::Warning, tr("Force kalibration"),
+                        tr("Punnuksen %1 näytettä ei saatu: ulkoista voima-anturia ei voitu lukea.\n"
+                           "Punnuksen aiempi massa ja arvo ovat ennallaan. Tarkista yhteys ja "
+                           "paina nappia uudelleen.")
+                            .arg(punnus),
+                        QMessageBox::Ok);
+    warning.exec();
 }
 
 bool force_kalibration::computeKerroin()

@@ -2,6 +2,7 @@
 #define FORCE_KALIBRATION_H
 
 #include <QDialog>
+#include <QQueue>
 #include <QString>
 
 #include "passwordmanager.h"
@@ -48,11 +49,16 @@ private slots:
 
 private:
     bool computeKerroin();
+    void reportFailedSample(int punnus);
 
     Ui::force_kalibration *ui;
     bool firstweightpressed;
     bool weight1ready;
     bool weight2ready;
+    // Masses of the samples asked for and not yet answered, oldest first: a
+    // mass counts only together with the reading taken for it.
+    QQueue<double> m_pendingMass1;
+    QQueue<double> m_pendingMass2;
 };
 
 #endif

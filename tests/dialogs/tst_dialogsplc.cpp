@@ -1,5 +1,6 @@
 #include <QDoubleSpinBox>
 #include <QLCDNumber>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
@@ -61,6 +62,7 @@ private slots:
     void cleanup();
     void calibrationEndToEnd();
     void pinnedConstantAverages();
+    void failedSampleIsReported();
     void sensorTestReadouts();
     void replacedDialogIsReleased();
 };
@@ -156,6 +158,36 @@ void DialogsWithPlcTest::pinnedConstantAverages()
     child<QPushButton>(link.forcekalib_dialog, "pB_calc_multiplier")->click();
     QVERIFY(std::abs(link.forcekalib_dialog->kerroin + 0.0980665) < 1e-12);
     delete link.forcekalib_dialog;
+    link.forcekalib_dialog = 0;
+}
+
+void DialogsWithPlcTest::failedSampleIsReported()
+{
+    ScopedWorkDir dir;
+    BenchSimFixture bench;
+    QVERIFY(bench.isReady());
+    ads link(0);
+    force_kalibration dialog(0);
+    link.forcekalib_dialog = &dialog;
+    QObject::connect(&dialog, SIGNAL(sendweight(int)), &link, SLOT(force_ext_kalib(int)));
+    QObject::connect(&link, SIGNAL(force_ext_ready(bool,int)), &dialog, SLOT(calibrationdone(bool,int)));
+    child<QPushButton>(&dialog, "pB_Calc_Forcemultiplier")->click();
+    bench.simulator().pinRaw(Bench::ForceExtSymbol, -817);
+    child<QDoubleSpinBox>(&dialog, "dSB_punnus1")->setValue(1.0);
+    child<QPushButton>(&dialog, "pB_first_weight")->click();
+    QTRY_COMPARE(dialog.punnus1, 1.0);
+
+    bench.simulator().setForcedError(0x710);
+    QStringList boxes;
+    ModalAnswerer answerer;
+    answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    child<QDoubleSpinBox>(&dialog, "dSB_punnus1")->setValue(4.0);
+    child<QPushButton>(&dialog, "pB_first_weight")->click();
+    QTRY_COMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].contains("Punnuksen 1 näytettä ei saatu"), qPrintable(boxes[0]));
+    QCOMPARE(dialog.punnus1, 1.0);
+    QCOMPARE(dialog.arvo1, -817.0);
+    bench.simulator().setForcedError(0);
     link.forcekalib_dialog = 0;
 }
 

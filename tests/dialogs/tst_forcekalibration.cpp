@@ -60,6 +60,9 @@ private slots:
     void unsolvableSamplesWarn_data();
     void unsolvableSamplesWarn();
     void notReadySampleDoesNotCount();
+    void failedSampleKeepsMassWithItsReading_data();
+    void failedSampleKeepsMassWithItsReading();
+    void lateAnswerPairsWithItsRequest();
     void storeNeedsPassword();
     void cancelledPasswordStoresNothing();
     void negativeMultiplierIsShown();
@@ -197,6 +200,9 @@ void ForceKalibrationTest::secondWeightNeedsFirstPressed()
     mass2->setValue(2.5);
     QVERIFY(second->isEnabled());
     second->click();
+    // The mass counts once its sample is in.
+    QCOMPARE(dialog.punnus2, 0.0);
+    dialog.calibrationdone(true, 2);
     QCOMPARE(dialog.punnus2, 2.5);
     QCOMPARE(weights.size(), 2);
     QCOMPARE(weights[0][0].toInt(), 1);
@@ -290,7 +296,12 @@ void ForceKalibrationTest::notReadySampleDoesNotCount()
     force_kalibration dialog(0);
     dialog.arvo1 = 120;
     dialog.calibrationdone(true, 1);
+    QStringList boxes;
+    ModalAnswerer answerer;
+    answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
     dialog.calibrationdone(false, 2);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].contains("Punnuksen 2 näytettä ei saatu"), qPrintable(boxes[0]));
     dialog.calibrationdone(true, 3);
     QVERIFY(!child<QPushButton>(&dialog, "pB_calc_multiplier")->isEnabled());
     QCOMPARE(child<QDoubleSpinBox>(&dialog, "dSB_arvo1")->value(), 120.0);
@@ -298,6 +309,69 @@ void ForceKalibrationTest::notReadySampleDoesNotCount()
     dialog.arvo2 = 150;
     dialog.calibrationdone(true, 2);
     QVERIFY(child<QPushButton>(&dialog, "pB_calc_multiplier")->isEnabled());
+}
+
+void ForceKalibrationTest::failedSampleKeepsMassWithItsReading_data()
+{
+    QTest::addColumn<int>("weight");
+    QTest::newRow("first weight") << 1;
+    QTest::newRow("second weight") << 2;
+}
+
+void ForceKalibrationTest::failedSampleKeepsMassWithItsReading()
+{
+    QFETCH(int, weight);
+    ScopedWorkDir dir;
+    force_kalibration dialog(0);
+    sampleBothWeights(dialog, 1.0, 5.0, 100.0, 500.0);
+    QCOMPARE(dialog.punnus1, 1.0);
+    QCOMPARE(dialog.punnus2, 5.0);
+
+    // A new mass, and a sample that fails: the link leaves the average alone.
+    QObject::disconnect(&dialog, &force_kalibration::sendweight, nullptr, nullptr);
+    QObject::connect(&dialog, &force_kalibration::sendweight, &dialog,
+                     [&dialog](int punnus) { dialog.calibrationdone(false, punnus); });
+    const char *mass = weight == 1 ? "dSB_punnus1" : "dSB_punnus2";
+    const char *button = weight == 1 ? "pB_first_weight" : "pB_second_weight";
+    child<QDoubleSpinBox>(&dialog, mass)->setValue(3.0);
+    QStringList boxes;
+    ModalAnswerer answerer;
+    answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    child<QPushButton>(&dialog, button)->click();
+
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(QString("Force kalibration: Punnuksen %1 näytettä ei saatu").arg(weight)),
+             qPrintable(boxes[0]));
+    QCOMPARE(dialog.punnus1, 1.0);
+    QCOMPARE(dialog.punnus2, 5.0);
+    child<QPushButton>(&dialog, "pB_calc_multiplier")->click();
+    QVERIFY(std::abs(dialog.kerroin - 0.0980665) < 1e-12);
+}
+
+void ForceKalibrationTest::lateAnswerPairsWithItsRequest()
+{
+    ScopedWorkDir dir;
+    force_kalibration dialog(0);
+    auto *mass1 = child<QDoubleSpinBox>(&dialog, "dSB_punnus1");
+    auto *first = child<QPushButton>(&dialog, "pB_first_weight");
+    child<QPushButton>(&dialog, "pB_Calc_Forcemultiplier")->click();
+
+    // Two requests in flight; the operator types on while they run.
+    mass1->setValue(1.0);
+    first->click();
+    mass1->setValue(2.0);
+    first->click();
+    mass1->setValue(7.0);
+    QCOMPARE(dialog.punnus1, 0.0);
+
+    dialog.arvo1 = 100;
+    dialog.calibrationdone(true, 1);
+    QCOMPARE(dialog.punnus1, 1.0);
+    QCOMPARE(child<QDoubleSpinBox>(&dialog, "dSB_arvo1")->value(), 100.0);
+    dialog.arvo1 = 200;
+    dialog.calibrationdone(true, 1);
+    QCOMPARE(dialog.punnus1, 2.0);
+    QCOMPARE(child<QDoubleSpinBox>(&dialog, "dSB_arvo1")->value(), 200.0);
 }
 
 void ForceKalibrationTest::storeNeedsPassword()
