@@ -6,12 +6,12 @@
 #include "force_kalibration.h"
 #include "livecurve.h"
 #include "sample.h"
+#include "savefiledialog.h"
 #include "sensor_test.h"
 #include "settingkeys.h"
 #include "settings.h"
 #include "windowlook.h"
 
-#include <QFileDialog>
 #include <QImageWriter>
 #include <QInputDialog>
 #include <QLabel>
@@ -273,8 +273,7 @@ void MainWindow::on_pB_startGraph_clicked()
 
 void MainWindow::export_graph()
 {
-    const QString fileName = QFileDialog::getSaveFileName(nullptr, tr("Export File"), QString(),
-                                                          tr("*.png;;*.jpeg"));
+    const QString fileName = SaveFileDialog::getSaveFileName(tr("Export File"), tr("*.png;;*.jpeg"));
     if (fileName.isEmpty())
         return; // cancelled
     const QPixmap picture = plot->grab(QRect(0, 0, -1, -1));

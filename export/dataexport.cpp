@@ -1,8 +1,7 @@
 #include "dataexport.h"
-
+#include "savefiledialog.h"
 #include "seriesexport.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
 
 dataexport::dataexport(QObject *parent)
@@ -23,8 +22,7 @@ void dataexport::ExporttoFile2(QVector<double> force, QVector<double> force_ext,
 
 bool dataexport::openexportfile()
 {
-    const QString fileName = QFileDialog::getSaveFileName(
-        nullptr, tr("Export Data"), QString(), tr("*.txt"));
+    const QString fileName = SaveFileDialog::getSaveFileName(tr("Export Data"), tr("*.txt"));
     if (fileName.isEmpty())
         return false; // cancelled: nothing to report
     return openForAppend(fileName);

@@ -35,6 +35,16 @@
 
 namespace {
 
+// Picks a filter in the save dialog, then types the name, as the operator does.
+ModalAnswerer::Handler acceptFileWithFilter(const QString &fileName, const QString &nameFilter)
+{
+    return [fileName, nameFilter](QWidget *w) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(w))
+            dialog->selectNameFilter(nameFilter);
+        ModalAnswerer::acceptFile(fileName)(w);
+    };
+}
+
 // Calibration under which raw counts read straight as newtons, and stretch
 // as raw / 116.38 mm.
 const char PlainCalibration[] = "[General]\n"
@@ -79,7 +89,11 @@ private slots:
     void exportDataFromMenu();
     void exportGraph_data();
     void exportGraph();
-    void exportGraphWithoutSuffix();
+    void exportGraphFileName_data();
+    void exportGraphFileName();
+    void exportGraphSuffixedNameAsksBeforeReplacing();
+    void exportGraphUnknownSuffixOrCancel();
+    void exportDataAddsSuffix();
     void aboutBox();
     void statusBarShowsLinkState();
 
@@ -725,9 +739,60 @@ void TestMainWindow::exportGraph()
     QVERIFY(boxes.isEmpty());
 }
 
-void TestMainWindow::exportGraphWithoutSuffix()
+void TestMainWindow::exportGraphFileName_data()
 {
-    const QString path = m_dir->filePath("graph");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("no suffix, png filter") << "graph" << "*.png" << "graph.png" << QByteArray("png");
+    QTest::newRow("no suffix, jpeg filter") << "graph" << "*.jpeg" << "graph.jpeg" << QByteArray("jpeg");
+    // The typed suffix decides, not the filter.
+    QTest::newRow("png typed, jpeg filter") << "graph.png" << "*.jpeg" << "graph.png" << QByteArray("png");
+    QTest::newRow("dotted folder") << "run.d/graph" << "*.png" << "run.d/graph.png" << QByteArray("png");
+}
+
+void TestMainWindow::exportGraphFileName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, format);
+    QVERIFY(QDir(m_dir->path()).mkpath("run.d"));
+    QStringList boxes;
+    m_answerer->enqueue(acceptFileWithFilter(m_dir->filePath(typed), filter));
+    m_answerer->enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    m_window->findChild<QAction *>("actionExport_graph")->trigger();
+    QCOMPARE(m_answerer->answered(), 1);
+    QVERIFY(boxes.isEmpty());
+    QImageReader reader(m_dir->filePath(written));
+    QCOMPARE(reader.format(), format);
+    QCOMPARE(reader.size(), QSize(800, 680));
+    if (written != typed)
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(typed)));
+}
+
+void TestMainWindow::exportGraphSuffixedNameAsksBeforeReplacing()
+{
+    const QString existing = m_dir->filePath("graph.png");
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+    QStringList questions;
+    m_answerer->enqueue(acceptFileWithFilter(m_dir->filePath("graph"), "*.png"));
+    m_answerer->enqueue(ModalAnswerer::recordAndPress(&questions, QMessageBox::No));
+    m_answerer->enqueue(ModalAnswerer::reject());
+    m_window->findChild<QAction *>("actionExport_graph")->trigger();
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions.first().contains("graph.png already exists"), qPrintable(questions.first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("kept"));
+}
+
+void TestMainWindow::exportGraphUnknownSuffixOrCancel()
+{
+    const QString path = m_dir->filePath("graph.v2");
     QStringList boxes;
     m_answerer->enqueue(ModalAnswerer::acceptFile(path));
     m_answerer->enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
@@ -744,6 +809,20 @@ void TestMainWindow::exportGraphWithoutSuffix()
     m_window->findChild<QAction *>("actionExport_graph")->trigger();
     QVERIFY(boxes.isEmpty());
     QVERIFY(QDir(m_dir->path()).entryList({"graph*"}, QDir::Files).isEmpty());
+}
+
+void TestMainWindow::exportDataAddsSuffix()
+{
+    pin(Bench::ForceSymbol, 5);
+    pin(Bench::StretchSymbol, 0);
+    m_window->drawgraph();
+    m_answerer->enqueue(ModalAnswerer::acceptFile(m_dir->filePath("run")));
+    m_window->findChild<QAction *>("actionExport_data")->trigger();
+    QCOMPARE(m_answerer->answered(), 1);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("run")));
+    QFile file(m_dir->filePath("run.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readLine(), QByteArray("Force[N];Stretch[mm];MaxForce[N]\r\n"));
 }
 
 void TestMainWindow::aboutBox()

@@ -1,4 +1,5 @@
 #include "dataexport.h"
+#include "savefiledialog.h"
 #include "modalanswerer.h"
 #include "scopedworkdir.h"
 
@@ -53,6 +54,8 @@ class TestDataExport : public QObject
     Q_OBJECT
 
 private slots:
+    void filterSuffix_data();
+    void filterSuffix();
     void titleLine_data();
     void titleLine();
     void numberFormat_data();
@@ -69,6 +72,29 @@ private slots:
     void fullDiskIsReported();
     void writeBeyondFileSizeLimitIsReported();
 };
+
+void TestDataExport::filterSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("none typed") << "/data/run" << "*.txt" << "/data/run.txt";
+    QTest::newRow("own suffix kept") << "/data/run.txt" << "*.txt" << "/data/run.txt";
+    QTest::newRow("other suffix kept") << "/data/run.csv" << "*.txt" << "/data/run.csv";
+    QTest::newRow("dot in a folder name") << "/data/v1.2/run" << "*.txt" << "/data/v1.2/run.txt";
+    QTest::newRow("second filter") << "graph" << "*.jpeg" << "graph.jpeg";
+    QTest::newRow("described filter") << "graph" << "Images (*.png *.jpg)" << "graph.png";
+    QTest::newRow("cancelled") << "" << "*.txt" << "";
+    QTest::newRow("filter without suffix") << "notes" << "*" << "notes";
+}
+
+void TestDataExport::filterSuffix()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, fileName);
+    QCOMPARE(SaveFileDialog::withFilterSuffix(typed, filter), fileName);
+}
 
 void TestDataExport::titleLine_data()
 {
