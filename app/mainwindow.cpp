@@ -4,6 +4,7 @@
 #include "ads.h"
 #include "dataexport.h"
 #include "force_kalibration.h"
+#include "lcdreadout.h"
 #include "livecurve.h"
 #include "sample.h"
 #include "savefiledialog.h"
@@ -169,7 +170,7 @@ void MainWindow::appendRow(const Sample &sample)
         sample.stretch.ok() ? ads_object->stretchFromRaw(sample.stretch.raw) : missing;
     stretch.append(currentStretch);
     if (sample.stretch.ok())
-        ui->lcd_current_stretch->display(currentStretch);
+        LcdReadout::show(ui->lcd_current_stretch, currentStretch, LcdReadout::MillimetreDecimals);
 
     const int row = time.size();
     time.append(sample_time);
@@ -408,9 +409,9 @@ void MainWindow::on_pB_clearData_clicked()
     plot->setAxisScale(QwtPlot::yLeft, 0, 100, 10);
     plot->setAxisScale(QwtPlot::xBottom, 0, 100, 10);
     plot->replot();
-    ui->lcd_max_force->display(0.0);
-    ui->lcd_current_force->display(0);
-    ui->lcd_current_stretch->display(0);
+    LcdReadout::show(ui->lcd_max_force, 0.0, 0);
+    LcdReadout::show(ui->lcd_current_force, 0.0, 0);
+    LcdReadout::show(ui->lcd_current_stretch, 0.0, 0);
 }
 
 void MainWindow::on_cB_stretch_curve_toggled(bool checked)
@@ -464,11 +465,11 @@ bool MainWindow::hasCrossSection() const
 void MainWindow::showForceReadings(double currentForce)
 {
     if (!jannitys) {
-        ui->lcd_current_force->display(currentForce);
-        ui->lcd_max_force->display(maxforce);
+        LcdReadout::show(ui->lcd_current_force, currentForce, LcdReadout::NewtonDecimals);
+        LcdReadout::show(ui->lcd_max_force, maxforce, LcdReadout::NewtonDecimals);
     } else if (hasCrossSection()) {
-        ui->lcd_current_force->display(currentForce / cross_section);
-        ui->lcd_max_force->display(maxforce / cross_section);
+        LcdReadout::show(ui->lcd_current_force, currentForce / cross_section, LcdReadout::MegapascalDecimals);
+        LcdReadout::show(ui->lcd_max_force, maxforce / cross_section, LcdReadout::MegapascalDecimals);
     } else {
         ui->lcd_current_force->display(QString::fromLatin1(NoTensionText));
         ui->lcd_max_force->display(QString::fromLatin1(NoTensionText));

@@ -3,6 +3,7 @@
 
 #include <QTimer>
 
+#include "lcdreadout.h"
 #include "windowlook.h"
 
 namespace {
@@ -41,18 +42,19 @@ sensor_test::~sensor_test()
 
 void sensor_test::receiveSensordata(int fo, int foext, int stre)
 {
-    ui->LCD_force_internal_Raw->display(fo);
-    ui->LCD_froce_external_raw->display(foext);
+    LcdReadout::show(ui->LCD_force_internal_Raw, fo, 0);
+    LcdReadout::show(ui->LCD_froce_external_raw, foext, 0);
     force_ext_newton = foext * external_kerroin;
-    ui->LCD_froce_external_newton->display(force_ext_newton);
-    ui->LCD_Asema_raw->display(stre);
+    LcdReadout::show(ui->LCD_froce_external_newton, force_ext_newton, LcdReadout::NewtonDecimals);
+    LcdReadout::show(ui->LCD_Asema_raw, stre, 0);
     newton_per_raw = force_ext_newton / fo;
-    ui->LCD_Force_real_internal->display((fo * kulmakerroin + kohdistus_arvo) * internal_kerroin);
+    LcdReadout::show(ui->LCD_Force_real_internal,
+                     (fo * kulmakerroin + kohdistus_arvo) * internal_kerroin, LcdReadout::NewtonDecimals);
 }
 
 void sensor_test::receiveStretchMm(double mm)
 {
-    ui->LCD_Asema_mm->display(mm);
+    LcdReadout::show(ui->LCD_Asema_mm, mm, LcdReadout::MillimetreDecimals);
 }
 
 void sensor_test::updateGradient()

@@ -4,6 +4,7 @@
 #include "benchconstants.h"
 #include "benchsimfixture.h"
 #include "dataexport.h"
+#include "lcdpicture.h"
 #include "livecurve.h"
 #include "modalanswerer.h"
 #include "scopedworkdir.h"
@@ -77,6 +78,8 @@ private slots:
     void startState();
     void startAndStopButton();
     void tickReadsConvertsAndAppends();
+    void readoutsShowWholeRange_data();
+    void readoutsShowWholeRange();
     void firstTicksAfterClear();
     void clearAnsweredNoKeepsEverything();
     void maxforceNeverBelowZero();
@@ -246,7 +249,10 @@ void TestMainWindow::formWidgets()
     else if (auto *label = qobject_cast<QLabel *>(widget))
         QCOMPARE(label->text(), text);
     if (auto *lcd = qobject_cast<QLCDNumber *>(widget)) {
-        QCOMPARE(lcd->digitCount(), 5);
+        // "-40000.00", the decimal point in a cell of its own.
+        QCOMPARE(lcd->digitCount(), 9);
+        QVERIFY(!lcd->smallDecimalPoint());
+        QCOMPARE(lcd->segmentStyle(), QLCDNumber::Flat);
         QCOMPARE(lcd->mode(), QLCDNumber::Dec);
     }
 }
@@ -389,6 +395,39 @@ void TestMainWindow::tickReadsConvertsAndAppends()
     const int first = m_window->force.indexOf(250.0);
     QCOMPARE(m_window->force_curve->sample(first), QPointF(1164 / 116.38, 250));
 }
+
+void TestMainWindow::readoutsShowWholeRange_data()
+{
+    QTest::addColumn<int>("forceRaw");
+    QTest::addColumn<double>("internalKerroin");
+    QTest::addColumn<int>("stretchRaw");
+    QTest::addColumn<QString>("force");
+    QTest::addColumn<QString>("stretch");
+    // Force = -raw * internal_kerroin here; stretch = raw / 116.38 mm.
+    QTest::newRow("-24000 N, raw -18300") << 24000 << 1.0 << -18300 << "-24000.00" << "-157.244";
+    QTest::newRow("-40 kN, raw minimum") << 32000 << 1.25 << -32768 << "-40000.00" << "-281.560";
+    QTest::newRow("+40 kN, raw maximum") << -32000 << 1.25 << 32767 << "40000.00" << "281.552";
+    QTest::newRow("decimals") << -1 << 0.0980665 << 1 << "0.10" << "0.009";
+    QTest::newRow("beyond the bench") << -32767 << 1e6 << 0 << "OL" << "0.000";
+}
+
+void TestMainWindow::readoutsShowWholeRange()
+{
+    QFETCH(int, forceRaw);
+    QFETCH(double, internalKerroin);
+    QFETCH(int, stretchRaw);
+    QFETCH(QString, force);
+    QFETCH(QString, stretch);
+    m_window->ads_object->internal_kerroin = internalKerroin;
+    pin(Bench::ForceSymbol, forceRaw);
+    pin(Bench::StretchSymbol, stretchRaw);
+    recordRows(1);
+    QVERIFY(lcdShows(m_window->findChild<QLCDNumber *>("lcd_current_force"), force));
+    QVERIFY(lcdShows(m_window->findChild<QLCDNumber *>("lcd_current_stretch"), stretch));
+    if (!force.startsWith('-'))
+        QVERIFY(lcdShows(m_window->findChild<QLCDNumber *>("lcd_max_force"), force));
+}
+
 void TestMainWindow::firstTicksAfterClear()
 {
     pin(Bench::ForceSymbol, 40);
@@ -583,8 +622,8 @@ void TestMainWindow::tensionAtTenMillimetres()
     recordRows(1);
     const int row = lastReadRow();
     QVERIFY(row >= 0);
-    QVERIFY(qAbs(m_window->findChild<QLCDNumber *>("lcd_current_force")->value() - 12.732) < 1e-3);
-    QVERIFY(qAbs(m_window->findChild<QLCDNumber *>("lcd_max_force")->value() - 12.732) < 1e-3);
+    QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_current_force")->value(), 12.73);
+    QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_max_force")->value(), 12.73);
     QVERIFY(qAbs(m_window->tension.at(row) - 12.7324) < 1e-4);
     QCOMPARE(m_window->maxforce, 1000.0);
     QCOMPARE(m_window->force_curve->sample(row).y(), m_window->tension.at(row));
@@ -618,7 +657,7 @@ void TestMainWindow::cancelledDiameterKeepsLastArea()
     QVERIFY(qAbs(m_window->cross_section - 78.5398) < 1e-4);
     pin(Bench::ForceSymbol, 1000);
     recordRows(1);
-    QVERIFY(qAbs(m_window->findChild<QLCDNumber *>("lcd_current_force")->value() - 12.732) < 1e-3);
+    QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_current_force")->value(), 12.73);
 }
 
 // Whether the read-out shows text: its picture is unchanged when text is displayed.
@@ -660,7 +699,7 @@ void TestMainWindow::tensionWithoutDiameter()
     const int row = lastReadRow();
     QVERIFY(row >= before);
     QVERIFY(qAbs(m_window->tension.at(row) - 6.3662) < 1e-4);
-    QVERIFY(qAbs(current->value() - 6.3662) < 1e-3);
+    QCOMPARE(current->value(), 6.37);
     const QRectF bounds = m_window->force_curve->boundingRect();
     QVERIFY(qAbs(bounds.top() - 6.3662) < 1e-4);
     QCOMPARE(bounds.height(), 0.0);

@@ -229,8 +229,9 @@ void DialogsWithPlcTest::sensorTestReadouts()
     // Truncated toward zero: 8 - 10.5 = -2.5 shows -2, 13 - 10.5 = 2.5 shows 2.
     QCOMPARE(rawStretch, (QList<double>{-2.0, 2.0}));
     QCOMPARE(millimetres.size(), 2);
-    QVERIFY(std::abs(millimetres[0] - (-2.5 / Bench::StretchCountsPerMm)) < 1e-12);
-    QVERIFY(std::abs(millimetres[1] - (2.5 / Bench::StretchCountsPerMm)) < 1e-12);
+    // Shown to the thousandth of a millimetre.
+    QCOMPARE(millimetres[0], std::round(-2.5 / Bench::StretchCountsPerMm * 1000) / 1000);
+    QCOMPARE(millimetres[1], std::round(2.5 / Bench::StretchCountsPerMm * 1000) / 1000);
     QCOMPARE(externalRaw, 0.0);
     QCOMPARE(externalNewtons, 0.0);
     QVERIFY(link.sensortest_dialog);

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "modalanswerer.h"
+#include "lcdpicture.h"
 #include "sensor_test.h"
 
 namespace {
@@ -35,6 +36,8 @@ private slots:
     void stateAtOpening();
     void readouts_data();
     void readouts();
+    void readoutsShowWholeRange_data();
+    void readoutsShowWholeRange();
     void stretchInMillimetres();
     void externalSensorSwitch();
     void saveLog_data();
@@ -108,7 +111,14 @@ void SensorTestDialogTest::stateAtOpening()
     QVERIFY(!child<QCheckBox>(&dialog, "ext_sensor")->isChecked());
     QVERIFY(!child<QCheckBox>(&dialog, "loggingonoff")->isChecked());
     QVERIFY(child<QPushButton>(&dialog, "pushButton")->isDefault());
-    QCOMPARE(child<QLCDNumber>(&dialog, "LCD_Asema_mm")->digitCount(), 5);
+    // Raw values to -32768 (-65535 relative to a zero point), converted ones
+    // to -40000.00 N, the decimal point in a cell of its own.
+    for (const char *raw : {"LCD_force_internal_Raw", "LCD_froce_external_raw", "LCD_Asema_raw"})
+        QCOMPARE(child<QLCDNumber>(&dialog, raw)->digitCount(), 6);
+    for (const char *converted : {"LCD_froce_external_newton", "LCD_Force_real_internal", "LCD_Asema_mm"}) {
+        QCOMPARE(child<QLCDNumber>(&dialog, converted)->digitCount(), 9);
+        QVERIFY(!child<QLCDNumber>(&dialog, converted)->smallDecimalPoint());
+    }
 }
 
 void SensorTestDialogTest::readouts_data()
@@ -146,6 +156,46 @@ void SensorTestDialogTest::readouts()
     QCOMPARE(shown(&dialog, "LCD_Force_real_internal"), internalNewtons);
     if (fo != 0)
         QCOMPARE(dialog.newton_per_raw, externalNewtons / fo);
+}
+
+void SensorTestDialogTest::readoutsShowWholeRange_data()
+{
+    QTest::addColumn<int>("fo");
+    QTest::addColumn<int>("foext");
+    QTest::addColumn<int>("stre");
+    QTest::addColumn<double>("kerroin"); // external and internal alike
+    QTest::addColumn<double>("mm");
+    QTest::addColumn<QStringList>("shown"); // raw, raw, N, raw, N, mm
+    // Built-in force = fo * kerroin here (kulmakerroin 1, kohdistus_arvo 0).
+    QTest::newRow("raw -18300") << -18300 << -18300 << -18300 << 1.0 << -157.2435
+                                << QStringList{"-18300", "-18300", "-18300.00", "-18300", "-18300.00", "-157.244"};
+    QTest::newRow("raw extremes, -40 kN") << -32768 << 33584 << -65535 << 1.220703125 << 563.11
+                                          << QStringList{"-32768", "33584", "40996.09", "-65535", "-40000.00", "563.110"};
+    QTest::newRow("+40 kN") << 32767 << -31951 << 65535 << 1.2207403790398877 << -563.11
+                            << QStringList{"32767", "-31951", "-39003.88", "65535", "40000.00", "-563.110"};
+    QTest::newRow("fine multiplier") << 3 << -2 << 0 << 0.0980665 << 0.0
+                                     << QStringList{"3", "-2", "-0.20", "0", "0.29", "0.000"};
+}
+
+void SensorTestDialogTest::readoutsShowWholeRange()
+{
+    QFETCH(int, fo);
+    QFETCH(int, foext);
+    QFETCH(int, stre);
+    QFETCH(double, kerroin);
+    QFETCH(double, mm);
+    QFETCH(QStringList, shown);
+    sensor_test dialog(0);
+    dialog.external_kerroin = kerroin;
+    dialog.internal_kerroin = kerroin;
+    dialog.kulmakerroin = 1;
+    dialog.kohdistus_arvo = 0;
+    dialog.receiveSensordata(fo, foext, stre);
+    dialog.receiveStretchMm(mm);
+    const char *names[] = {"LCD_force_internal_Raw", "LCD_froce_external_raw", "LCD_froce_external_newton",
+                           "LCD_Asema_raw", "LCD_Force_real_internal", "LCD_Asema_mm"};
+    for (int i = 0; i < 6; ++i)
+        QVERIFY2(lcdShows(child<QLCDNumber>(&dialog, names[i]), shown[i]), names[i]);
 }
 
 void SensorTestDialogTest::stretchInMillimetres()
