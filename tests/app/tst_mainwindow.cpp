@@ -852,9 +852,7 @@ void TestMainWindow::exportGraphUnknownSuffixOrCancel()
 
 void TestMainWindow::exportDataAddsSuffix()
 {
-    pin(Bench::ForceSymbol, 5);
-    pin(Bench::StretchSymbol, 0);
-    m_window->drawgraph();
+    recordRows(1);
     m_answerer->enqueue(ModalAnswerer::acceptFile(m_dir->filePath("run")));
     m_window->findChild<QAction *>("actionExport_data")->trigger();
     QCOMPARE(m_answerer->answered(), 1);
