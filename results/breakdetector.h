@@ -1,0 +1,29 @@
+#ifndef BREAKDETECTOR_H
+#define BREAKDETECTOR_H
+
+// Watches the force row by row for the fracture: the force falls below a
+// share of its maximum once that maximum has passed a minimum force. The same
+// rule serves the results of a stored test and the automatic stop of a
+// recording, so both agree on where the break is.
+class BreakDetector
+{
+public:
+    BreakDetector(double dropPercent, double minimumForceN);
+
+    // One valid force reading in N; true for the reading that shows the break
+    // (and only for that one).
+    bool add(double forceN);
+    bool broken() const { return m_broken; }
+    // The highest force seen so far, N.
+    double maxForce() const { return m_max; }
+    bool armed() const { return m_max >= m_minimumForce; }
+    void reset();
+
+private:
+    double m_dropFraction;
+    double m_minimumForce;
+    double m_max;
+    bool m_broken;
+};
+
+#endif

@@ -1,0 +1,527 @@
+#include "breakdetector.h"
+#include "resultcalculator.h"
+#include "specimen.h"
+#include "syntheticcurve.h"
+#include "testrecord.h"
+
+#include "benchmodel.h"
+#include "sensorcalibration.h"
+
+#include <QSettings>
+#include <QtTest>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(SyntheticCurve::Material)
+Q_DECLARE_METATYPE(SyntheticCurve::Loading)
+Q_DECLARE_METATYPE(Specimen)
+Q_DECLARE_METATYPE(TestRows)
+
+namespace {
+
+using Q = TestResults::Quantity;
+
+// The force resolution of the shipped calibration: one raw count of the
+// built-in sensor is kulmakerroin × internal_kerroin newtons.
+double shippedForceStepN()
+{
+    const QSettings shipped(QStringLiteral(TENSIMO_SOURCE_DIR "/runtime/work/settings.ini"),
+                            QSettings::IniFormat);
+    return shipped.value(QStringLiteral("kulmakerroin")).toDouble()
+           * shipped.value(QStringLiteral("internal_kerroin")).toDouble();
+}
+
+SyntheticCurve::Sensors sensors(unsigned seed)
+{
+    SyntheticCurve::Sensors s;
+    s.forceStepN = shippedForceStepN();
+    s.stretchStepMm = 1.0 / 116.38;
+    s.noiseCounts = 1.0;
+    s.seed = seed;
+    return s;
+}
+
+Specimen round(double d0, double l0)
+{
+    Specimen s;
+    s.shape = Specimen::Shape::Round;
+    s.d0 = d0;
+    s.gaugeLength = l0;
+    return s;
+}
+
+Specimen strip(double a0, double b0, double l0)
+{
+    Specimen s;
+    s.shape = Specimen::Shape::Rectangular;
+    s.a0 = a0;
+    s.b0 = b0;
+    s.gaugeLength = l0;
+    return s;
+}
+
+// Aluminium wire: linear to 150 MPa, Rp0.2 240 MPa, Rm 300 MPa.
+SyntheticCurve::Material aluminium()
+{
+    SyntheticCurve::Material m;
+    m.eMPa = 70000;
+    m.elasticLimitMPa = 150;
+    m.rp02MPa = 240;
+    m.exponent = 8;
+    m.rmMPa = 300;
+    m.fractureStrain = 0.20;
+    m.fractureMPa = 240;
+    return m;
+}
+
+// High-strength steel strip: little hardening, short necking.
+SyntheticCurve::Material steelStrip()
+{
+    SyntheticCurve::Material m;
+    m.eMPa = 200000;
+    m.elasticLimitMPa = 250;
+    m.rp02MPa = 350;
+    m.exponent = 10;
+    m.rmMPa = 380;
+    m.fractureStrain = 0.07;
+    m.fractureMPa = 300;
+    return m;
+}
+
+// Mild steel wire with an upper and a lower yield point.
+SyntheticCurve::Material mildSteel(double transientMPa, double serrationMPa)
+{
+    SyntheticCurve::Material m;
+    m.eMPa = 210000;
+    m.upperYieldMPa = 320;
+    m.transientMPa = transientMPa;
+    m.lowerYieldMPa = 300;
+    m.serrationMPa = serrationMPa;
+    m.luedersStrain = 0.02;
+    m.rmMPa = 420;
+    m.uniformStrain = 0.18;
+    m.fractureStrain = 0.26;
+    m.fractureMPa = 330;
+    return m;
+}
+
+double relativeError(double actual, double expected)
+{
+    return std::abs(actual - expected) / std::abs(expected);
+}
+
+// The last row before `beforeRow` that holds both readings.
+int lastValidRowBefore(const TestRows &rows, int beforeRow)
+{
+    int k = beforeRow - 1;
+    while (k >= 0 && !(std::isfinite(rows.force[k]) && std::isfinite(rows.stretch[k])))
+        --k;
+    return k;
+}
+
+// Checks that one result is a number within a relative tolerance.
+#define COMPARE_RELATIVE(result, expected, tolerance)                                              \
+    do {                                                                                           \
+        QVERIFY2((result).isDetermined(), qPrintable((result).reason()));                          \
+        QVERIFY2(relativeError((result).value(), (expected)) <= (tolerance),                       \
+                 qPrintable(QStringLiteral("%1 instead of %2").arg((result).value()).arg(expected))); \
+    } while (false)
+
+#define COMPARE_ABSOLUTE(result, expected, tolerance)                                              \
+    do {                                                                                           \
+        QVERIFY2((result).isDetermined(), qPrintable((result).reason()));                          \
+        QVERIFY2(std::abs((result).value() - (expected)) <= (tolerance),                           \
+                 qPrintable(QStringLiteral("%1 instead of %2").arg((result).value()).arg(expected))); \
+    } while (false)
+
+// Tolerances a test engineer accepts.
+constexpr double RmTolerance = 0.001;
+constexpr double RpTolerance = 0.01;
+constexpr double ETolerance = 0.02;
+constexpr double YieldTolerance = 0.005;
+constexpr double BreakForceTolerance = 0.005;
+// Elongations in percentage points; reports round them to 0.5.
+constexpr double ElongationTolerance = 0.05;
+
+} // namespace
+
+class tst_ResultCalculator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resolutionIsTheShippedOne();
+    void continuousYielding_data();
+    void continuousYielding();
+    void discontinuousYielding_data();
+    void discontinuousYielding();
+    void benchSimulatorCurve();
+    void notDetermined_data();
+    void notDetermined();
+    void rowsAfterTheBreakDoNotCount();
+    void breakDetector_data();
+    void breakDetector();
+};
+
+void tst_ResultCalculator::resolutionIsTheShippedOne()
+{
+    // The validation noise is one count of the bench's own sensors.
+    QCOMPARE(shippedForceStepN(), 0.25);
+}
+
+void tst_ResultCalculator::continuousYielding_data()
+{
+    QTest::addColumn<SyntheticCurve::Material>("material");
+    QTest::addColumn<SyntheticCurve::Loading>("loading");
+    QTest::addColumn<Specimen>("specimen");
+    QTest::addColumn<double>("offsetPercent");
+    QTest::addColumn<double>("lowerMPa"); // NaN: found automatically
+    QTest::addColumn<double>("upperMPa");
+    QTest::addColumn<unsigned>("seed");
+
+    const double nan = SyntheticCurve::NaN;
+    const SyntheticCurve::Loading plain;
+    SyntheticCurve::Loading gaps = plain;
+    gaps.missingForceEvery = 7;
+    gaps.missingStretchEvery = 11;
+    gaps.stretchOffsetMm = 12.3;
+    SyntheticCurve::Loading fast = plain;
+    fast.elasticRate = 0.00025;
+    fast.plasticRate = 0.0067;
+
+    QTest::newRow("aluminium wire") << aluminium() << plain << round(4, 200) << 0.2 << nan << nan << 1u;
+    QTest::newRow("aluminium wire, other noise") << aluminium() << plain << round(4, 200) << 0.2 << nan << nan << 2u;
+    QTest::newRow("aluminium wire, missing rows, stretch not zeroed")
+        << aluminium() << gaps << round(4, 200) << 0.2 << nan << nan << 3u;
+    QTest::newRow("aluminium wire, faster pull") << aluminium() << fast << round(4, 200) << 0.2 << nan << nan << 4u;
+    QTest::newRow("aluminium wire, Rp0.1") << aluminium() << plain << round(4, 200) << 0.1 << nan << nan << 5u;
+    QTest::newRow("aluminium wire, Rp0.5") << aluminium() << plain << round(4, 200) << 0.5 << nan << nan << 6u;
+    QTest::newRow("aluminium wire, E between 20 and 140 MPa")
+        << aluminium() << plain << round(4, 200) << 0.2 << 20.0 << 140.0 << 7u;
+    QTest::newRow("steel strip") << steelStrip() << plain << strip(1.5, 10, 200) << 0.2 << nan << nan << 8u;
+}
+
+void tst_ResultCalculator::continuousYielding()
+{
+    QFETCH(SyntheticCurve::Material, material);
+    QFETCH(SyntheticCurve::Loading, loading);
+    QFETCH(Specimen, specimen);
+    QFETCH(double, offsetPercent);
+    QFETCH(double, lowerMPa);
+    QFETCH(double, upperMPa);
+    QFETCH(unsigned, seed);
+
+    const SyntheticCurve curve(material, loading, sensors(seed));
+    const double s0 = specimen.crossSection();
+    const double l0 = specimen.gaugeLength;
+    const TestRows rows = curve.rows(s0, l0);
+    ResultOptions options;
+    options.proofOffsetPercent = offsetPercent;
+    options.elasticLowerMPa = lowerMPa;
+    options.elasticUpperMPa = upperMPa;
+    const TestResults r = ResultCalculator::compute(rows, specimen, options);
+
+    const double e = material.eMPa;
+    const double rm = material.rmMPa;
+    const double uniform = curve.uniformStrain();
+    COMPARE_RELATIVE(r.fmN, rm * s0, RmTolerance);
+    COMPARE_RELATIVE(r.rmMPa, rm, RmTolerance);
+    COMPARE_RELATIVE(r.eGPa, e / 1000.0, ETolerance);
+    COMPARE_RELATIVE(r.rpMPa, curve.proofStrength(offsetPercent), RpTolerance);
+    QCOMPARE(r.rehMPa.status(), ResultValue::Status::NotPresent);
+    QCOMPARE(r.relMPa.status(), ResultValue::Status::NotPresent);
+    COMPARE_ABSOLUTE(r.agtPercent, 100 * uniform, ElongationTolerance);
+    COMPARE_ABSOLUTE(r.agPercent, 100 * (uniform - rm / e), ElongationTolerance);
+    COMPARE_ABSOLUTE(r.atPercent, 100 * material.fractureStrain, ElongationTolerance);
+    COMPARE_ABSOLUTE(r.aPercent, 100 * (material.fractureStrain - material.fractureMPa / e),
+                     ElongationTolerance);
+    COMPARE_RELATIVE(r.breakForceN, material.fractureMPa * s0, BreakForceTolerance);
+    QCOMPARE(int(r.breakRow.value()), lastValidRowBefore(rows, curve.fractureRow()));
+
+    // The range E came from is reported: the set bounds, or an automatic
+    // range wide enough and where the plastic strain is below 1 % of the
+    // elastic one.
+    if (std::isfinite(lowerMPa)) {
+        QVERIFY(r.elasticBoundsSet);
+        QCOMPARE(r.elasticLowerMPa, lowerMPa);
+        QCOMPARE(r.elasticUpperMPa, upperMPa);
+    } else {
+        QVERIFY(!r.elasticBoundsSet);
+        const double top = r.elasticUpperMPa;
+        QVERIFY2(r.elasticLowerMPa >= 0 && curve.plasticStrainOf(top) < 0.01 * top / e
+                     && top - r.elasticLowerMPa >= 0.3 * material.rp02MPa,
+                 qPrintable(QStringLiteral("%1 to %2 MPa").arg(r.elasticLowerMPa).arg(r.elasticUpperMPa)));
+    }
+}
+
+void tst_ResultCalculator::discontinuousYielding_data()
+{
+    QTest::addColumn<SyntheticCurve::Material>("material");
+    QTest::addColumn<unsigned>("seed");
+    QTest::newRow("serrated plateau after a transient") << mildSteel(285, 6) << 11u;
+    QTest::newRow("serrated plateau, other noise") << mildSteel(285, 6) << 12u;
+    // One valley only: it is ReL, there is no transient to leave out.
+    QTest::newRow("flat plateau") << mildSteel(300, 0) << 13u;
+}
+
+void tst_ResultCalculator::discontinuousYielding()
+{
+    QFETCH(SyntheticCurve::Material, material);
+    QFETCH(unsigned, seed);
+
+    const Specimen specimen = round(4, 200);
+    const double s0 = specimen.crossSection();
+    const SyntheticCurve curve(material, SyntheticCurve::Loading(), sensors(seed));
+    const TestRows rows = curve.rows(s0, specimen.gaugeLength);
+    const TestResults r = ResultCalculator::compute(rows, specimen);
+
+    COMPARE_RELATIVE(r.rehMPa, material.upperYieldMPa, YieldTolerance);
+    COMPARE_RELATIVE(r.relMPa, material.lowerYieldMPa, YieldTolerance);
+    COMPARE_RELATIVE(r.rmMPa, material.rmMPa, RmTolerance);
+    COMPARE_RELATIVE(r.eGPa, material.eMPa / 1000.0, ETolerance);
+    // The offset line meets the curve on the plateau, between its valleys and tops.
+    QVERIFY(r.rpMPa.isDetermined());
+    QVERIFY2(r.rpMPa.value() >= material.transientMPa - 1
+                 && r.rpMPa.value() <= material.lowerYieldMPa + material.serrationMPa + 1,
+             qPrintable(QString::number(r.rpMPa.value())));
+    COMPARE_ABSOLUTE(r.agtPercent, 100 * material.uniformStrain, ElongationTolerance);
+    COMPARE_ABSOLUTE(r.atPercent, 100 * material.fractureStrain, ElongationTolerance);
+    COMPARE_RELATIVE(r.breakForceN, material.fractureMPa * s0, BreakForceTolerance);
+    // E comes from below ReH.
+    QVERIFY2(r.elasticUpperMPa <= r.rehMPa.value(), qPrintable(QString::number(r.elasticUpperMPa)));
+}
+
+void tst_ResultCalculator::benchSimulatorCurve()
+{
+    // One pull of the simulated 4 mm rod, read as the program reads it: raw
+    // counts through the shipped calibration, a row per 20 ms.
+    const BenchModel model(true);
+    const double countsPerMm = 116.38;
+    TestRows rows;
+    for (int k = 0; k * TestRows::SlotSeconds < 80.0; ++k) {
+        const BenchModel::Sample s = model.sampleAt(k * TestRows::SlotSeconds);
+        rows.force.append(SensorCalibration::KohdistusArvo
+                          - s.forceRaw * SensorCalibration::Kulmakerroin * SensorCalibration::InternalKerroin);
+        rows.stretch.append((s.stretchRaw - SensorCalibration::StretchSensorZeropoint) / countsPerMm);
+        rows.forceExt.append(SyntheticCurve::NaN);
+    }
+    const Specimen specimen = round(4, 50);
+    const double s0 = specimen.crossSection();
+    const double l0 = specimen.gaugeLength;
+    const TestResults r = ResultCalculator::compute(rows, specimen);
+
+    // The material the model describes, from its noise-free force.
+    double peakForce = 0, peakAt = 0, breakAt = 0, lastForce = 0;
+    for (double mm = 0; mm < 40; mm += 0.001) {
+        if (BenchModel::loadPhaseAt(mm) == BenchModel::Phase::Broken) {
+            breakAt = mm;
+            break;
+        }
+        lastForce = BenchModel::forceAtElongation(mm);
+        if (lastForce > peakForce) {
+            peakForce = lastForce;
+            peakAt = mm;
+        }
+    }
+    const double elasticSlope = BenchModel::forceAtElongation(0.5) / 0.5; // N/mm
+    const double apparentE = elasticSlope * l0 / s0;                       // MPa, through the compliance
+    double offsetCrossing = 0;
+    for (double mm = 0; mm < peakAt; mm += 0.0005) {
+        if (mm - BenchModel::forceAtElongation(mm) / elasticSlope >= 0.002 * l0) {
+            offsetCrossing = BenchModel::forceAtElongation(mm);
+            break;
+        }
+    }
+
+    COMPARE_RELATIVE(r.rmMPa, peakForce / s0, RmTolerance);
+    COMPARE_RELATIVE(r.eGPa, apparentE / 1000.0, ETolerance);
+    COMPARE_RELATIVE(r.rpMPa, offsetCrossing / s0, RpTolerance);
+    // The model's yield plateau is flat: no fall of the force, no upper yield point.
+    QCOMPARE(r.rehMPa.status(), ResultValue::Status::NotPresent);
+    COMPARE_RELATIVE(r.breakForceN, lastForce, BreakForceTolerance);
+    // The stretch reads ±0.01 mm of noise and moves 0.01 mm per row.
+    COMPARE_ABSOLUTE(r.atPercent, 100 * breakAt / l0, 100 * 0.03 / l0);
+    // The model's peak is flat: Fm is reached wherever the curve lies within
+    // the force noise (3 N and a count) of its top.
+    double flatFrom = peakAt, flatTo = peakAt;
+    while (BenchModel::forceAtElongation(flatFrom) > peakForce - 6.5)
+        flatFrom -= 0.001;
+    while (BenchModel::forceAtElongation(flatTo) > peakForce - 6.5)
+        flatTo += 0.001;
+    QVERIFY2(r.agtPercent.value() >= 100 * flatFrom / l0 && r.agtPercent.value() <= 100 * flatTo / l0,
+             qPrintable(QString::number(r.agtPercent.value())));
+}
+
+void tst_ResultCalculator::notDetermined_data()
+{
+    QTest::addColumn<TestRows>("rows");
+    QTest::addColumn<Specimen>("specimen");
+    QTest::addColumn<QStringList>("missing"); // keys without a number
+    QTest::addColumn<QString>("reasonPart");  // in each of their reasons
+
+    const Specimen wire = round(4, 200);
+    const double s0 = wire.crossSection();
+    const SyntheticCurve alu(aluminium(), SyntheticCurve::Loading(), sensors(21));
+    const TestRows complete = alu.rows(s0, 200);
+    const double nan = SyntheticCurve::NaN;
+    const QStringList all = {"Fm_N",   "Rm_MPa",  "ReH_MPa", "ReL_MPa", "Rp02_MPa",      "E_GPa",
+                             "Ag_pct", "Agt_pct", "At_pct",  "A_pct",   "break_force_n", "break_row"};
+    const QStringList needE = {"E_GPa", "Rp02_MPa", "Ag_pct", "A_pct"};
+
+    Specimen noL0 = wire;
+    noL0.gaugeLength = nan;
+    QTest::newRow("no gauge length") << complete << noL0
+                                     << (needE + QStringList{"Agt_pct", "At_pct"}) << "L0";
+    Specimen noS0 = wire;
+    noS0.d0 = nan;
+    QTest::newRow("no diameter") << complete << noS0
+                                 << (needE + QStringList{"Rm_MPa", "ReH_MPa", "ReL_MPa"}) << "S0";
+    Specimen tubeWallTooThick = wire;
+    tubeWallTooThick.shape = Specimen::Shape::Tube;
+    tubeWallTooThick.outerDiameter = 10;
+    tubeWallTooThick.wall = 6;
+    QTest::newRow("impossible tube") << complete << tubeWallTooThick
+                                     << (needE + QStringList{"Rm_MPa", "ReH_MPa", "ReL_MPa"}) << "S0";
+
+    TestRows nine;
+    for (int k = 0; k < 9; ++k) {
+        nine.force.append(100.0 * k);
+        nine.stretch.append(0.01 * k);
+    }
+    QTest::newRow("nine rows") << nine << wire << all << "too few rows";
+
+    TestRows noForce = complete;
+    noForce.force.fill(nan);
+    QTest::newRow("no force read") << noForce << wire << all << "too few rows";
+
+    // Plastic from the first row on: σ = K·ε^0.25, then a break.
+    TestRows powerLaw;
+    for (int k = 0; k < 3000; ++k) {
+        const double strain = k * 0.0001;
+        powerLaw.force.append(k < 2500 ? 700.0 * std::pow(strain, 0.25) * s0 : 0.0);
+        powerLaw.stretch.append(strain * 200);
+    }
+    QTest::newRow("no elastic part") << powerLaw << wire << needE << "elastic";
+
+    // The elastic part passes in a handful of rows.
+    SyntheticCurve::Loading jerk;
+    jerk.elasticRate = 0.05;
+    jerk.switchStrain = 0.003;
+    const SyntheticCurve jerked(aluminium(), jerk, sensors(22));
+    QTest::newRow("elastic part too short") << jerked.rows(s0, 200) << wire << needE << "rows";
+
+    TestRows unbroken = complete;
+    const int keep = alu.fractureRow() - 200;
+    unbroken.force.resize(keep);
+    unbroken.stretch.resize(keep);
+    QTest::newRow("no break") << unbroken << wire
+                              << QStringList{"At_pct", "A_pct", "break_force_n", "break_row"}
+                              << "no break";
+
+    // 0.5 mm wire at 300 MPa: Fm is about 59 N, below the 100 N minimum.
+    const Specimen thin = round(0.5, 200);
+    const SyntheticCurve thinCurve(aluminium(), SyntheticCurve::Loading(), sensors(23));
+    QTest::newRow("force below the break minimum")
+        << thinCurve.rows(thin.crossSection(), 200) << thin
+        << QStringList{"At_pct", "A_pct", "break_force_n", "break_row"} << "minimum";
+
+    // Linear up to a brittle fracture: no plastic extension to offset.
+    SyntheticCurve::Material glass;
+    glass.eMPa = 70000;
+    glass.elasticLimitMPa = 1000;
+    glass.rp02MPa = 1100;
+    glass.rmMPa = 300;
+    glass.fractureStrain = 300.0 / 70000 + 1e-6;
+    glass.fractureMPa = 299.9;
+    const SyntheticCurve brittle(glass, SyntheticCurve::Loading(), sensors(24));
+    QTest::newRow("brittle, offset not reached")
+        << brittle.rows(s0, 200) << wire << QStringList{"Rp02_MPa"} << "does not reach";
+}
+
+void tst_ResultCalculator::notDetermined()
+{
+    QFETCH(TestRows, rows);
+    QFETCH(Specimen, specimen);
+    QFETCH(QStringList, missing);
+    QFETCH(QString, reasonPart);
+
+    const TestResults r = ResultCalculator::compute(rows, specimen);
+    for (Q q : TestResults::all()) {
+        const QString key = TestResults::key(q);
+        const ResultValue &v = r.value(q);
+        if (missing.contains(key)) {
+            QVERIFY2(v.status() == ResultValue::Status::NotDetermined, qPrintable(key));
+            QVERIFY(std::isnan(v.value()));
+            QVERIFY2(v.reason().contains(reasonPart), qPrintable(key + ": " + v.reason()));
+        } else if (q == Q::ReH || q == Q::ReL) {
+            QVERIFY2(v.status() == ResultValue::Status::NotPresent, qPrintable(key + ": " + v.reason()));
+        } else {
+            QVERIFY2(v.isDetermined(), qPrintable(key + ": " + v.reason()));
+            QVERIFY(std::isfinite(v.value()));
+        }
+    }
+}
+
+void tst_ResultCalculator::rowsAfterTheBreakDoNotCount()
+{
+    // A second, stronger pull after the break (the simulator repeats its
+    // test) changes nothing.
+    const Specimen wire = round(4, 200);
+    const SyntheticCurve alu(aluminium(), SyntheticCurve::Loading(), sensors(31));
+    const TestRows once = alu.rows(wire.crossSection(), 200);
+    TestRows twice = once;
+    for (int k = 0; k < once.size(); ++k) {
+        twice.force.append(1.5 * once.force[k]);
+        twice.stretch.append(once.stretch[k]);
+        twice.forceExt.append(SyntheticCurve::NaN);
+    }
+    const TestResults first = ResultCalculator::compute(once, wire);
+    const TestResults both = ResultCalculator::compute(twice, wire);
+    for (Q q : TestResults::all())
+        QCOMPARE(both.value(q), first.value(q));
+    QCOMPARE(both.breakDetectedRow, first.breakDetectedRow);
+    QVERIFY(first.breakDetectedRow > int(first.breakRow.value()));
+}
+
+void tst_ResultCalculator::breakDetector_data()
+{
+    QTest::addColumn<QVector<double>>("forces");
+    QTest::addColumn<double>("dropPercent");
+    QTest::addColumn<double>("minimumN");
+    QTest::addColumn<int>("breakAt"); // -1: none
+
+    const double nan = SyntheticCurve::NaN;
+    QTest::newRow("falls below 10 %") << QVector<double>{0, 500, 1000, 400, 99, 0} << 10.0 << 100.0 << 4;
+    QTest::newRow("exactly 10 % is no break") << QVector<double>{0, 1000, 100, 100} << 10.0 << 100.0 << -1;
+    QTest::newRow("never armed") << QVector<double>{0, 50, 90, 0} << 10.0 << 100.0 << -1;
+    QTest::newRow("armed at the minimum") << QVector<double>{0, 100, 5} << 10.0 << 100.0 << 2;
+    QTest::newRow("missing readings are skipped")
+        << QVector<double>{0, 1000, nan, nan, 50} << 10.0 << 100.0 << 4;
+    QTest::newRow("50 % setting") << QVector<double>{0, 1000, 600, 499} << 50.0 << 100.0 << 3;
+    QTest::newRow("reported once") << QVector<double>{1000, 0, 0, 0} << 10.0 << 100.0 << 1;
+}
+
+void tst_ResultCalculator::breakDetector()
+{
+    QFETCH(QVector<double>, forces);
+    QFETCH(double, dropPercent);
+    QFETCH(double, minimumN);
+    QFETCH(int, breakAt);
+
+    BreakDetector detector(dropPercent, minimumN);
+    int found = -1;
+    for (int i = 0; i < forces.size(); ++i) {
+        if (detector.add(forces[i])) {
+            QCOMPARE(found, -1);
+            found = i;
+        }
+    }
+    QCOMPARE(found, breakAt);
+    QCOMPARE(detector.broken(), breakAt >= 0);
+    detector.reset();
+    QVERIFY(!detector.broken());
+    QVERIFY(!detector.armed());
+}
+
+QTEST_GUILESS_MAIN(tst_ResultCalculator)
+#include "tst_resultcalculator.moc"
