@@ -1,0 +1,184 @@
+// Times the results of eight-hour tests (1 440 000 rows at 20 ms): a slow
+// pull to fracture with continuous and with discontinuous yielding, the same
+// with a tenth of the readings missing, one that never breaks (every row is
+// part of the test), and eight hours of the bench simulator's repeating pulls
+// (the first break ends the test). Runs are interleaved over the cases; the
+// copy of the rows the window hands to its worker is timed on its own.
+
+#include "benchmodel.h"
+#include "resultcalculator.h"
+#include "sensorcalibration.h"
+#include "specimen.h"
+#include "syntheticcurve.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+constexpr int Rows = 1440000;
+constexpr int Rounds = 7;
+
+struct Case
+{
+    const char *name;
+    TestRows rows;
+    Specimen specimen;
+    std::vector<double> millis;
+    TestResults results;
+};
+
+Specimen wire()
+{
+    Specimen s;
+    s.d0 = 4;
+    s.gaugeLength = 200;
+    return s;
+}
+
+SyntheticCurve::Loading eightHours(double fractureStrain, int missingEvery)
+{
+    SyntheticCurve::Loading l;
+    const double seconds = Rows * TestRows::SlotSeconds;
+    l.switchStrain = 0.01;
+    l.elasticRate = l.switchStrain / (0.1 * seconds);
+    l.plasticRate = (fractureStrain - l.switchStrain) / (0.9 * seconds - 2.0);
+    l.rowsAfterBreak = 40;
+    l.missingForceEvery = missingEvery;
+    l.missingStretchEvery = missingEvery ? missingEvery + 3 : 0;
+    return l;
+}
+
+SyntheticCurve::Material aluminium()
+{
+    SyntheticCurve::Material m;
+    m.eMPa = 70000;
+    m.elasticLimitMPa = 150;
+    m.rp02MPa = 240;
+    m.exponent = 8;
+    m.rmMPa = 300;
+    m.fractureStrain = 0.20;
+    m.fractureMPa = 240;
+    return m;
+}
+
+SyntheticCurve::Material mildSteel()
+{
+    SyntheticCurve::Material m;
+    m.eMPa = 210000;
+    m.upperYieldMPa = 320;
+    m.transientMPa = 285;
+    m.lowerYieldMPa = 300;
+    m.serrationMPa = 6;
+    m.luedersStrain = 0.02;
+    m.rmMPa = 420;
+    m.uniformStrain = 0.18;
+    m.fractureStrain = 0.26;
+    m.fractureMPa = 330;
+    return m;
+}
+
+TestRows firstRows(TestRows rows, int n)
+{
+    rows.force.resize(n);
+    rows.stretch.resize(n);
+    rows.forceExt.resize(n);
+    return rows;
+}
+
+TestRows simulatorRows()
+{
+    const BenchModel model(true);
+    TestRows rows;
+    rows.force.reserve(Rows);
+    rows.stretch.reserve(Rows);
+    for (int k = 0; k < Rows; ++k) {
+        const BenchModel::Sample s = model.sampleAt(k * TestRows::SlotSeconds);
+        rows.force.append(SensorCalibration::KohdistusArvo
+                          - s.forceRaw * SensorCalibration::Kulmakerroin * SensorCalibration::InternalKerroin);
+        rows.stretch.append((s.stretchRaw - SensorCalibration::StretchSensorZeropoint) / 116.38);
+    }
+    rows.forceExt.fill(SyntheticCurve::NaN, Rows);
+    return rows;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void print(const char *name, const std::vector<double> &ms, int rows)
+{
+    std::printf("%-44s %8d rows  min %7.1f  median %7.1f  max %7.1f ms\n", name, rows,
+                *std::min_element(ms.begin(), ms.end()), median(ms),
+                *std::max_element(ms.begin(), ms.end()));
+}
+}
+
+int main()
+{
+    const Specimen specimen = wire();
+    const double s0 = specimen.crossSection();
+    const SyntheticCurve::Sensors sensors;
+    const double aluFracture = aluminium().fractureStrain;
+    const double steelFracture = mildSteel().fractureStrain;
+
+    std::vector<Case> cases;
+    cases.push_back({"slow pull, continuous yielding",
+                     SyntheticCurve(aluminium(), eightHours(aluFracture, 0), sensors).rows(s0, 200),
+                     specimen, {}, {}});
+    cases.push_back({"slow pull, upper and lower yield point",
+                     SyntheticCurve(mildSteel(), eightHours(steelFracture, 0), sensors).rows(s0, 200),
+                     specimen, {}, {}});
+    cases.push_back({"slow pull, every 10th reading missing",
+                     SyntheticCurve(aluminium(), eightHours(aluFracture, 10), sensors).rows(s0, 200),
+                     specimen, {}, {}});
+    // Stopped before the fracture: no break limits the rows.
+    cases.push_back({"slow pull, no break",
+                     firstRows(SyntheticCurve(aluminium(), eightHours(aluFracture * 0.9, 0), sensors)
+                                   .rows(s0, 200),
+                               Rows),
+                     specimen, {}, {}});
+    Specimen rod;
+    rod.d0 = 4;
+    rod.gaugeLength = 50;
+    cases.push_back({"bench simulator, 240 pulls (first break ends)", simulatorRows(), rod, {}, {}});
+
+    for (int round = 0; round < Rounds; ++round) {
+        for (Case &c : cases) {
+            QElapsedTimer clock;
+            clock.start();
+            c.results = ResultCalculator::compute(c.rows, c.specimen);
+            c.millis.push_back(clock.nsecsElapsed() / 1e6);
+        }
+    }
+    std::printf("results of eight-hour tests, %d interleaved runs each:\n", Rounds);
+    bool sane = true;
+    for (const Case &c : cases) {
+        print(c.name, c.millis, c.rows.size());
+        std::printf("%44s Rm %.1f MPa, Rp0.2 %s MPa, E %s GPa, At %s %%\n", "",
+                    c.results.rmMPa.value(), qPrintable(c.results.displayText(TestResults::Quantity::Rp)),
+                    qPrintable(c.results.displayText(TestResults::Quantity::E)),
+                    qPrintable(c.results.displayText(TestResults::Quantity::At)));
+        sane = sane && c.results.rmMPa.isDetermined();
+    }
+
+    // The window copies the rows for its worker once a second: the copy the
+    // next appended row forces (implicit sharing detaches).
+    std::vector<double> copies;
+    for (int round = 0; round < Rounds; ++round) {
+        TestRows live = cases.front().rows;
+        QElapsedTimer clock;
+        clock.start();
+        const TestRows snapshot = live;
+        live.force.append(0.0);
+        live.stretch.append(0.0);
+        copies.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    print("copy of the rows for the worker (detach)", copies, cases.front().rows.size());
+    return sane ? 0 : 1;
+}
