@@ -1,0 +1,50 @@
+#ifndef RESULTMARKERS_H
+#define RESULTMARKERS_H
+
+#include "resultpoints.h"
+
+#include <QPointF>
+
+class QwtPlot;
+class QwtPlotMarker;
+
+// The marks of Rp, Rm and the break on a plot of a test. The owner of the
+// plot says where a row lies in its axes' units, as plots differ (stress or
+// force against strain, stretch or time).
+class ResultMarkers
+{
+public:
+    ResultMarkers();
+    ~ResultMarkers();
+    ResultMarkers(const ResultMarkers &) = delete;
+    ResultMarkers &operator=(const ResultMarkers &) = delete;
+
+    void attach(QwtPlot *plot);
+    void detach();
+    void setVisible(bool visible);
+    bool isVisible() const { return m_visible; }
+
+    // Places the marks at points that `position` maps into plot coordinates;
+    // a mark whose point is missing or maps outside (NaN) is hidden.
+    template <typename Position>
+    void place(const ResultPoints &points, const TestResults &results, Position position)
+    {
+        placeOne(0, points.rp, results, position(points.rp));
+        placeOne(1, points.rm, results, position(points.rm));
+        placeOne(2, points.fracture, results, position(points.fracture));
+    }
+    void clear();
+
+    // For tests: the label text and position of a mark (0 Rp, 1 Rm, 2 break).
+    QwtPlotMarker *marker(int index) const { return m_markers[index]; }
+
+private:
+    void placeOne(int index, const ResultPoints::Point &point, const TestResults &results,
+                  const QPointF &at);
+
+    QwtPlotMarker *m_markers[3];
+    bool m_placed[3] = {false, false, false};
+    bool m_visible = true;
+};
+
+#endif

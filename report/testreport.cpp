@@ -1,0 +1,319 @@
+#include "testreport.h"
+
+#include "curveplot.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include <qwt_plot_renderer.h>
+
+#include <cmath>
+
+namespace {
+constexpr double MarginMm = 15.0;
+const QColor Ink(30, 30, 30);
+const QColor Quiet(105, 105, 105);
+const QColor Rule(150, 150, 150);
+const QColor Band(236, 240, 246);
+const QColor Accent(30, 65, 125);
+
+QString number(double v, int decimals)
+{
+    return std::isfinite(v) ? QLocale::c().toString(v, 'f', decimals) : QStringLiteral("–");
+}
+
+// Device pixels per millimetre and fonts by point size on one painter.
+class Page
+{
+public:
+    Page(QPainter *painter, const QRectF &area) : m_painter(painter), m_area(area)
+    {
+        m_perMm = painter->device()->logicalDpiY() / 25.4;
+        m_y = area.top();
+    }
+
+    double mm(double v) const { return v * m_perMm; }
+    double left() const { return m_area.left(); }
+    double right() const { return m_area.right(); }
+    double width() const { return m_area.width(); }
+    double bottom() const { return m_area.bottom(); }
+    double y() const { return m_y; }
+    void advance(double millimetres) { m_y += mm(millimetres); }
+    void setY(double y) { m_y = y; }
+
+    void font(double points, bool bold = false, bool italic = false)
+    {
+        QFont f(QStringLiteral("Liberation Sans"));
+        f.setPointSizeF(points);
+        f.setBold(bold);
+        f.setItalic(italic);
+        m_painter->setFont(f);
+    }
+    void colour(const QColor &c) { m_painter->setPen(c); }
+
+    // One line of text in a box from x over `w`, at the current line of `h` mm.
+    void text(double x, double w, double h, const QString &s, Qt::Alignment align = Qt::AlignLeft)
+    {
+        const QRectF box(x, m_y, w, mm(h));
+        const QString fitted = m_painter->fontMetrics().elidedText(s, Qt::ElideRight, int(w));
+        m_painter->drawText(box, int(align | Qt::AlignVCenter), fitted);
+    }
+    void rule(double thicknessMm, const QColor &c)
+    {
+        m_painter->save();
+        m_painter->setPen(QPen(c, mm(thicknessMm)));
+        m_painter->drawLine(QPointF(left(), m_y), QPointF(right(), m_y));
+        m_painter->restore();
+    }
+    void band(double h, const QColor &c)
+    {
+        m_painter->fillRect(QRectF(left(), m_y, width(), mm(h)), c);
+    }
+    void heading(const QString &s)
+    {
+        advance(4);
+        font(10.5, true);
+        colour(Accent);
+        text(left(), width(), 6, s);
+        advance(6);
+        rule(0.3, Accent);
+        advance(1.5);
+    }
+
+    QPainter *painter() const { return m_painter; }
+
+private:
+    QPainter *m_painter;
+    QRectF m_area;
+    double m_perMm;
+    double m_y;
+};
+}
+
+TestReport::TestReport(const ReportContent &content) : m_content(content) {}
+
+QString TestReport::shapeText(const Specimen &s)
+{
+    switch (s.shape) {
+    case Specimen::Shape::Round:
+        return tr("round, d0 = %1 mm").arg(number(s.d0, 2));
+    case Specimen::Shape::Rectangular:
+        return tr("rectangular, a0 × b0 = %1 × %2 mm").arg(number(s.a0, 2), number(s.b0, 2));
+    case Specimen::Shape::Tube:
+        return tr("tube, D0 × a0 = %1 × %2 mm").arg(number(s.outerDiameter, 2), number(s.wall, 2));
+    }
+    return QString();
+}
+
+bool TestReport::writePdf(const QString &path, QString *error) const
+{
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setTitle(tr("Tensile test %1").arg(m_content.info.id));
+    writer.setCreator(QStringLiteral("Tensimo"));
+    return paintOn(&writer, error);
+}
+
+bool TestReport::print(QPrinter *printer, QString *error) const
+{
+    return paintOn(printer, error);
+}
+
+bool TestReport::paintOn(QPagedPaintDevice *device, QString *error) const
+{
+    device->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
+                                      QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(device)) {
+        if (error)
+            *error = tr("the report could not be started (is the file or printer writable?)");
+        return false;
+    }
+    paint(&painter, QRectF(QPointF(0, 0), QSizeF(painter.device()->width(), painter.device()->height())));
+    if (!painter.end()) {
+        if (error)
+            *error = tr("the report could not be finished");
+        return false;
+    }
+    return true;
+}
+
+void TestReport::paint(QPainter *painter, const QRectF &area) const
+{
+    using Q = TestResults::Quantity;
+    const TestInfo &info = m_content.info;
+    const Specimen &specimen = info.specimen;
+    const TestResults &results = m_content.results;
+    const QLocale c = QLocale::c();
+    Page page(painter, area);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+
+    // Header: who tested, on which bench, which test.
+    const double half = page.width() / 2;
+    page.font(15, true);
+    page.colour(Ink);
+    page.text(page.left(), half * 1.3,
+              8, m_content.labName.isEmpty() ? tr("Tensile testing laboratory") : m_content.labName);
+    page.font(13, false);
+    page.colour(Accent);
+    page.text(page.left() + half, half, 8, tr("Tensile test report"), Qt::AlignRight);
+    page.advance(8);
+    page.font(9);
+    page.colour(Quiet);
+    const QString bench = m_content.benchName.isEmpty() ? info.bench : m_content.benchName;
+    page.text(page.left(), half, 5, tr("Bench: %1").arg(bench.isEmpty() ? tr("unknown") : bench));
+    page.text(page.left() + half, half, 5, tr("Test %1").arg(info.id), Qt::AlignRight);
+    page.advance(6);
+    page.rule(0.6, Ink);
+    page.advance(2);
+
+    // Test and specimen, two columns of label and value.
+    const QString dateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const double seconds = TestRows::timeOf(info.rows);
+    const QVector<QPair<QString, QString>> facts = {
+        {tr("Date"), info.started.isValid() ? info.started.toLocalTime().toString(dateFormat) : QString()},
+        {tr("Specimen"), specimen.id},
+        {tr("Operator"), specimen.operatorName},
+        {tr("Material"), specimen.material},
+        {tr("Duration"), tr("%1 s, %2 rows").arg(number(seconds, 1)).arg(info.rows)},
+        {tr("Shape"), shapeText(specimen)},
+        {tr("State"), TestInfo::stateName(info.state)},
+        {tr("S0 / L0"), tr("%1 mm² / %2 mm").arg(number(results.s0, 3), number(results.l0, 2))},
+    };
+    const double labelWidth = page.mm(22);
+    for (int i = 0; i < facts.size(); i += 2) {
+        for (int col = 0; col < 2; ++col) {
+            if (i + col >= facts.size())
+                break;
+            const double x = page.left() + col * half;
+            page.font(9, true);
+            page.colour(Quiet);
+            page.text(x, labelWidth, 5, facts[i + col].first);
+            page.font(9);
+            page.colour(Ink);
+            page.text(x + labelWidth, half - labelWidth - page.mm(2), 5, facts[i + col].second);
+        }
+        page.advance(5);
+    }
+    if (!specimen.notes.isEmpty()) {
+        page.font(9, true);
+        page.colour(Quiet);
+        page.text(page.left(), labelWidth, 5, tr("Notes"));
+        page.font(9);
+        page.colour(Ink);
+        page.text(page.left() + labelWidth, page.width() - labelWidth, 5, specimen.notes);
+        page.advance(5);
+    }
+
+    // Results with units; a quantity without a number says why.
+    page.heading(tr("Results"));
+    const double colQuantity = page.mm(32), colValue = page.mm(26), colUnit = page.mm(14);
+    const double xValue = page.left() + colQuantity, xUnit = xValue + colValue,
+                 xNote = xUnit + colUnit + page.mm(4);
+    page.font(8.5, true);
+    page.colour(Quiet);
+    page.text(page.left() + page.mm(1.5), colQuantity, 5, tr("Quantity"));
+    page.text(xValue, colValue - page.mm(2), 5, tr("Value"), Qt::AlignRight);
+    page.text(xUnit + page.mm(1), colUnit, 5, tr("Unit"));
+    page.text(xNote, page.right() - xNote, 5, tr("Remarks"));
+    page.advance(5);
+    page.rule(0.2, Rule);
+    int line = 0;
+    for (Q q : TestResults::all()) {
+        const ResultValue &v = results.value(q);
+        if (line++ % 2 == 0)
+            page.band(5, Band);
+        QString remark = v.reason();
+        if (q == Q::E && v.isDetermined())
+            remark = tr("%1 between %2 and %3 MPa")
+                         .arg(results.elasticBoundsSet ? tr("set range") : tr("found"),
+                              number(results.elasticLowerMPa, 1), number(results.elasticUpperMPa, 1));
+        else if (q == Q::Rp && v.isDetermined())
+            remark = tr("offset %1 %").arg(c.toString(results.proofOffsetPercent, 'g', 3));
+        else if (q == Q::Fm && v.isDetermined())
+            remark = tr("at row %1").arg(results.fmRow);
+        else if (q == Q::BreakRow && v.isDetermined())
+            remark = tr("break detected at row %1").arg(results.breakDetectedRow);
+        page.font(9, true);
+        page.colour(Ink);
+        page.text(page.left() + page.mm(1.5), colQuantity, 5, results.label(q));
+        page.font(9, false, !v.isDetermined());
+        page.colour(v.isDetermined() ? Ink : Quiet);
+        page.text(xValue, colValue - page.mm(2), 5, results.displayText(q), Qt::AlignRight);
+        page.font(9);
+        page.colour(Ink);
+        page.text(xUnit + page.mm(1), colUnit, 5, TestResults::unit(q));
+        page.font(8, false, !v.isDetermined());
+        page.colour(Quiet);
+        page.text(xNote, page.right() - xNote, 5, remark);
+        page.advance(5);
+    }
+    page.rule(0.2, Rule);
+
+    // The curve, as vectors.
+    page.heading(tr("Curve"));
+    const double plotHeight = page.mm(82);
+    CurvePlot plot;
+    plot.setTest(m_content.rows, results);
+    QFont plotFont(QStringLiteral("Liberation Sans"));
+    plotFont.setPointSizeF(8);
+    plot.setFont(plotFont);
+    for (int axis : {QwtPlot::xBottom, QwtPlot::yLeft}) {
+        plot.setAxisFont(axis, plotFont);
+        QwtText title = plot.axisTitle(axis);
+        title.setFont(plotFont);
+        plot.setAxisTitle(axis, title);
+    }
+    plot.resize(int(page.width() / page.mm(1) * 4), int(plotHeight / page.mm(1) * 4));
+    plot.replot();
+    QwtPlotRenderer renderer;
+    renderer.setDiscardFlag(QwtPlotRenderer::DiscardBackground);
+    renderer.setDiscardFlag(QwtPlotRenderer::DiscardCanvasBackground);
+    renderer.setLayoutFlag(QwtPlotRenderer::FrameWithScales);
+    renderer.render(&plot, painter, QRectF(page.left(), page.y(), page.width(), plotHeight));
+    page.advance(82);
+
+    // The constants that turned raw counts into newtons and millimetres.
+    page.heading(tr("Calibration constants in force"));
+    const auto entries = info.calibration.entries();
+    const int perColumn = (entries.size() + 1) / 2;
+    const double startY = page.y();
+    for (int i = 0; i < entries.size(); ++i) {
+        const int col = i / perColumn;
+        page.setY(startY + page.mm(4.6) * (i % perColumn));
+        const double x = page.left() + col * half;
+        page.font(8.5);
+        page.colour(Quiet);
+        page.text(x, page.mm(50), 4.6, entries[i].first);
+        page.colour(Ink);
+        page.text(x + page.mm(50), page.mm(30), 4.6, c.toString(entries[i].second, 'g', 10), Qt::AlignRight);
+    }
+    page.setY(startY + page.mm(4.6) * perColumn);
+    for (const CalibrationChange &change : info.calibrationChanges) {
+        page.font(8, false, true);
+        page.colour(Quiet);
+        page.text(page.left(), page.width(), 4.6,
+                  tr("changed during the test: %1 = %2 from row %3 (%4)")
+                      .arg(change.key, c.toString(change.value, 'g', 10))
+                      .arg(change.row)
+                      .arg(change.at.toLocalTime().toString(dateFormat)));
+        page.advance(4.6);
+    }
+
+    // Footer.
+    page.setY(page.bottom() - page.mm(5));
+    page.rule(0.2, Rule);
+    page.advance(0.5);
+    page.font(7.5);
+    page.colour(Quiet);
+    const QDateTime printed = m_content.printedAt.isValid() ? m_content.printedAt : QDateTime::currentDateTime();
+    page.text(page.left(), page.width(), 4.5,
+              tr("Tensimo %1 · report made %2").arg(info.programVersion, printed.toString(dateFormat)));
+    page.text(page.left(), page.width(), 4.5, tr("Page 1 of 1"), Qt::AlignRight);
+}

@@ -1,0 +1,39 @@
+#ifndef TESTREPORT_H
+#define TESTREPORT_H
+
+#include "reportcontent.h"
+
+#include <QCoreApplication>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class QPagedPaintDevice;
+class QPrinter;
+
+// The one-page report of a test: header, specimen, results with units, the
+// curve with its results marked (vector, through QwtPlotRenderer) and the
+// calibration constants in force. The same painting serves the PDF and the
+// printer. Needs a QApplication (the curve is a Qwt plot).
+class TestReport
+{
+    Q_DECLARE_TR_FUNCTIONS(TestReport)
+
+public:
+    explicit TestReport(const ReportContent &content);
+
+    bool writePdf(const QString &path, QString *error) const;
+    bool print(QPrinter *printer, QString *error) const;
+
+    // Paints the page into `page` (device pixels) of the painter's device.
+    void paint(QPainter *painter, const QRectF &page) const;
+
+    static QString shapeText(const Specimen &specimen);
+
+private:
+    bool paintOn(QPagedPaintDevice *device, QString *error) const;
+
+    ReportContent m_content;
+};
+
+#endif

@@ -1,0 +1,55 @@
+#include "resultpoints.h"
+
+#include "testrecord.h"
+
+#include <cmath>
+#include <algorithm>
+
+namespace {
+ResultPoints::Point pointAt(const TestRows &rows, const TestResults &results, int row, double origin)
+{
+    ResultPoints::Point p;
+    if (row < 0 || row >= rows.size())
+        return p;
+    const double f = rows.force[row];
+    const double s = rows.stretch[row];
+    if (!std::isfinite(f) || !std::isfinite(s))
+        return p;
+    p.valid = true;
+    p.row = row;
+    p.forceN = f;
+    p.stressMPa = f / results.s0; // NaN without S0
+    p.strainPercent = 100.0 * (s - origin) / results.l0;
+    return p;
+}
+}
+
+ResultPoints ResultPoints::locate(const TestRows &rows, const TestResults &results)
+{
+    ResultPoints points;
+    const int n = std::min(rows.force.size(), rows.stretch.size());
+    int first = 0;
+    while (first < n && !(std::isfinite(rows.force[first]) && std::isfinite(rows.stretch[first])))
+        ++first;
+    if (first >= n)
+        return points;
+    const double origin = rows.stretch[first];
+
+    points.rm = pointAt(rows, results, results.fmRow, origin);
+    if (results.breakRow.isDetermined())
+        points.fracture = pointAt(rows, results, int(results.breakRow.value()), origin);
+
+    // The first row whose plastic strain reaches the offset, up to Fm.
+    if (results.rpMPa.isDetermined() && results.eGPa.isDetermined()) {
+        const double eMPa = results.eGPa.value() * 1000.0;
+        const double offset = results.proofOffsetPercent;
+        for (int k = first; k <= results.fmRow && k < n; ++k) {
+            const Point p = pointAt(rows, results, k, origin);
+            if (p.valid && p.strainPercent - 100.0 * p.stressMPa / eMPa >= offset) {
+                points.rp = p;
+                break;
+            }
+        }
+    }
+    return points;
+}

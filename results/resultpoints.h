@@ -1,0 +1,28 @@
+#ifndef RESULTPOINTS_H
+#define RESULTPOINTS_H
+
+#include "testresults.h"
+
+struct TestRows;
+
+// Where on the curve the results lie, so plots can mark them: Rp at the
+// crossing of the offset line, Rm at Fm, the break at its row.
+struct ResultPoints
+{
+    struct Point
+    {
+        bool valid = false;
+        int row = -1;
+        double forceN = 0;
+        double stressMPa = 0;   // NaN without S0
+        double strainPercent = 0; // NaN without L0
+    };
+
+    Point rp;
+    Point rm;
+    Point fracture;
+
+    static ResultPoints locate(const TestRows &rows, const TestResults &results);
+};
+
+#endif

@@ -1,0 +1,166 @@
+#include "curveplot.h"
+#include "resultcalculator.h"
+#include "resultpoints.h"
+#include "scopedworkdir.h"
+#include "syntheticcurve.h"
+#include "testreport.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <qwt_plot_marker.h>
+
+namespace {
+SyntheticCurve::Material aluminium()
+{
+    SyntheticCurve::Material m;
+    m.eMPa = 70000;
+    m.elasticLimitMPa = 150;
+    m.rp02MPa = 240;
+    m.exponent = 8;
+    m.rmMPa = 300;
+    m.fractureStrain = 0.2;
+    m.fractureMPa = 240;
+    return m;
+}
+
+ReportContent content()
+{
+    ReportContent c;
+    c.labName = QStringLiteral("Materials laboratory");
+    c.benchName = QStringLiteral("Bench 1");
+    c.info.id = 42;
+    c.info.started = QDateTime(QDate(2026, 12, 1), QTime(8, 30), Qt::UTC);
+    c.info.programVersion = QStringLiteral("0.0.6");
+    c.info.specimen.id = QStringLiteral("S-0042");
+    c.info.specimen.d0 = 4;
+    c.info.specimen.gaugeLength = 200;
+    c.info.calibration.kulmakerroin = 0.5;
+    c.rows = SyntheticCurve(aluminium(), SyntheticCurve::Loading(), SyntheticCurve::Sensors())
+                 .rows(c.info.specimen.crossSection(), 200);
+    c.info.rows = c.rows.size();
+    c.results = ResultCalculator::compute(c.rows, c.info.specimen);
+    return c;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One page, and no raster image: the curve is drawn as vectors.
+void checkOnePageOfVectors(const QByteArray &pdf)
+{
+    QVERIFY(pdf.startsWith("%PDF-"));
+    const int pages = QString::fromLatin1(pdf.constData(), pdf.size()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")));
+    QCOMPARE(pages, 1);
+    QVERIFY(!pdf.contains("/Subtype /Image"));
+}
+}
+
+class tst_TestReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pdfIsOnePageOfVectors();
+    void printsThroughThePrinter();
+    void unwritablePdfIsReported();
+    void shapeTexts_data();
+    void shapeTexts();
+    void thinningKeepsPeaks();
+    void marksSitOnTheResults();
+};
+
+void tst_TestReport::pdfIsOnePageOfVectors()
+{
+    ScopedWorkDir dir;
+    QString error;
+    QVERIFY2(TestReport(content()).writePdf(dir.filePath("report.pdf"), &error), qPrintable(error));
+    checkOnePageOfVectors(readAll(dir.filePath("report.pdf")));
+}
+
+void tst_TestReport::printsThroughThePrinter()
+{
+    ScopedWorkDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    QString error;
+    QVERIFY2(TestReport(content()).print(&printer, &error), qPrintable(error));
+    checkOnePageOfVectors(readAll(dir.filePath("printed.pdf")));
+}
+
+void tst_TestReport::unwritablePdfIsReported()
+{
+    ScopedWorkDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("taken.pdf"));
+    QString error;
+    QVERIFY(!TestReport(content()).writePdf(dir.filePath("taken.pdf"), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void tst_TestReport::shapeTexts_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("round") << int(Specimen::Shape::Round) << "round, d0 = 4.00 mm";
+    QTest::newRow("rectangular") << int(Specimen::Shape::Rectangular) << "rectangular, a0 × b0 = 1.50 × 10.00 mm";
+    QTest::newRow("tube") << int(Specimen::Shape::Tube) << "tube, D0 × a0 = 20.00 × 2.00 mm";
+}
+
+void tst_TestReport::shapeTexts()
+{
+    QFETCH(int, shape);
+    QFETCH(QString, text);
+    Specimen s;
+    s.shape = Specimen::Shape(shape);
+    s.d0 = 4;
+    s.a0 = 1.5;
+    s.b0 = 10;
+    s.outerDiameter = 20;
+    s.wall = 2;
+    QCOMPARE(TestReport::shapeText(s), text);
+}
+
+void tst_TestReport::thinningKeepsPeaks()
+{
+    QPolygonF points;
+    for (int i = 0; i < 100000; ++i)
+        points.append(QPointF(i, i == 54321 ? 999.0 : (i == 77777 ? -999.0 : std::sin(i / 1000.0))));
+    const QPolygonF thin = CurvePlot::thinned(points, 4000);
+    QVERIFY(thin.size() <= 4000);
+    QVERIFY(thin.contains(QPointF(54321, 999.0)));
+    QVERIFY(thin.contains(QPointF(77777, -999.0)));
+    for (int i = 1; i < thin.size(); ++i)
+        QVERIFY(thin[i].x() > thin[i - 1].x()); // order kept
+    QCOMPARE(CurvePlot::thinned(points.mid(0, 10), 4000), points.mid(0, 10));
+}
+
+void tst_TestReport::marksSitOnTheResults()
+{
+    const ReportContent c = content();
+    const ResultPoints points = ResultPoints::locate(c.rows, c.results);
+    QVERIFY(points.rp.valid && points.rm.valid && points.fracture.valid);
+    QCOMPARE(points.rm.row, c.results.fmRow);
+    QCOMPARE(points.fracture.row, int(c.results.breakRow.value()));
+    QVERIFY(std::abs(points.rp.stressMPa - c.results.rpMPa.value()) < 0.01 * c.results.rpMPa.value());
+
+    CurvePlot plot;
+    plot.setTest(c.rows, c.results);
+    QVERIFY(plot.showsStress());
+    QwtPlotMarker *rm = plot.markers().marker(1);
+    QVERIFY(rm->isVisible());
+    QCOMPARE(rm->yValue(), points.rm.stressMPa);
+    QVERIFY(rm->label().text().contains("300.0"));
+    plot.markers().setVisible(false);
+    QVERIFY(!rm->isVisible());
+    plot.markers().setVisible(true);
+    QVERIFY(rm->isVisible());
+}
+
+QTEST_MAIN(tst_TestReport)
+#include "tst_testreport.moc"
