@@ -14,8 +14,6 @@
 
 Q_DECLARE_METATYPE(SyntheticCurve::Material)
 Q_DECLARE_METATYPE(SyntheticCurve::Loading)
-Q_DECLARE_METATYPE(Specimen)
-Q_DECLARE_METATYPE(TestRows)
 
 namespace {
 
