@@ -3,7 +3,7 @@
 #include "archivecommand.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QTextStream>
 
@@ -11,7 +11,11 @@
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The report draws its curve with a plot widget, which needs a GUI
+    // application; the tool never shows a window, so no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tensimo-archive"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TENSIMO_VERSION));
     QTextStream out(stdout);
@@ -24,7 +28,8 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Lists, shows and exports the tests of Tensimo's archive: "
+        QStringLiteral("Lists, shows and exports the tests of Tensimo's archive, computes "
+                       "their results and writes their reports: "
                        "\"tests.sqlite\" in the working directory, or the PostgreSQL server "
                        "that \"archive.ini\" there names.\n\nCommands:")
         + commands);
