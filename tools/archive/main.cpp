@@ -2,20 +2,49 @@
 
 #include "archivecommand.h"
 
-#include <QCommandLineParser>
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+// Whether the command (the first argument that is neither an option nor the
+// working directory's value) is one that paints.
+bool drawsWidgets(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--workdir") {
+            ++i;
+            continue;
+        }
+        if (argument.startsWith('-'))
+            continue;
+        return argument == "report";
+    }
+    return false;
+}
+
+}
 
 int main(int argc, char *argv[])
 {
     // The report draws its curve with a plot widget, which needs a GUI
     // application; the tool never shows a window, so no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The other commands stay with a core application.
+    std::unique_ptr<QCoreApplication> application;
+    if (drawsWidgets(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application.reset(new QApplication(argc, argv));
+    } else {
+        application.reset(new QCoreApplication(argc, argv));
+    }
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("tensimo-archive"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TENSIMO_VERSION));
     QTextStream out(stdout);
