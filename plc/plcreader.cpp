@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 #include "adsclient.h"
 #include "adsresult.h"
 #include "benchconstants.h"
@@ -74,7 +76,24 @@ void PlcReader::startRecording()
 void PlcReader::stopRecording()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_recording)
+        return;
     m_recording = false;
+    // Slots that ended while a read was still blocked are missing rows now,
+    // so the recording runs up to the stop; that read's answer is dropped.
+    const qint64 current = (Clock::now() - m_t0) / SlotLength;
+    queueMissing(m_nextSlot, current, m_run);
+    m_nextSlot = std::max(m_nextSlot, current);
+}
+
+void PlcReader::queueMissing(qint64 fromSlot, qint64 toSlot, int run)
+{
+    for (qint64 slot = fromSlot; slot < toSlot; ++slot) {
+        Sample missing;
+        missing.slot = slot;
+        missing.run = run;
+        m_samples.append(missing);
+    }
 }
 
 bool PlcReader::isRecording() const
@@ -240,12 +259,7 @@ void PlcReader::readSlot(qint64 slot, int run, Clock::time_point t0, bool extern
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_recording && m_run == run && m_nextSlot == slot) {
             m_samples.append(sample);
-            for (qint64 skipped = slot + 1; skipped < current; ++skipped) {
-                Sample missing;
-                missing.slot = skipped;
-                missing.run = run;
-                m_samples.append(missing);
-            }
+            queueMissing(slot + 1, current, run);
             m_nextSlot = std::max(slot + 1, current);
         }
     }

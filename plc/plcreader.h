@@ -66,6 +66,8 @@ private:
     void readSlot(qint64 slot, int run, Clock::time_point t0, bool external);
     void serve(const ReadRequest &request);
     void read(LinkReport::Variable variable, Sample::Value &value, Clock::time_point deadline);
+    // Caller holds m_mutex.
+    void queueMissing(qint64 fromSlot, qint64 toSlot, int run);
     void noteResult(int index, int32_t result, bool late);
     void publishReport();
 

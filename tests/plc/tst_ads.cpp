@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 #include "ads.h"
@@ -50,6 +51,7 @@ private slots:
     void failedReadIsMissingNotRepeated();
     void missingHandlesAreRequestedAgain();
     void externalReadOnlyWhenWanted();
+    void stopDuringBlockedReadKeepsPace();
     void zeroPointsAnsweredYes();
     void zeroPointsAnsweredNo();
     void zeroPointsNotTakenFromStaleReadings();
@@ -283,6 +285,38 @@ void TestAds::externalReadOnlyWhenWanted()
         }
     }
     QVERIFY(firstExternal >= 2);
+}
+
+void TestAds::stopDuringBlockedReadKeepsPace()
+{
+    ads link(0);
+    QVERIFY(linkReady(link));
+    QElapsedTimer wall;
+    link.startReading();
+    wall.start();
+    QVector<Sample> samples;
+    QTRY_VERIFY((samples += link.takeSamples(), samples.size() >= 5));
+
+    // The next read goes unanswered; the operator stops while it waits.
+    m_simulator->setDropReplies(true);
+    const uint32_t reads = m_simulator->counters().requestsByCommand[2];
+    QTRY_VERIFY(m_simulator->counters().requestsByCommand[2] > reads);
+    // The condition is time itself: several slots pass within the 200 ms time-out.
+    const qint64 blockedAt = wall.elapsed();
+    QVERIFY(QTest::qWaitFor([&] { return wall.elapsed() >= blockedAt + 120; }));
+    link.stopReading();
+    const qint64 stoppedAt = wall.elapsed();
+    samples += link.takeSamples();
+
+    // Every slot up to the stop is a row, the unserved ones missing.
+    QVERIFY2(std::abs(samples.size() * 20 - stoppedAt) <= 40,
+             qPrintable(QString("%1 slots in %2 ms").arg(samples.size()).arg(stoppedAt)));
+    for (int i = 0; i < samples.size(); ++i)
+        QCOMPARE(samples[i].slot, qint64(i));
+    QVERIFY(!samples.last().force.ok());
+    // The blocked read ends in its time-out; its answer makes no row after the stop.
+    QTRY_COMPARE(link.ads_error, int32_t(0x745));
+    QVERIFY(link.takeSamples().isEmpty());
 }
 
 void TestAds::zeroPointsAnsweredYes()
