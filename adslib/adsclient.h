@@ -35,7 +35,9 @@
 //                                          of 0xFFFFFFFF takes any size
 //   0x705 AdsResult::InvalidSize           reply longer than the buffer (nothing written)
 // A closed connection is opened again by a later request, at the reconnect
-// pace, and every handle is resolved again before its next use.
+// pace, and every handle is resolved again before its next use. One the
+// router closed while the port was idle is noticed before the next request
+// goes out, so that request is not lost.
 // A non-zero AMS header error (e.g. 0x6 target port, 0x7 target NetId) is
 // returned as it came; otherwise the ADS result of the reply.
 //

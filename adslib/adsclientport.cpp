@@ -118,6 +118,10 @@ int32_t AdsClientPort::readWrite(const AmsAddress &target, uint32_t group, uint3
 
 bool AdsClientPort::ensureConnected()
 {
+    // A router that closed the connection while we were idle (its own
+    // time-out, a restart) costs no failed request.
+    if (m_connection.peerHasClosed())
+        m_connection.close();
     if (m_connection.isOpen())
         return true;
     if (!m_peerKnown)

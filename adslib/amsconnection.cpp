@@ -73,6 +73,14 @@ bool AmsConnection::open(int timeoutMs)
     return true;
 }
 
+bool AmsConnection::peerHasClosed() const
+{
+    if (!isOpen())
+        return false;
+    pollfd probe{m_socket, POLLIN | POLLRDHUP, 0};
+    return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLRDHUP | POLLHUP | POLLERR));
+}
+
 void AmsConnection::close()
 {
     if (m_socket >= 0)

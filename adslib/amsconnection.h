@@ -36,6 +36,8 @@ public:
     // Non-blocking connect, waiting at most timeoutMs; TCP_NODELAY set.
     bool open(int timeoutMs);
     bool isOpen() const { return m_socket >= 0; }
+    // The peer closed or reset the connection (seen without waiting).
+    bool peerHasClosed() const;
     void close();
 
     // Sends one whole frame by the deadline; false (and closed) when the

@@ -95,6 +95,7 @@ private slots:
     void foreignFramesCannotHoldARequest();
     void streamOutOfStepReconnectsAndResolves_data();
     void streamOutOfStepReconnectsAndResolves();
+    void connectionClosedWhileIdleCostsNoRequest();
     void simulatorFaultsEndWithinTheTimeOutAndHeal_data();
     void simulatorFaultsEndWithinTheTimeOutAndHeal();
     void malformedConfigIsReportedOnce();
@@ -731,6 +732,26 @@ void TestAdsClient::streamOutOfStepReconnectsAndResolves()
     QCOMPARE(raw, int16_t(12345));
     QCOMPARE(plc.acceptedConnections(), 2);
     QCOMPARE(handleRequests.load(), 2);
+}
+
+void TestAdsClient::connectionClosedWhileIdleCostsNoRequest()
+{
+    BenchSimulator::Options options;
+    // Longer than the client's reconnect interval of a second, so that the
+    // pace allows the reconnect at once.
+    options.idleTimeout = std::chrono::milliseconds(1100);
+    m_simulator = std::make_unique<BenchSimulator>(options);
+    QVERIFY(m_simulator->start());
+    openAgainst(routerIni(m_simulator->port()));
+    const uint32_t handle = handleOf(Bench::StretchSymbol);
+    QVERIFY(handle != 0);
+    m_simulator->pinRaw(Bench::StretchSymbol, 55);
+    QTRY_COMPARE_WITH_TIMEOUT(m_simulator->counters().idleCloses, 1u, 3000);
+    QTRY_COMPARE(m_simulator->connectionCount(), 0);
+    int16_t raw = 0;
+    QCOMPARE(readRaw(m_plc, handle, &raw), 0u);
+    QCOMPARE(raw, int16_t(55));
+    QCOMPARE(m_simulator->counters().connectionsAccepted, 2u);
 }
 
 void TestAdsClient::simulatorFaultsEndWithinTheTimeOutAndHeal_data()
