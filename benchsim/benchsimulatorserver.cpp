@@ -168,8 +168,13 @@ void BenchSimulatorServer::run()
         }
 
         Clock::time_point now = Clock::now();
+        uint32_t foreignRate = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            foreignRate = m_faults.silent() ? 0 : m_faults.foreignFramesPerSecond();
+        }
         for (auto &c : m_connections)
-            floodForeignFrames(*c, now);
+            floodForeignFrames(*c, now, foreignRate);
         fds.clear();
         fds.push_back({m_wakeFd, POLLIN, 0});
         fds.push_back({m_listenFd, short(now >= m_acceptPausedUntil ? POLLIN : 0), 0});
@@ -372,13 +377,8 @@ void BenchSimulatorServer::queueBytes(Connection &connection, std::vector<uint8_
     connection.replies.push_back({Clock::now() + delay, std::move(bytes)});
 }
 
-void BenchSimulatorServer::floodForeignFrames(Connection &connection, Clock::time_point now)
+void BenchSimulatorServer::floodForeignFrames(Connection &connection, Clock::time_point now, uint32_t rate)
 {
-    uint32_t rate = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        rate = m_faults.silent() ? 0 : m_faults.foreignFramesPerSecond();
-    }
     if (rate == 0) {
         connection.floodSince = Clock::time_point{};
         return;

@@ -95,7 +95,8 @@ private:
     // Queues a reply unless the faults silence every reply.
     void queueReply(Connection &connection, std::vector<uint8_t> bytes);
     void queueBytes(Connection &connection, std::vector<uint8_t> bytes);
-    void floodForeignFrames(Connection &connection, Clock::time_point now);
+    // Queues the foreign frames due at `rate` a second since the flood began.
+    void floodForeignFrames(Connection &connection, Clock::time_point now, uint32_t rate);
     void count(uint32_t BenchSimulator::Counters::*counter);
     int pollTimeoutMs(Clock::time_point now) const;
     void closeAll();
