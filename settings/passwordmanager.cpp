@@ -6,16 +6,16 @@
 #include <QSettings>
 
 #include "installationkeys.h"
+#include "installationsettings.h"
 #include "passwordhash.h"
 
 PasswordManager::PasswordManager(QObject *parent)
     : QObject(parent),
-      accessgranted(false),
-      m_fallbackIterations(0)
+      accessgranted(false)
 {
     passwordfile = new QSettings(QLatin1String(InstallationKeys::PasswordFileName),
                                  QSettings::IniFormat);
-    loadInstallationSettings();
+    scramblekey = InstallationSettings::load(QLatin1String(InstallationKeys::FileName)).scrambleKey();
 }
 
 PasswordManager::~PasswordManager()
@@ -57,6 +57,14 @@ QString PasswordManager::unscramble(const QString &data, const QString &key)
 
 bool PasswordManager::askadminpassword()
 {
+    accessgranted = false;
+    // A broken digest opens nothing, so there is no point asking.
+    const QString problem =
+        InstallationSettings::load(QLatin1String(InstallationKeys::FileName)).problem();
+    if (!problem.isEmpty()) {
+        showConfigurationError(problem);
+        return false;
+    }
     forever {
         accessgranted = false;
         bool accepted = false;
@@ -76,28 +84,37 @@ bool PasswordManager::askadminpassword()
     }
 }
 
-bool PasswordManager::matchesExpected(const QString &typed) const
+bool PasswordManager::matchesExpected(const QString &typed)
 {
     // No expected password is empty, so an empty answer never opens the gate.
-    if (typed.isEmpty())
+    if (typed.isEmpty() || typed.size() > PasswordHash::MaxPasswordLength)
         return false;
-    // Read afresh on every attempt, so an installer's change counts at once.
+    // Both files are read afresh on every attempt, so a change made with
+    // tensimo-setpassword counts at once.
+    const InstallationSettings installation =
+        InstallationSettings::load(QLatin1String(InstallationKeys::FileName));
+    if (!installation.problem().isEmpty())
+        return false;
+    scramblekey = installation.scrambleKey();
     passwordfile->sync();
     const QString stored = passwordfile->value(QLatin1String(InstallationKeys::AdminKey)).toString();
     if (!stored.isEmpty() && !scramblekey.isEmpty()) {
         const QString expected = unscramble(stored, scramblekey);
-        return !expected.isEmpty() && typed == expected;
+        return !expected.isEmpty()
+               && PasswordHash::equalConstantTime(typed.toUtf8(), expected.toUtf8());
     }
-    return PasswordHash::matches(typed, m_fallbackSalt, m_fallbackIterations, m_fallbackHash);
+    return installation.hasFallback()
+           && PasswordHash::matches(typed, installation.fallbackSalt(),
+                                    installation.fallbackIterations(), installation.fallbackHash());
 }
 
-void PasswordManager::loadInstallationSettings()
+void PasswordManager::showConfigurationError(const QString &problem)
 {
-    const QSettings installation(QLatin1String(InstallationKeys::FileName), QSettings::IniFormat);
-    scramblekey = installation.value(QLatin1String(InstallationKeys::ScrambleKey)).toString();
-    m_fallbackHash = QByteArray::fromHex(
-        installation.value(QLatin1String(InstallationKeys::FallbackHash)).toString().toLatin1());
-    m_fallbackSalt = QByteArray::fromHex(
-        installation.value(QLatin1String(InstallationKeys::FallbackSalt)).toString().toLatin1());
-    m_fallbackIterations = installation.value(QLatin1String(InstallationKeys::FallbackIterations)).toInt();
+    QMessageBox box(QMessageBox::Critical, tr("Password"),
+                    tr("The administrator password cannot be checked: the installation settings "
+                       "in \"%1\" are not valid.\n%2\nSet the password again with "
+                       "tensimo-setpassword.")
+                        .arg(QLatin1String(InstallationKeys::FileName), problem),
+                    QMessageBox::Ok);
+    box.exec();
 }

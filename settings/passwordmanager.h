@@ -1,7 +1,6 @@
 #ifndef PASSWORDMANAGER_H
 #define PASSWORDMANAGER_H
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -29,13 +28,8 @@ public slots:
     bool askadminpassword();
 
 private:
-    bool matchesExpected(const QString &typed) const;
-    void loadInstallationSettings();
-
-    // The fallback password of the installation, as a PBKDF2 digest only.
-    QByteArray m_fallbackHash;
-    QByteArray m_fallbackSalt;
-    int m_fallbackIterations;
+    bool matchesExpected(const QString &typed);
+    void showConfigurationError(const QString &problem);
 };
 
 #endif

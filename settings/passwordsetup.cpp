@@ -1,5 +1,6 @@
 #include "passwordsetup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -7,20 +8,33 @@
 #include "installationkeys.h"
 #include "passwordhash.h"
 #include "passwordmanager.h"
+#include "privateinifile.h"
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("PasswordSetup", text);
+}
+
+}
 
 QString PasswordSetup::validate(const QString &password)
 {
     if (password.isEmpty())
-        return QStringLiteral("The password must not be empty.");
+        return tr("The password must not be empty.");
+    if (password.size() > PasswordHash::MaxPasswordLength)
+        return tr("The password may have at most %1 characters.").arg(PasswordHash::MaxPasswordLength);
     for (const QChar c : password) {
         // The scrambled form only inverts for 7-bit codes.
         if (c.unicode() >= 128)
-            return QStringLiteral("The password may only contain ASCII characters (codes below 128).");
+            return tr("The password may only contain ASCII characters (codes below 128).");
     }
     return QString();
 }
 
-bool PasswordSetup::install(const QString &workDir, const QString &password, QString *error)
+bool PasswordSetup::install(const QString &workDir, const QString &password, QString *error,
+                            AdminKey adminKey)
 {
     const QString invalid = validate(password);
     if (!invalid.isEmpty()) {
@@ -30,41 +44,62 @@ bool PasswordSetup::install(const QString &workDir, const QString &password, QSt
     const QDir dir(workDir);
     const QString installationPath = dir.filePath(QLatin1String(InstallationKeys::FileName));
     const QString passwordPath = dir.filePath(QLatin1String(InstallationKeys::PasswordFileName));
+    const PrivateIniFile installation(installationPath);
+    const PrivateIniFile passwords(passwordPath);
 
-    QSettings installation(installationPath, QSettings::IniFormat);
-    QString key = installation.value(QLatin1String(InstallationKeys::ScrambleKey)).toString();
-    if (key.isEmpty())
+    QString key = QSettings(installationPath, QSettings::IniFormat)
+                      .value(QLatin1String(InstallationKeys::ScrambleKey)).toString();
+    const bool writeAdminKey = adminKey == AdminKey::Write;
+    if (key.isEmpty() && writeAdminKey)
         key = randomScrambleKey();
     const QByteArray salt = PasswordHash::randomSalt();
     const int iterations = PasswordHash::DefaultIterations;
-    installation.setValue(QLatin1String(InstallationKeys::ScrambleKey), key);
-    installation.setValue(QLatin1String(InstallationKeys::FallbackHash),
-                          QString::fromLatin1(PasswordHash::derive(password, salt, iterations).toHex()));
-    installation.setValue(QLatin1String(InstallationKeys::FallbackSalt), QString::fromLatin1(salt.toHex()));
-    installation.setValue(QLatin1String(InstallationKeys::FallbackIterations), iterations);
-    installation.sync();
-    if (installation.status() != QSettings::NoError) {
-        *error = QStringLiteral("Cannot write %1.").arg(installationPath);
+    QVariantMap digest{
+        {QLatin1String(InstallationKeys::FallbackHash),
+         QString::fromLatin1(PasswordHash::derive(password, salt, iterations).toHex())},
+        {QLatin1String(InstallationKeys::FallbackSalt), QString::fromLatin1(salt.toHex())},
+        {QLatin1String(InstallationKeys::FallbackIterations), iterations}};
+    if (!key.isEmpty())
+        digest.insert(QLatin1String(InstallationKeys::ScrambleKey), key);
+    if (!installation.write(digest, QStringList(), error)) {
+        *error += QLatin1Char('\n') + tr("Nothing was changed.");
         return false;
     }
 
-    QSettings passwords(passwordPath, QSettings::IniFormat);
-    passwords.setValue(QLatin1String(InstallationKeys::AdminKey), PasswordManager::unscramble(password, key));
-    passwords.sync();
-    if (passwords.status() != QSettings::NoError) {
-        *error = QStringLiteral("Cannot write %1.").arg(passwordPath);
-        return false;
-    }
+    // The commit point. Without an "adminkey" file to change, the digest
+    // written above already decides.
+    const QString adminKeyName = QLatin1String(InstallationKeys::AdminKey);
+    const bool hadAdminKey = passwords.existed()
+                             && QSettings(passwordPath, QSettings::IniFormat).contains(adminKeyName);
+    bool committed = true;
+    if (writeAdminKey)
+        committed = passwords.write({{adminKeyName, PasswordManager::unscramble(password, key)}},
+                                    QStringList(), error);
+    else if (hadAdminKey)
+        committed = passwords.write(QVariantMap(), {adminKeyName}, error);
 
     // The stored form can hold control characters; make sure it reads back.
-    const QSettings check(passwordPath, QSettings::IniFormat);
-    if (PasswordManager::unscramble(check.value(QLatin1String(InstallationKeys::AdminKey)).toString(), key)
-        != password) {
-        *error = QStringLiteral("%1 does not read back as written.").arg(passwordPath);
-        return false;
+    if (committed && writeAdminKey
+        && PasswordManager::unscramble(
+               QSettings(passwordPath, QSettings::IniFormat).value(adminKeyName).toString(), key)
+               != password) {
+        *error = tr("%1 does not read back as written.").arg(passwordPath);
+        committed = false;
+        QString ignored;
+        passwords.restore(&ignored);
     }
-    error->clear();
-    return true;
+    if (committed) {
+        error->clear();
+        return true;
+    }
+    QString restoreError;
+    if (!installation.restore(&restoreError))
+        *error += QLatin1Char('\n')
+                  + tr("%1 could not be put back either (%2). Run the command again.")
+                        .arg(installationPath, restoreError);
+    else
+        *error += QLatin1Char('\n') + tr("Nothing was changed.");
+    return false;
 }
 
 QString PasswordSetup::randomScrambleKey()

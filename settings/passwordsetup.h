@@ -3,19 +3,30 @@
 
 #include <QString>
 
-// Installs a new administrator password in a working directory: the scrambled
-// "adminkey" in "passwords.ini", and the scramble key and the salted fallback
-// digest in the installation settings file.
+// Installs a new administrator password in a working directory. By default
+// only the salted digest is stored (installation settings file), and an
+// "adminkey" left in "passwords.ini" is taken out; with the adminkey option
+// the scrambled "adminkey" is written too, for installations whose other
+// programs read it.
+//
+// The gate decides by "adminkey" while there is one, else by the digest.
+// So the installation settings are written first and "passwords.ini" is the
+// commit point: whichever write fails, the files never hold two different
+// passwords that count, and a failed change is rolled back.
 class PasswordSetup
 {
 public:
     static constexpr int ScrambleKeyLength = 10;
 
+    enum class AdminKey { Omit, Write };
+
     // Empty when the password can be installed, else the reason it cannot.
     static QString validate(const QString &password);
     // False with a message in *error when the password is not valid or a file
-    // cannot be written. An existing scramble key is kept, else a new one made.
-    static bool install(const QString &workDir, const QString &password, QString *error);
+    // cannot be written. An existing scramble key is kept; with AdminKey::Write
+    // one is made if there is none.
+    static bool install(const QString &workDir, const QString &password, QString *error,
+                        AdminKey adminKey = AdminKey::Omit);
 
 private:
     static QString randomScrambleKey();

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "installationkeys.h"
+#include "installationsettings.h"
 #include "modalanswerer.h"
 #include "passwordhash.h"
 #include "passwordmanager.h"
@@ -15,8 +16,8 @@ namespace {
 const QString Password = QStringLiteral("tensimo-admin");
 const QString Cancel = QStringLiteral("<cancel>");
 
-// Low, so that the fallback rows stay quick; the count is stored with the hash.
-const int TestIterations = 1000;
+// The lowest count the gate accepts, so that the fallback rows stay quick.
+const int TestIterations = PasswordHash::MinIterations;
 
 void writeInstallation(const QString &scrambleKey, const QString &fallbackPassword = QString())
 {
@@ -96,6 +97,13 @@ private slots:
     void fallbackNotUsedWhileAdminKeyIsSet();
     void passwordFileIsReadOnEveryAttempt();
     void installationKeepsNoPasswordInClear();
+    void brokenDigestFailsClosed_data();
+    void brokenDigestFailsClosed();
+    void digestSettingsInRange_data();
+    void digestSettingsInRange();
+    void overLongPasswordIsRefused();
+    void constantTimeEquality_data();
+    void constantTimeEquality();
 };
 
 void PasswordManagerTest::fitKey_data()
@@ -303,6 +311,122 @@ void PasswordManagerTest::installationKeepsNoPasswordInClear()
     QFile file(dir.filePath(QLatin1String(InstallationKeys::FileName)));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains(Password.toLatin1()));
+}
+
+void PasswordManagerTest::brokenDigestFailsClosed_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("named");
+    // 2^31 - 1 iterations froze the window for more than 20 s per attempt.
+    QTest::newRow("2^31 - 1 iterations") << "fallbackpassword_iterations" << "2147483647" << "iterations";
+    QTest::newRow("one over the maximum") << "fallbackpassword_iterations" << "1000001" << "iterations";
+    QTest::newRow("one under the minimum") << "fallbackpassword_iterations" << "9999" << "iterations";
+    QTest::newRow("zero") << "fallbackpassword_iterations" << "0" << "iterations";
+    QTest::newRow("negative") << "fallbackpassword_iterations" << "-100000" << "iterations";
+    QTest::newRow("not a number") << "fallbackpassword_iterations" << "many" << "iterations";
+    QTest::newRow("missing count") << "fallbackpassword_iterations" << "" << "iterations";
+    QTest::newRow("hash not hex") << "fallbackpassword_hash" << QString(64, 'x') << "hash";
+    QTest::newRow("hash cut short") << "fallbackpassword_hash" << QString(62, 'a') << "hash";
+    QTest::newRow("odd hex digits") << "fallbackpassword_hash" << QString(65, 'a') << "hash";
+    QTest::newRow("salt too short") << "fallbackpassword_salt" << "00ff" << "salt";
+}
+
+void PasswordManagerTest::brokenDigestFailsClosed()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, named);
+    ScopedWorkDir dir;
+    writeInstallation("kpowxxilts", Password);
+    {
+        QSettings installation(QLatin1String(InstallationKeys::FileName), QSettings::IniFormat);
+        installation.setValue(key, value);
+    }
+    // Not even a legacy adminkey opens an installation with a broken digest.
+    writeAdminKey(PasswordManager::unscramble(Password, "kpowxxilts"));
+    PasswordManager gate;
+
+    QList<QPair<QString, QString>> shown;
+    ModalAnswerer answerer;
+    answerer.enqueue([&shown](QWidget *w) {
+        if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            shown.append({box->windowTitle(), box->text()});
+            QCOMPARE(box->icon(), QMessageBox::Critical);
+        }
+        ModalAnswerer::pressButton(QMessageBox::Ok)(w);
+    });
+    // Only taken if the gate asked for the password after all.
+    answerer.enqueue(ModalAnswerer::acceptText(Password));
+    QVERIFY(!gate.askadminpassword());
+    QCOMPARE(answerer.answered(), 1);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].first, QString("Password"));
+    QVERIFY2(shown[0].second.contains("installation.ini") && shown[0].second.contains(named),
+             qPrintable(shown[0].second));
+    QVERIFY(!gate.accessgranted);
+}
+
+void PasswordManagerTest::digestSettingsInRange_data()
+{
+    QTest::addColumn<int>("iterations");
+    QTest::newRow("minimum") << PasswordHash::MinIterations;
+    QTest::newRow("default") << PasswordHash::DefaultIterations;
+    QTest::newRow("maximum") << PasswordHash::MaxIterations;
+}
+
+void PasswordManagerTest::digestSettingsInRange()
+{
+    QFETCH(int, iterations);
+    ScopedWorkDir dir;
+    {
+        QSettings installation(QLatin1String(InstallationKeys::FileName), QSettings::IniFormat);
+        installation.setValue(QLatin1String(InstallationKeys::FallbackHash), QString(64, 'a'));
+        installation.setValue(QLatin1String(InstallationKeys::FallbackSalt), QString(32, '0'));
+        installation.setValue(QLatin1String(InstallationKeys::FallbackIterations), iterations);
+    }
+    const InstallationSettings loaded = InstallationSettings::load(QLatin1String(InstallationKeys::FileName));
+    QVERIFY2(loaded.problem().isEmpty(), qPrintable(loaded.problem()));
+    QVERIFY(loaded.hasFallback());
+    QCOMPARE(loaded.fallbackIterations(), iterations);
+    QCOMPARE(loaded.fallbackHash(), QByteArray(32, char(0xaa)));
+}
+
+void PasswordManagerTest::overLongPasswordIsRefused()
+{
+    ScopedWorkDir dir;
+    const QString longest(PasswordHash::MaxPasswordLength, 'p');
+    const QString tooLong = longest + 'p';
+    writeInstallation(QString(), tooLong);
+    PasswordManager gate;
+    int shown = 0;
+    QVERIFY(!ask(gate, {tooLong, Cancel}, &shown));
+    QCOMPARE(shown, 1);
+    writeInstallation(QString(), longest);
+    QVERIFY(ask(gate, {longest}, &shown));
+}
+
+void PasswordManagerTest::constantTimeEquality_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("same") << QByteArray("tensimo-admin") << QByteArray("tensimo-admin") << true;
+    QTest::newRow("both empty") << QByteArray() << QByteArray() << true;
+    QTest::newRow("last byte") << QByteArray("tensimo-admin") << QByteArray("tensimo-admio") << false;
+    QTest::newRow("first byte") << QByteArray("tensimo-admin") << QByteArray("Tensimo-admin") << false;
+    QTest::newRow("prefix") << QByteArray("tensimo") << QByteArray("tensimo-admin") << false;
+    QTest::newRow("one empty") << QByteArray() << QByteArray("x") << false;
+    QTest::newRow("trailing zero byte") << QByteArray("ab") << QByteArray("ab\0", 3) << false;
+}
+
+void PasswordManagerTest::constantTimeEquality()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(bool, equal);
+    QCOMPARE(PasswordHash::equalConstantTime(a, b), equal);
+    QCOMPARE(PasswordHash::equalConstantTime(b, a), equal);
 }
 
 QTEST_MAIN(PasswordManagerTest)

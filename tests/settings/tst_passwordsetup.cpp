@@ -6,12 +6,60 @@
 #include <QtTest>
 
 #include "installationkeys.h"
+#include "passwordhash.h"
 #include "modalanswerer.h"
 #include "passwordmanager.h"
 #include "passwordsetup.h"
 #include "scopedworkdir.h"
 
 namespace {
+
+const QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+PasswordSetup::AdminKey adminKeyMode(bool withAdminKey)
+{
+    return withAdminKey ? PasswordSetup::AdminKey::Write : PasswordSetup::AdminKey::Omit;
+}
+
+// A legacy installation: the scrambled password and its key, no digest.
+void writeLegacyInstallation(const QString &password)
+{
+    const QString key = QStringLiteral("kpowxxilts");
+    QSettings(QLatin1String(InstallationKeys::FileName), QSettings::IniFormat)
+        .setValue(QLatin1String(InstallationKeys::ScrambleKey), key);
+    QSettings(QLatin1String(InstallationKeys::PasswordFileName), QSettings::IniFormat)
+        .setValue(QLatin1String(InstallationKeys::AdminKey), PasswordManager::unscramble(password, key));
+}
+
+// Runs tensimo-setpassword with the arguments and standard input given.
+struct ToolRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun runTool(const QStringList &arguments, const QByteArray &input)
+{
+    ToolRun run;
+#ifdef SETPASSWORD_TOOL
+    QProcess tool;
+    tool.start(QStringLiteral(SETPASSWORD_TOOL), arguments);
+    if (!tool.waitForStarted())
+        return run;
+    tool.write(input);
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished())
+        return run;
+    run.exitCode = tool.exitCode();
+    run.out = tool.readAllStandardOutput();
+    run.err = tool.readAllStandardError();
+#else
+    Q_UNUSED(arguments)
+    Q_UNUSED(input)
+#endif
+    return run;
+}
 
 // One prompt answered with the password; true when the gate opened.
 bool gateOpensWith(const QString &password)
@@ -53,25 +101,50 @@ private slots:
     void shippedSampleOpensWithDemoPassword();
     void toolReadsPasswordFromStdin();
     void toolRefusesNonAscii();
+    void changeReplacesLegacyAdminKey_data();
+    void changeReplacesLegacyAdminKey();
+    void filesArePrivateFromTheFirstByte();
+    void failedWriteChangesNothing_data();
+    void failedWriteChangesNothing();
+    void toolOptions_data();
+    void toolOptions();
 };
 
 void PasswordSetupTest::installedPasswordOpensGate_data()
 {
     QTest::addColumn<QString>("password");
-    QTest::newRow("demo password") << "tensimo-admin";
-    QTest::newRow("one character") << "x";
-    QTest::newRow("longer than the key") << "a rather long passphrase 123";
-    QTest::newRow("punctuation") << "=[]\\;\"#%";
+    QTest::addColumn<bool>("withAdminKey");
+    for (bool withAdminKey : {false, true}) {
+        const char *mode = withAdminKey ? ", with adminkey" : ", digest only";
+        QTest::addRow("demo password%s", mode) << "tensimo-admin" << withAdminKey;
+        QTest::addRow("one character%s", mode) << "x" << withAdminKey;
+        QTest::addRow("longer than the key%s", mode) << "a rather long passphrase 123" << withAdminKey;
+        QTest::addRow("punctuation%s", mode) << "=[]\\;\"#%" << withAdminKey;
+        QTest::addRow("longest allowed%s", mode) << QString(PasswordHash::MaxPasswordLength, 'q') << withAdminKey;
+    }
 }
 
 void PasswordSetupTest::installedPasswordOpensGate()
 {
     QFETCH(QString, password);
+    QFETCH(bool, withAdminKey);
     ScopedWorkDir dir;
     QString error;
-    QVERIFY2(PasswordSetup::install(dir.path(), password, &error), qPrintable(error));
+    QVERIFY2(PasswordSetup::install(dir.path(), password, &error, adminKeyMode(withAdminKey)),
+             qPrintable(error));
 
-    QVERIFY(QRegularExpression("^[a-z]{10}$").match(storedScrambleKey()).hasMatch());
+    if (withAdminKey) {
+        QVERIFY(QRegularExpression("^[a-z]{10}$").match(storedScrambleKey()).hasMatch());
+        QVERIFY(!QSettings(dir.filePath("passwords.ini"), QSettings::IniFormat).value("adminkey").toString().isEmpty());
+    } else {
+        // Nothing that leads back to the password but its salted digest.
+        QVERIFY(storedScrambleKey().isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("passwords.ini")));
+    }
+    for (const char *name : {"passwords.ini", "installation.ini"}) {
+        if (QFile::exists(dir.filePath(name)))
+            QCOMPARE(QFile::permissions(dir.filePath(name)), OwnerOnly);
+    }
     const QSettings installation(QLatin1String(InstallationKeys::FileName), QSettings::IniFormat);
     QCOMPARE(installation.value(QLatin1String(InstallationKeys::FallbackHash)).toString().size(), 64);
     QCOMPARE(installation.value(QLatin1String(InstallationKeys::FallbackSalt)).toString().size(), 32);
@@ -94,7 +167,8 @@ void PasswordSetupTest::passwordEqualToKeyReadsBack()
         installation.setValue(QLatin1String(InstallationKeys::ScrambleKey), "abcdefghij");
     }
     QString error;
-    QVERIFY2(PasswordSetup::install(dir.path(), "abcdefghij", &error), qPrintable(error));
+    QVERIFY2(PasswordSetup::install(dir.path(), "abcdefghij", &error, PasswordSetup::AdminKey::Write),
+             qPrintable(error));
     const QSettings passwords(dir.filePath("passwords.ini"), QSettings::IniFormat);
     QCOMPARE(passwords.value("adminkey").toString(), QString(10, QChar(0)));
     QFile::remove(dir.filePath("installation.ini"));
@@ -110,9 +184,9 @@ void PasswordSetupTest::existingKeyIsKept()
 {
     ScopedWorkDir dir;
     QString error;
-    QVERIFY(PasswordSetup::install(dir.path(), "first", &error));
+    QVERIFY(PasswordSetup::install(dir.path(), "first", &error, PasswordSetup::AdminKey::Write));
     const QString key = storedScrambleKey();
-    QVERIFY(PasswordSetup::install(dir.path(), "second", &error));
+    QVERIFY(PasswordSetup::install(dir.path(), "second", &error, PasswordSetup::AdminKey::Write));
     QCOMPARE(storedScrambleKey(), key);
     QVERIFY(gateOpensWith("second"));
     QVERIFY(!gateOpensWith("first"));
@@ -122,7 +196,7 @@ void PasswordSetupTest::fallbackOpensGateWithoutPasswordFile()
 {
     ScopedWorkDir dir;
     QString error;
-    QVERIFY(PasswordSetup::install(dir.path(), "tensimo-admin", &error));
+    QVERIFY(PasswordSetup::install(dir.path(), "tensimo-admin", &error, PasswordSetup::AdminKey::Write));
     QVERIFY(QFile::remove(dir.filePath("passwords.ini")));
     QVERIFY(gateOpensWith("tensimo-admin"));
     QVERIFY(!gateOpensWith("tensimo"));
@@ -135,6 +209,7 @@ void PasswordSetupTest::invalidPasswordsAreRefused_data()
     QTest::newRow("empty") << "" << "empty";
     QTest::newRow("Latin-1 letter") << QString::fromUtf8("pässi") << "ASCII";
     QTest::newRow("outside Latin-1") << QString::fromUtf8("pass€") << "ASCII";
+    QTest::newRow("too long") << QString(PasswordHash::MaxPasswordLength + 1, 'q') << "at most 128";
 }
 
 void PasswordSetupTest::invalidPasswordsAreRefused()
@@ -152,17 +227,18 @@ void PasswordSetupTest::invalidPasswordsAreRefused()
 void PasswordSetupTest::shippedSampleOpensWithDemoPassword()
 {
     ScopedWorkDir dir;
-    for (const char *name : {"passwords.ini", "installation.ini"})
-        QVERIFY(QFile::copy(QStringLiteral(SHIPPED_WORKDIR "/") + name, dir.filePath(name)));
+    // Only the salted digest ships.
+    QVERIFY(!QFile::exists(QStringLiteral(SHIPPED_WORKDIR "/passwords.ini")));
+    QVERIFY(QFile::copy(QStringLiteral(SHIPPED_WORKDIR "/installation.ini"), dir.filePath("installation.ini")));
+    QVERIFY(storedScrambleKey().isEmpty());
     QVERIFY(gateOpensWith("tensimo-admin"));
-    QFile::remove(dir.filePath("passwords.ini"));
-    QVERIFY(gateOpensWith("tensimo-admin"));
+    QVERIFY(!gateOpensWith("tensimo"));
 }
 
 void PasswordSetupTest::toolReadsPasswordFromStdin()
 {
 #ifndef SETPASSWORD_TOOL
-    QSKIP("tensimo-setpassword is not built");
+    QFAIL("tensimo-setpassword is not built");
 #else
     ScopedWorkDir dir;
     QProcess tool;
@@ -181,7 +257,7 @@ void PasswordSetupTest::toolReadsPasswordFromStdin()
 void PasswordSetupTest::toolRefusesNonAscii()
 {
 #ifndef SETPASSWORD_TOOL
-    QSKIP("tensimo-setpassword is not built");
+    QFAIL("tensimo-setpassword is not built");
 #else
     ScopedWorkDir dir;
     QProcess tool;
@@ -194,6 +270,124 @@ void PasswordSetupTest::toolRefusesNonAscii()
     QVERIFY(tool.readAllStandardError().contains("ASCII"));
     QVERIFY(!QFile::exists(dir.filePath("passwords.ini")));
     QVERIFY(!QFile::exists(dir.filePath("installation.ini")));
+#endif
+}
+
+void PasswordSetupTest::changeReplacesLegacyAdminKey_data()
+{
+    QTest::addColumn<bool>("withAdminKey");
+    QTest::newRow("digest only") << false;
+    QTest::newRow("with adminkey") << true;
+}
+
+void PasswordSetupTest::changeReplacesLegacyAdminKey()
+{
+    QFETCH(bool, withAdminKey);
+    ScopedWorkDir dir;
+    writeLegacyInstallation("old-password");
+    QVERIFY(gateOpensWith("old-password"));
+
+    QString error;
+    QVERIFY2(PasswordSetup::install(dir.path(), "new-password", &error, adminKeyMode(withAdminKey)),
+             qPrintable(error));
+    QVERIFY(gateOpensWith("new-password"));
+    QVERIFY(!gateOpensWith("old-password"));
+    const QSettings passwords(dir.filePath("passwords.ini"), QSettings::IniFormat);
+    QCOMPARE(passwords.contains("adminkey"), withAdminKey);
+    // The legacy key is kept, so other readers of adminkey go on working.
+    QCOMPARE(storedScrambleKey(), QString("kpowxxilts"));
+}
+
+void PasswordSetupTest::filesArePrivateFromTheFirstByte()
+{
+    ScopedWorkDir dir;
+    writeLegacyInstallation("old-password");
+    const QFile::Permissions worldReadable = OwnerOnly | QFile::ReadGroup | QFile::ReadOther;
+    for (const char *name : {"passwords.ini", "installation.ini"})
+        QVERIFY(QFile::setPermissions(dir.filePath(name), worldReadable));
+    QString error;
+    QVERIFY2(PasswordSetup::install(dir.path(), "new-password", &error, PasswordSetup::AdminKey::Write),
+             qPrintable(error));
+    for (const char *name : {"passwords.ini", "installation.ini"})
+        QCOMPARE(QFile::permissions(dir.filePath(name)), OwnerOnly);
+    // Nothing of the staging is left behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"installation.ini", "passwords.ini"}));
+}
+
+void PasswordSetupTest::failedWriteChangesNothing_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<bool>("withAdminKey");
+    // A folder in a file's place stops every user, root included.
+    QTest::newRow("passwords.ini, the commit point") << "passwords.ini" << true;
+    QTest::newRow("installation.ini") << "installation.ini" << true;
+}
+
+void PasswordSetupTest::failedWriteChangesNothing()
+{
+    QFETCH(QString, blocked);
+    QFETCH(bool, withAdminKey);
+    ScopedWorkDir dir;
+    writeLegacyInstallation("old-password");
+    const QString other = blocked == "passwords.ini" ? "installation.ini" : "passwords.ini";
+    QVERIFY(QFile::remove(dir.filePath(blocked)));
+    QVERIFY(QDir(dir.path()).mkpath(blocked + "/in-the-way"));
+    const QByteArray before = fileContents(dir.filePath(other));
+    QVERIFY(!before.isEmpty());
+
+    QString error;
+    QVERIFY(!PasswordSetup::install(dir.path(), "new-password", &error, adminKeyMode(withAdminKey)));
+    QVERIFY2(error.contains(blocked) && error.contains("Nothing was changed"), qPrintable(error));
+    QCOMPARE(fileContents(dir.filePath(other)), before);
+    QVERIFY(QFileInfo(dir.filePath(blocked)).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+}
+
+void PasswordSetupTest::toolOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("adminKeyWritten");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("digest only") << QStringList() << QByteArray("new-password\n") << 0 << false
+                                 << "Administrator password set";
+    QTest::newRow("with adminkey") << QStringList{"--adminkey"} << QByteArray("new-password\n") << 0 << true
+                                   << "Administrator password set";
+    QTest::newRow("too long") << QStringList() << QByteArray(PasswordHash::MaxPasswordLength + 1, 'q') + "\n"
+                              << 2 << false << "at most 128";
+    QTest::newRow("nothing given") << QStringList() << QByteArray() << 2 << false << "no password";
+    QTest::newRow("stray argument") << QStringList{"extra"} << QByteArray("new-password\n") << 2 << false
+                                    << "unexpected argument";
+}
+
+void PasswordSetupTest::toolOptions()
+{
+#ifndef SETPASSWORD_TOOL
+    QFAIL("tensimo-setpassword is not built");
+#else
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(bool, adminKeyWritten);
+    QFETCH(QString, says);
+    ScopedWorkDir dir;
+    const ToolRun run = runTool(QStringList{"--workdir", dir.path()} + arguments, input);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(says.toUtf8()), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(QSettings(dir.filePath("passwords.ini"), QSettings::IniFormat).contains("adminkey"), adminKeyWritten);
+    if (exitCode == 0) {
+        QVERIFY(gateOpensWith("new-password"));
+        QCOMPARE(QFile::permissions(dir.filePath("installation.ini")), OwnerOnly);
+    } else {
+        QVERIFY(!QFile::exists(dir.filePath("installation.ini")));
+    }
+
+    const ToolRun version = runTool({"--version"}, QByteArray());
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.out, QByteArray("tensimo-setpassword 0.0.6\n"));
 #endif
 }
 
