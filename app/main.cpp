@@ -1,11 +1,81 @@
+#include "applicationidentity.h"
+#include "displaycheck.h"
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFont>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+
+namespace {
+
+const char ApplicationName[] = "tensimo";
+
+QString description()
+{
+    return QCoreApplication::translate(
+        "main",
+        "The operator's program of the tensile testing bench. It opens its files\n"
+        "(settings.ini, passwords.ini, installation.ini, ads.ini, logo2.jpg) in the\n"
+        "current working directory; the launcher tensimo-launch prepares one per user.");
+}
+
+QStringList rawArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+bool asksForTextOnly(const QStringList &arguments)
+{
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == QLatin1String("-h") || argument == QLatin1String("--help")
+            || argument == QLatin1String("-?") || argument == QLatin1String("--help-all")
+            || argument == QLatin1String("-v") || argument == QLatin1String("--version"))
+            return true;
+    }
+    return false;
+}
+
+}
 
 int main(int argc, char *argv[])
 {
+    const QStringList arguments = rawArguments(argc, argv);
+    QCommandLineParser parser;
+    ApplicationIdentity::addStandardOptions(parser, description());
+
+    // Help and version need no display.
+    if (asksForTextOnly(arguments)) {
+        QCoreApplication application(argc, argv);
+        ApplicationIdentity::apply(QLatin1String(ApplicationName));
+        parser.process(application);
+        return 0;
+    }
+
+    const QString problem = DisplayCheck::problem(QProcessEnvironment::systemEnvironment(), arguments);
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", ApplicationName, problem.toLocal8Bit().constData());
+        return 1;
+    }
+    DisplayCheck::explainPlatformFailures();
+
     QApplication application(argc, argv);
+    ApplicationIdentity::apply(QLatin1String(ApplicationName));
+    // Qt's own options (-platform, -style, ...) are gone from the arguments now.
+    parser.process(application);
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", ApplicationName,
+                     QCoreApplication::translate("main", "unexpected argument %1; see --help.")
+                         .arg(parser.positionalArguments().first())
+                         .toLocal8Bit()
+                         .constData());
+        return 2;
+    }
     // The forms' fixed geometry fits an 8 pt dialog font of Arial's width;
     // the wider desktop default would clip their texts.
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));

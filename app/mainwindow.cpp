@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "ads.h"
+#include "applicationidentity.h"
 #include "dataexport.h"
 #include "force_kalibration.h"
 #include "lcdreadout.h"
@@ -74,7 +75,7 @@ MainWindow::MainWindow(QWidget *parent)
     ads_object->force_ext_sensor_zeropoint =
         settings_object->ReadSettings(SettingKeys::ForceExtSensorZeropoint);
 
-    version = QStringLiteral("0.0.6");
+    version = ApplicationIdentity::version();
 
     timer = new QTimer(this);
     // Coarse timers may fire up to 5 % late; the time axis assumes 20 ms.
