@@ -48,7 +48,9 @@ private slots:
     void init();
     void cleanup();
 
+    void stallLeavesEmptyFieldsWhileTimeKeepsPace_data();
     void stallLeavesEmptyFieldsWhileTimeKeepsPace();
+    void truncatedReplyCostsOnlyItsOwnRows();
     void restartWithNewHandlesKeepsColumnsApart();
     void plcComingUpLateRecordsNothingUnread();
     void externalSensorSwitchedOnMidRun();
@@ -141,19 +143,27 @@ QList<Row> TestRecording::exportRows()
     return rows;
 }
 
+void TestRecording::stallLeavesEmptyFieldsWhileTimeKeepsPace_data()
+{
+    QTest::addColumn<bool>("midFrame");
+    QTest::newRow("between replies") << false;
+    QTest::newRow("in the middle of a reply") << true;
+}
+
 void TestRecording::stallLeavesEmptyFieldsWhileTimeKeepsPace()
 {
+    QFETCH(bool, midFrame);
     QElapsedTimer wall;
     startButton()->click();
     wall.start();
     QTRY_VERIFY(m_window->force.size() >= 10 && lastForceIs(100));
 
     // The PLC stops answering mid-recording; it answers again later with new values.
-    simulator().setDropReplies(true);
+    simulator().setStallAfter(0, midFrame);
     pin(Bench::ForceSymbol, 300);
     const int stalledFrom = m_window->force.size();
     QTRY_VERIFY(m_window->force.size() >= stalledFrom + 40);
-    simulator().setDropReplies(false);
+    simulator().clearStall();
     QTRY_VERIFY_WITH_TIMEOUT(lastForceIs(300), 5000);
     const int recovered = m_window->force.size();
     QTRY_VERIFY(m_window->force.size() >= recovered + 10);
@@ -191,6 +201,41 @@ void TestRecording::stallLeavesEmptyFieldsWhileTimeKeepsPace()
     // At least the 40 rows counted while the replies were dropped, less the
     // last request's time-out.
     QVERIFY2(longestEmptyRun >= 35, qPrintable(QString::number(longestEmptyRun)));
+}
+
+void TestRecording::truncatedReplyCostsOnlyItsOwnRows()
+{
+    startButton()->click();
+    QTRY_VERIFY(m_window->force.size() >= 10 && lastForceIs(100));
+    // One reply comes cut short; the PLC answers every later request in full.
+    simulator().setTruncatedReply(1);
+    const int cutAt = m_window->force.size();
+    QTRY_VERIFY(simulator().counters().truncatedReplies == 1);
+    QTRY_VERIFY(m_window->force.size() > cutAt && std::isnan(m_window->force.last()));
+    pin(Bench::ForceSymbol, 300);
+    QTRY_VERIFY_WITH_TIMEOUT(lastForceIs(300), 5000);
+    const int recovered = m_window->force.size();
+    QTRY_VERIFY(m_window->force.size() >= recovered + 25);
+    startButton()->click();
+
+    // The stream found its step again: no stretch value read as force, no
+    // row lost for good after the recovery.
+    const QList<Row> rows = exportRows();
+    QCOMPARE(rows.size(), m_window->force.size());
+    int missingAfter = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row &row = rows[i];
+        QCOMPARE(row.size(), 3);
+        QVERIFY(std::abs(row[2].toDouble() - 0.02 * i) < 1e-9);
+        if (row[0].isEmpty()) {
+            QVERIFY(row[1].isEmpty());
+            missingAfter += i >= recovered ? 1 : 0;
+            continue;
+        }
+        QVERIFY2(row[0] == "100" || row[0] == "300", row[0].constData());
+        QCOMPARE(row[1], QByteArray("10.0017"));
+    }
+    QCOMPARE(missingAfter, 0);
 }
 
 void TestRecording::restartWithNewHandlesKeepsColumnsApart()
