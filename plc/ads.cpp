@@ -1,5 +1,6 @@
 #include "ads.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -75,6 +76,10 @@ ads::ads(QObject *parent)
     stretch_name = QString::fromLatin1(Bench::StretchSymbol);
     connect(m_reader, &PlcReader::reportChanged, this, &ads::takeReport, Qt::QueuedConnection);
     connect(m_reader, &PlcReader::replied, this, &ads::takeReply, Qt::QueuedConnection);
+    // The program keeps this object until the process ends; the reader must
+    // let go of the client port before the port's static owner is destroyed.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, m_reader, &PlcReader::stop);
     initAds();
 }
 
