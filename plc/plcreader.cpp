@@ -82,24 +82,17 @@ void PlcReader::stopRecording()
     // Slots that ended while a read was still blocked are missing rows now,
     // so the recording runs up to the stop; that read's answer is dropped.
     const qint64 current = (Clock::now() - m_t0) / SlotLength;
-    queueMissing(m_nextSlot, current, m_run);
+    queueMissing(m_nextSlot, current);
     m_nextSlot = std::max(m_nextSlot, current);
 }
 
-void PlcReader::queueMissing(qint64 fromSlot, qint64 toSlot, int run)
+void PlcReader::queueMissing(qint64 fromSlot, qint64 toSlot)
 {
     for (qint64 slot = fromSlot; slot < toSlot; ++slot) {
         Sample missing;
         missing.slot = slot;
-        missing.run = run;
         m_samples.append(missing);
     }
-}
-
-bool PlcReader::isRecording() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_recording;
 }
 
 void PlcReader::setExternalWanted(bool wanted)
@@ -130,24 +123,26 @@ void PlcReader::run()
     openPort();
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopping) {
-        if (m_recording) {
-            const Clock::time_point slotStart = m_t0 + m_nextSlot * SlotLength;
-            if (Clock::now() >= slotStart) {
-                const qint64 slot = m_nextSlot;
-                const int run = m_run;
-                const Clock::time_point t0 = m_t0;
-                const bool external = m_externalWanted;
-                lock.unlock();
-                readSlot(slot, run, t0, external);
-                lock.lock();
-                continue;
-            }
-        }
-        if (!m_requests.empty()) {
+        const bool slotDue = m_recording && Clock::now() >= m_t0 + m_nextSlot * SlotLength;
+        // While slots are overdue (a PLC that blocks every read), requests
+        // still get every other turn.
+        if (!m_requests.empty() && (!slotDue || m_lastWasSlot)) {
             const ReadRequest next = m_requests.front();
             m_requests.pop_front();
+            m_lastWasSlot = false;
             lock.unlock();
             serve(next);
+            lock.lock();
+            continue;
+        }
+        if (slotDue) {
+            const qint64 slot = m_nextSlot;
+            const int run = m_run;
+            const Clock::time_point t0 = m_t0;
+            const bool external = m_externalWanted;
+            m_lastWasSlot = true;
+            lock.unlock();
+            readSlot(slot, run, t0, external);
             lock.lock();
             continue;
         }
@@ -246,7 +241,6 @@ void PlcReader::readSlot(qint64 slot, int run, Clock::time_point t0, bool extern
     const Clock::time_point slotEnd = t0 + (slot + 1) * SlotLength;
     Sample sample;
     sample.slot = slot;
-    sample.run = run;
     read(LinkReport::Force, sample.force, slotEnd);
     read(LinkReport::Stretch, sample.stretch, slotEnd);
     if (external)
@@ -259,7 +253,7 @@ void PlcReader::readSlot(qint64 slot, int run, Clock::time_point t0, bool extern
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_recording && m_run == run && m_nextSlot == slot) {
             m_samples.append(sample);
-            queueMissing(slot + 1, current, run);
+            queueMissing(slot + 1, current);
             m_nextSlot = std::max(slot + 1, current);
         }
     }

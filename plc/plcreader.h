@@ -39,7 +39,6 @@ public:
     // Slot 0 of a new run begins now. Samples of earlier runs are dropped.
     void startRecording();
     void stopRecording();
-    bool isRecording() const;
     // Whether the slots read the external sensor, from the next slot on.
     void setExternalWanted(bool wanted);
     // The samples queued since the last call, in slot order, without gaps.
@@ -67,7 +66,7 @@ private:
     void serve(const ReadRequest &request);
     void read(LinkReport::Variable variable, Sample::Value &value, Clock::time_point deadline);
     // Caller holds m_mutex.
-    void queueMissing(qint64 fromSlot, qint64 toSlot, int run);
+    void queueMissing(qint64 fromSlot, qint64 toSlot);
     void noteResult(int index, int32_t result, bool late);
     void publishReport();
 
@@ -77,6 +76,7 @@ private:
     LinkReport m_published;
     bool m_publishedOnce = false;
     Clock::time_point m_lastHandleRetry{};
+    bool m_lastWasSlot = false; // requests get every other turn while slots are overdue
 
     // Shared with the GUI thread, under m_mutex.
     mutable std::mutex m_mutex;

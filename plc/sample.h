@@ -25,7 +25,6 @@ struct Sample
     };
 
     qint64 slot = 0; // slot k began at t0 + k × 20 ms of its recording run
-    int run = 0;     // which recording run (start of graph) produced it
     Value force;
     Value forceExt;
     Value stretch;

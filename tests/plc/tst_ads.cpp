@@ -56,6 +56,7 @@ private slots:
     void zeroPointsAnsweredNo();
     void zeroPointsNotTakenFromStaleReadings();
     void zeroPointsEachFromItsOwnRead();
+    void zeroPointsAnsweredWhileRecordingStalls();
     void sensorTestData_data();
     void sensorTestData();
     void calibrationSampleAveragesTenReads();
@@ -427,6 +428,29 @@ void TestAds::zeroPointsEachFromItsOwnRead()
     // The failed one is named, with its reason.
     QVERIFY2(boxes.first().contains(QStringLiteral("MAIN.Force_ext_ was not set")), qPrintable(boxes.first()));
     QVERIFY2(boxes.first().contains(QStringLiteral("0x710")), qPrintable(boxes.first()));
+}
+
+void TestAds::zeroPointsAnsweredWhileRecordingStalls()
+{
+    ads link(0);
+    link.stretch_sensor_zeropoint = 1000;
+    QVERIFY(linkReady(link));
+    link.startReading();
+    QVector<Sample> samples;
+    QTRY_VERIFY((samples += link.takeSamples(), !samples.isEmpty()));
+    // Every read now waits for its time-out, so every slot is overdue.
+    m_simulator->setDropReplies(true);
+
+    QStringList boxes;
+    ModalAnswerer answerer;
+    answerer.enqueue(ModalAnswerer::pressButton(QMessageBox::Yes));
+    answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    link.sensoralignment();
+    QTRY_COMPARE(answerer.answered(), 2);
+    link.stopReading();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().contains(QStringLiteral("The zero points were not set")), qPrintable(boxes.first()));
+    QCOMPARE(link.stretch_sensor_zeropoint, 1000.0);
 }
 
 void TestAds::sensorTestData_data()
