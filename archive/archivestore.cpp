@@ -93,6 +93,21 @@ ArchiveStore::ArchiveStore(const QSqlDatabase &db)
 {
 }
 
+QSqlQuery &ArchiveStore::prepared(const QString &sql)
+{
+    auto it = m_queries.find(sql);
+    if (it == m_queries.end()) {
+        // Kept prepared: a PostgreSQL statement costs a round trip to prepare
+        // and one to deallocate besides each run.
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            return m_unprepared = query;
+        it = m_queries.insert(sql, query);
+    }
+    return *it;
+}
+
 bool ArchiveStore::failed(const QSqlQuery &query)
 {
     m_error = query.lastError().text();
@@ -144,12 +159,12 @@ QDateTime ArchiveStore::fromIsoUtc(const QString &text)
 
 qint64 ArchiveStore::insertTest(const TestInfo &info)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral(
+    QSqlQuery &q = prepared(QStringLiteral(
         "INSERT INTO tests (uuid, started, ended, bench, program_version, state, specimen_id, "
         "material, operator_name, notes, shape, d0, a0, b0, outer_diameter, wall, "
         "gauge_length, max_force, row_count) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+    const Reset resetQ(q);
     q.addBindValue(info.uuid);
     q.addBindValue(isoUtc(info.started));
     q.addBindValue(info.ended.isValid() ? QVariant(isoUtc(info.ended)) : QVariant(QVariant::String));
@@ -166,10 +181,9 @@ qint64 ArchiveStore::insertTest(const TestInfo &info)
         return 0;
     }
     const qint64 id = q.value(0).toLongLong();
-    q.finish();
 
-    QSqlQuery cal(m_db);
-    cal.prepare(QStringLiteral("INSERT INTO test_calibration (test_id, key, value) VALUES (?, ?, ?)"));
+    QSqlQuery &cal = prepared(QStringLiteral("INSERT INTO test_calibration (test_id, key, value) VALUES (?, ?, ?)"));
+    const Reset resetCal(cal);
     for (const auto &entry : info.calibration.entries()) {
         cal.addBindValue(id);
         cal.addBindValue(entry.first);
@@ -188,10 +202,10 @@ bool ArchiveStore::insertBlock(qint64 testId, int firstRow, const TestRows &rows
 
 bool ArchiveStore::insertEncodedBlock(qint64 testId, const Block &block)
 {
-    QSqlQuery q(m_db);
     // A block that is there already came from an earlier, unacknowledged send.
-    q.prepare(QStringLiteral("INSERT INTO row_blocks (test_id, first_row, row_count, data) "
+    QSqlQuery &q = prepared(QStringLiteral("INSERT INTO row_blocks (test_id, first_row, row_count, data) "
                              "VALUES (?, ?, ?, ?) ON CONFLICT (test_id, first_row) DO NOTHING"));
+    const Reset resetQ(q);
     q.addBindValue(testId);
     q.addBindValue(block.firstRow);
     q.addBindValue(block.rowCount);
@@ -201,9 +215,9 @@ bool ArchiveStore::insertEncodedBlock(qint64 testId, const Block &block)
 
 bool ArchiveStore::setProgress(qint64 testId, int rowCount, double maxForce)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE tests SET row_count = ?, max_force = ?, "
+    QSqlQuery &q = prepared(QStringLiteral("UPDATE tests SET row_count = ?, max_force = ?, "
                              "revision = revision + 1 WHERE id = ?"));
+    const Reset resetQ(q);
     q.addBindValue(rowCount);
     q.addBindValue(real(maxForce));
     q.addBindValue(testId);
@@ -212,10 +226,10 @@ bool ArchiveStore::setProgress(qint64 testId, int rowCount, double maxForce)
 
 bool ArchiveStore::insertCalibrationChange(qint64 testId, int seq, const CalibrationChange &change)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("INSERT INTO calibration_changes "
+    QSqlQuery &q = prepared(QStringLiteral("INSERT INTO calibration_changes "
                              "(test_id, seq, row_index, changed_at, key, value) "
                              "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (test_id, seq) DO NOTHING"));
+    const Reset resetQ(q);
     q.addBindValue(testId);
     q.addBindValue(seq);
     q.addBindValue(change.row);
@@ -224,17 +238,17 @@ bool ArchiveStore::insertCalibrationChange(qint64 testId, int seq, const Calibra
     q.addBindValue(change.value);
     if (!exec(q))
         return false;
-    QSqlQuery bump(m_db);
-    bump.prepare(QStringLiteral("UPDATE tests SET revision = revision + 1 WHERE id = ?"));
+    QSqlQuery &bump = prepared(QStringLiteral("UPDATE tests SET revision = revision + 1 WHERE id = ?"));
+    const Reset resetBump(bump);
     bump.addBindValue(testId);
     return exec(bump);
 }
 
 bool ArchiveStore::setSpecimen(qint64 testId, const Specimen &specimen)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE tests SET ") + SpecimenAssignments
+    QSqlQuery &q = prepared(QStringLiteral("UPDATE tests SET ") + SpecimenAssignments
               + QStringLiteral(", revision = revision + 1 WHERE id = ?"));
+    const Reset resetQ(q);
     bindSpecimen(q, specimen);
     q.addBindValue(testId);
     return exec(q);
@@ -242,9 +256,9 @@ bool ArchiveStore::setSpecimen(qint64 testId, const Specimen &specimen)
 
 bool ArchiveStore::finish(qint64 testId, const QDateTime &ended)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE tests SET ended = ?, state = ?, revision = revision + 1 "
+    QSqlQuery &q = prepared(QStringLiteral("UPDATE tests SET ended = ?, state = ?, revision = revision + 1 "
                              "WHERE id = ?"));
+    const Reset resetQ(q);
     q.addBindValue(isoUtc(ended));
     q.addBindValue(TestInfo::stateName(TestInfo::State::Finished));
     q.addBindValue(testId);
@@ -253,8 +267,8 @@ bool ArchiveStore::finish(qint64 testId, const QDateTime &ended)
 
 bool ArchiveStore::setState(qint64 testId, TestInfo::State state)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE tests SET state = ?, revision = revision + 1 WHERE id = ?"));
+    QSqlQuery &q = prepared(QStringLiteral("UPDATE tests SET state = ?, revision = revision + 1 WHERE id = ?"));
+    const Reset resetQ(q);
     q.addBindValue(TestInfo::stateName(state));
     q.addBindValue(testId);
     if (!exec(q))
@@ -267,8 +281,8 @@ bool ArchiveStore::setState(qint64 testId, TestInfo::State state)
 
 bool ArchiveStore::setResults(qint64 testId, const QByteArray &json)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE tests SET results = ?, revision = revision + 1 WHERE id = ?"));
+    QSqlQuery &q = prepared(QStringLiteral("UPDATE tests SET results = ?, revision = revision + 1 WHERE id = ?"));
+    const Reset resetQ(q);
     q.addBindValue(QString::fromUtf8(json));
     q.addBindValue(testId);
     if (!exec(q))
@@ -281,8 +295,8 @@ bool ArchiveStore::setResults(qint64 testId, const QByteArray &json)
 
 bool ArchiveStore::results(qint64 testId, QByteArray *json)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT results FROM tests WHERE id = ?"));
+    QSqlQuery &q = prepared(QStringLiteral("SELECT results FROM tests WHERE id = ?"));
+    const Reset resetQ(q);
     q.addBindValue(testId);
     if (!exec(q))
         return false;
@@ -296,9 +310,7 @@ bool ArchiveStore::results(qint64 testId, QByteArray *json)
 
 QVector<TestInfo> ArchiveStore::list(const TestFilter &filter)
 {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ") + TestColumns
+    QSqlQuery &q = prepared(QStringLiteral("SELECT ") + TestColumns
               + QStringLiteral(
                   " FROM tests WHERE "
                   "(? = '' OR LOWER(specimen_id) LIKE ? ESCAPE '\\' "
@@ -307,6 +319,7 @@ QVector<TestInfo> ArchiveStore::list(const TestFilter &filter)
                   "OR LOWER(notes) LIKE ? ESCAPE '\\') "
                   "AND (? = '' OR started >= ?) AND (? = '' OR started < ?) "
                   "ORDER BY started DESC, id DESC"));
+    const Reset resetQ(q);
     const QString pattern = containsPattern(filter.text);
     q.addBindValue(text(filter.text));
     for (int i = 0; i < 4; ++i)
@@ -329,10 +342,9 @@ QVector<TestInfo> ArchiveStore::list(const TestFilter &filter)
 
 QVector<TestInfo> ArchiveStore::listInState(TestInfo::State state)
 {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ") + TestColumns
+    QSqlQuery &q = prepared(QStringLiteral("SELECT ") + TestColumns
               + QStringLiteral(" FROM tests WHERE state = ? ORDER BY started, id"));
+    const Reset resetQ(q);
     q.addBindValue(TestInfo::stateName(state));
     QVector<TestInfo> tests;
     if (!exec(q))
@@ -345,24 +357,24 @@ QVector<TestInfo> ArchiveStore::listInState(TestInfo::State state)
 bool ArchiveStore::loadInfo(qint64 testId, TestInfo *info)
 {
     m_error.clear();
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT ") + TestColumns + QStringLiteral(" FROM tests WHERE id = ?"));
+    QSqlQuery &q = prepared(QStringLiteral("SELECT ") + TestColumns + QStringLiteral(" FROM tests WHERE id = ?"));
+    const Reset resetQ(q);
     q.addBindValue(testId);
     if (!exec(q) || !q.next())
         return false;
     *info = infoOf(q);
 
-    QSqlQuery cal(m_db);
-    cal.prepare(QStringLiteral("SELECT key, value FROM test_calibration WHERE test_id = ?"));
+    QSqlQuery &cal = prepared(QStringLiteral("SELECT key, value FROM test_calibration WHERE test_id = ?"));
+    const Reset resetCal(cal);
     cal.addBindValue(testId);
     if (!exec(cal))
         return false;
     while (cal.next())
         info->calibration.set(cal.value(0).toString(), cal.value(1).toDouble());
 
-    QSqlQuery changes(m_db);
-    changes.prepare(QStringLiteral("SELECT row_index, changed_at, key, value "
+    QSqlQuery &changes = prepared(QStringLiteral("SELECT row_index, changed_at, key, value "
                                    "FROM calibration_changes WHERE test_id = ? ORDER BY seq"));
+    const Reset resetChanges(changes);
     changes.addBindValue(testId);
     if (!exec(changes))
         return false;
@@ -380,8 +392,8 @@ bool ArchiveStore::loadInfo(qint64 testId, TestInfo *info)
 bool ArchiveStore::findByUuid(const QString &uuid, qint64 *testId, qint64 *revision)
 {
     m_error.clear();
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT id, revision FROM tests WHERE uuid = ?"));
+    QSqlQuery &q = prepared(QStringLiteral("SELECT id, revision FROM tests WHERE uuid = ?"));
+    const Reset resetQ(q);
     q.addBindValue(uuid);
     if (!exec(q) || !q.next())
         return false;
@@ -392,8 +404,8 @@ bool ArchiveStore::findByUuid(const QString &uuid, qint64 *testId, qint64 *revis
 
 qint64 ArchiveStore::revision(qint64 testId)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT revision FROM tests WHERE id = ?"));
+    QSqlQuery &q = prepared(QStringLiteral("SELECT revision FROM tests WHERE id = ?"));
+    const Reset resetQ(q);
     q.addBindValue(testId);
     if (!exec(q) || !q.next())
         return -1;
@@ -406,10 +418,9 @@ bool ArchiveStore::loadRows(qint64 testId, int rowCount, TestRows *rows)
     rows->force.fill(missing, rowCount);
     rows->stretch.fill(missing, rowCount);
     rows->forceExt.fill(missing, rowCount);
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT first_row, row_count, data FROM row_blocks "
+    QSqlQuery &q = prepared(QStringLiteral("SELECT first_row, row_count, data FROM row_blocks "
                              "WHERE test_id = ? ORDER BY first_row"));
+    const Reset resetQ(q);
     q.addBindValue(testId);
     if (!exec(q))
         return false;
@@ -446,10 +457,9 @@ bool ArchiveStore::loadRows(qint64 testId, int rowCount, TestRows *rows)
 QVector<ArchiveStore::Block> ArchiveStore::blocksAfter(qint64 testId, int afterFirstRow, int limit)
 {
     QVector<Block> blocks;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT first_row, row_count, data FROM row_blocks "
+    QSqlQuery &q = prepared(QStringLiteral("SELECT first_row, row_count, data FROM row_blocks "
                              "WHERE test_id = ? AND first_row > ? ORDER BY first_row LIMIT ?"));
+    const Reset resetQ(q);
     q.addBindValue(testId);
     q.addBindValue(afterFirstRow);
     q.addBindValue(limit);
@@ -462,8 +472,8 @@ QVector<ArchiveStore::Block> ArchiveStore::blocksAfter(qint64 testId, int afterF
 
 int ArchiveStore::lastBlockFirstRow(qint64 testId)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT MAX(first_row) FROM row_blocks WHERE test_id = ?"));
+    QSqlQuery &q = prepared(QStringLiteral("SELECT MAX(first_row) FROM row_blocks WHERE test_id = ?"));
+    const Reset resetQ(q);
     q.addBindValue(testId);
     if (!exec(q) || !q.next() || q.value(0).isNull())
         return -1;
@@ -472,8 +482,8 @@ int ArchiveStore::lastBlockFirstRow(qint64 testId)
 
 int ArchiveStore::lastCalibrationSeq(qint64 testId)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT MAX(seq) FROM calibration_changes WHERE test_id = ?"));
+    QSqlQuery &q = prepared(QStringLiteral("SELECT MAX(seq) FROM calibration_changes WHERE test_id = ?"));
+    const Reset resetQ(q);
     q.addBindValue(testId);
     if (!exec(q) || !q.next() || q.value(0).isNull())
         return -1;
@@ -483,10 +493,10 @@ int ArchiveStore::lastCalibrationSeq(qint64 testId)
 bool ArchiveStore::copyMeta(qint64 testId, const TestInfo &info, const QByteArray &results,
                             qint64 revision)
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE tests SET ended = ?, state = ?, max_force = ?, "
+    QSqlQuery &q = prepared(QStringLiteral("UPDATE tests SET ended = ?, state = ?, max_force = ?, "
                              "row_count = ?, results = ?, revision = ?, ")
               + SpecimenAssignments + QStringLiteral(" WHERE id = ?"));
+    const Reset resetQ(q);
     q.addBindValue(info.ended.isValid() ? QVariant(isoUtc(info.ended)) : QVariant(QVariant::String));
     q.addBindValue(TestInfo::stateName(info.state));
     q.addBindValue(info.rows > 0 ? real(info.maxForce) : QVariant(QVariant::Double));

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -69,10 +70,21 @@ public:
     static QDateTime fromIsoUtc(const QString &text);
 
 private:
+    // Ends a statement's run when it goes out of scope, so a SELECT holds
+    // no snapshot (and no lock on the WAL) between calls.
+    struct Reset
+    {
+        explicit Reset(QSqlQuery &query) : m_query(query) {}
+        ~Reset() { m_query.finish(); }
+        QSqlQuery &m_query;
+    };
+    QSqlQuery &prepared(const QString &sql);
     bool failed(const QSqlQuery &query);
     bool exec(QSqlQuery &query);
 
     QSqlDatabase m_db;
+    QHash<QString, QSqlQuery> m_queries; // by statement
+    QSqlQuery m_unprepared;              // a statement that failed to prepare
     bool m_postgres = false;
     QString m_error;
 };

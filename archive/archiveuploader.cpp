@@ -21,8 +21,7 @@ ArchiveUploader::ArchiveUploader(const ArchiveConfig &config, QObject *parent)
 
 ArchiveUploader::~ArchiveUploader()
 {
-    ArchiveDatabase::close(&m_server);
-    ArchiveDatabase::close(&m_local);
+    stop();
 }
 
 void ArchiveUploader::start()
@@ -45,27 +44,45 @@ void ArchiveUploader::stop()
 {
     if (m_timer)
         m_timer->stop();
-    ArchiveDatabase::close(&m_server);
+    closeServer();
+    m_localStore.reset();
     ArchiveDatabase::close(&m_local);
+}
+
+bool ArchiveUploader::openLocal(QString *error)
+{
+    if (m_localStore)
+        return true;
+    if (!ArchiveDatabase::openLocal(m_config.localFile, m_localName, &m_local, error))
+        return false;
+    m_localStore.reset(new ArchiveStore(m_local));
+    return true;
 }
 
 bool ArchiveUploader::openServer(QString *error)
 {
-    if (m_server.isOpen())
+    if (m_serverStore && m_server.isOpen())
         return true;
+    closeServer();
+    if (!ArchiveDatabase::openServer(m_config, m_serverName, &m_server, error))
+        return false;
+    m_serverStore.reset(new ArchiveStore(m_server));
+    return true;
+}
+
+void ArchiveUploader::closeServer()
+{
+    m_serverStore.reset();
     ArchiveDatabase::close(&m_server);
-    return ArchiveDatabase::openServer(m_config, m_serverName, &m_server, error);
+    m_positions.clear();
 }
 
 void ArchiveUploader::syncNow()
 {
     QString error;
-    if (!m_local.isOpen()) {
-        ArchiveDatabase::close(&m_local);
-        if (!ArchiveDatabase::openLocal(m_config.localFile, m_localName, &m_local, &error)) {
-            emit failed(tr("The spool \"%1\" cannot be opened: %2").arg(m_config.localFile, error));
-            return;
-        }
+    if (!openLocal(&error)) {
+        emit failed(tr("The spool \"%1\" cannot be opened: %2").arg(m_config.localFile, error));
+        return;
     }
 
     QVector<LocalTest> tests;
@@ -95,7 +112,7 @@ void ArchiveUploader::syncNow()
         m_lastFailure.clear();
     } else {
         // The connection is rebuilt on the next attempt.
-        ArchiveDatabase::close(&m_server);
+        closeServer();
         if (error != m_lastFailure) {
             m_lastFailure = error;
             emit failed(tr("The server %1 cannot take the tests: %2")
@@ -108,72 +125,67 @@ void ArchiveUploader::syncNow()
 
 bool ArchiveUploader::syncTest(const LocalTest &test, QString *error)
 {
-    ArchiveStore local(m_local);
-    ArchiveStore server(m_server);
+    ArchiveStore &local = *m_localStore;
+    ArchiveStore &server = *m_serverStore;
+    const auto fail = [error](ArchiveStore &store) {
+        *error = store.lastError();
+        store.rollback();
+        return false;
+    };
     TestInfo info;
     QByteArray results;
-    if (!local.loadInfo(test.id, &info) || !local.results(test.id, &results)) {
-        *error = local.lastError();
-        return false;
-    }
-    // Everything after this revision is sent next time.
+    if (!local.loadInfo(test.id, &info) || !local.results(test.id, &results))
+        return fail(local);
+    // What changes after this revision is sent next time.
     const qint64 revision = test.revision;
 
-    qint64 serverId = 0;
-    qint64 serverRevision = -1;
-    if (!server.findByUuid(test.uuid, &serverId, &serverRevision)) {
-        if (!server.lastError().isEmpty()) {
-            *error = server.lastError();
-            return false;
+    auto position = m_positions.find(test.uuid);
+    if (position == m_positions.end()) {
+        ServerPosition found;
+        qint64 serverRevision = -1;
+        if (!server.findByUuid(test.uuid, &found.testId, &serverRevision)) {
+            if (!server.lastError().isEmpty())
+                return fail(server);
+            TestInfo first = info;
+            first.rows = 0;
+            if (!server.begin())
+                return fail(server);
+            found.testId = server.insertTest(first);
+            if (found.testId == 0 || !server.commit())
+                return fail(server);
+        } else if (serverRevision >= revision) {
+            m_synced.insert(test.uuid, {serverRevision, info.rows});
+            return true;
         }
-        TestInfo first = info;
-        first.rows = 0;
-        if (!server.begin()) {
-            *error = server.lastError();
-            return false;
-        }
-        serverId = server.insertTest(first);
-        if (serverId == 0 || !server.commit()) {
-            *error = server.lastError();
-            server.rollback();
-            return false;
-        }
-    }
-    if (serverRevision >= revision) {
-        m_synced.insert(test.uuid, {serverRevision, info.rows});
-        return true;
+        found.lastFirstRow = server.lastBlockFirstRow(found.testId);
+        found.lastChangeSeq = server.lastCalibrationSeq(found.testId);
+        position = m_positions.insert(test.uuid, found);
     }
 
-    int after = server.lastBlockFirstRow(serverId);
     for (;;) {
         const QVector<ArchiveStore::Block> blocks =
-            local.blocksAfter(test.id, after, BlocksPerTransaction);
-        if (!local.lastError().isEmpty() && blocks.isEmpty()) {
-            *error = local.lastError();
-            return false;
-        }
+            local.blocksAfter(test.id, position->lastFirstRow, BlocksPerTransaction);
         const bool last = blocks.size() < BlocksPerTransaction;
-        if (!server.begin()) {
-            *error = server.lastError();
-            return false;
-        }
+        if (!server.begin())
+            return fail(server);
         bool ok = true;
         for (const ArchiveStore::Block &block : blocks)
-            ok = ok && server.insertEncodedBlock(serverId, block);
+            ok = ok && server.insertEncodedBlock(position->testId, block);
+        int lastSeq = position->lastChangeSeq;
         if (ok && last) {
-            const int firstSeq = server.lastCalibrationSeq(serverId) + 1;
-            for (int seq = firstSeq; ok && seq < info.calibrationChanges.size(); ++seq)
-                ok = server.insertCalibrationChange(serverId, seq, info.calibrationChanges.at(seq));
+            for (int seq = lastSeq + 1; ok && seq < info.calibrationChanges.size(); ++seq) {
+                ok = server.insertCalibrationChange(position->testId, seq,
+                                                    info.calibrationChanges.at(seq));
+                lastSeq = seq;
+            }
             // Metadata last: the row count on the server never runs ahead of its rows.
-            ok = ok && server.copyMeta(serverId, info, results, revision);
+            ok = ok && server.copyMeta(position->testId, info, results, revision);
         }
-        if (!ok || !server.commit()) {
-            *error = server.lastError();
-            server.rollback();
-            return false;
-        }
+        if (!ok || !server.commit())
+            return fail(server);
         if (!blocks.isEmpty())
-            after = blocks.last().firstRow;
+            position->lastFirstRow = blocks.last().firstRow;
+        position->lastChangeSeq = lastSeq;
         if (last)
             break;
     }

@@ -8,6 +8,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
+class ArchiveStore;
+
 class QTimer;
 
 // Sends the tests of the local spool to the PostgreSQL server, on its own
@@ -45,10 +49,19 @@ signals:
     void failed(const QString &message);
 
 private:
+    // What the server confirmed of a test; kept across failures.
     struct Synced
     {
         qint64 revision = -1;
         int rows = 0;
+    };
+    // Where the server's copy of a test ends; forgotten after a failure,
+    // since a commit whose answer was lost may have gone through.
+    struct ServerPosition
+    {
+        qint64 testId = 0;
+        int lastFirstRow = -1;
+        int lastChangeSeq = -1;
     };
     struct LocalTest
     {
@@ -58,7 +71,9 @@ private:
         int rows = 0;
     };
 
+    bool openLocal(QString *error);
     bool openServer(QString *error);
+    void closeServer();
     bool syncTest(const LocalTest &test, QString *error);
     qint64 rowsWaiting(const QVector<LocalTest> &tests) const;
 
@@ -68,7 +83,10 @@ private:
     QString m_localName;
     QString m_serverName;
     QTimer *m_timer = nullptr;
-    QHash<QString, Synced> m_synced; // by uuid
+    std::unique_ptr<ArchiveStore> m_localStore;
+    std::unique_ptr<ArchiveStore> m_serverStore;
+    QHash<QString, Synced> m_synced;            // by uuid
+    QHash<QString, ServerPosition> m_positions; // by uuid
     QString m_lastFailure;
 };
 
