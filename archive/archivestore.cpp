@@ -121,6 +121,16 @@ bool ArchiveStore::exec(QSqlQuery &query)
     return failed(query);
 }
 
+bool ArchiveStore::execOnTest(QSqlQuery &query, qint64 testId)
+{
+    if (!exec(query))
+        return false;
+    if (query.numRowsAffected() == 1)
+        return true;
+    m_error = QStringLiteral("There is no test %1.").arg(testId);
+    return false;
+}
+
 bool ArchiveStore::begin()
 {
     if (m_db.transaction())
@@ -271,12 +281,7 @@ bool ArchiveStore::setState(qint64 testId, TestInfo::State state)
     const Reset resetQ(q);
     q.addBindValue(TestInfo::stateName(state));
     q.addBindValue(testId);
-    if (!exec(q))
-        return false;
-    if (q.numRowsAffected() == 1)
-        return true;
-    m_error = QStringLiteral("There is no test %1.").arg(testId);
-    return false;
+    return execOnTest(q, testId);
 }
 
 bool ArchiveStore::setResults(qint64 testId, const QByteArray &json)
@@ -285,12 +290,7 @@ bool ArchiveStore::setResults(qint64 testId, const QByteArray &json)
     const Reset resetQ(q);
     q.addBindValue(QString::fromUtf8(json));
     q.addBindValue(testId);
-    if (!exec(q))
-        return false;
-    if (q.numRowsAffected() == 1)
-        return true;
-    m_error = QStringLiteral("There is no test %1.").arg(testId);
-    return false;
+    return execOnTest(q, testId);
 }
 
 bool ArchiveStore::results(qint64 testId, QByteArray *json)

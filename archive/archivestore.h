@@ -81,6 +81,8 @@ private:
     QSqlQuery &prepared(const QString &sql);
     bool failed(const QSqlQuery &query);
     bool exec(QSqlQuery &query);
+    // An update of one test; false with "There is no test" when it changed none.
+    bool execOnTest(QSqlQuery &query, qint64 testId);
 
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery> m_queries; // by statement

@@ -70,6 +70,9 @@ bool ArchiveCommandContext::testId(const QString &text, qint64 *id)
 bool ArchiveCommandContext::parse(QCommandLineParser &parser, int *exitCode)
 {
     const QCommandLineOption help = parser.addHelpOption();
+    // Qt's own usage line names neither the command nor its arguments.
+    parser.setApplicationDescription(QStringLiteral("tensimo-archive [--workdir DIR] %1\n\n%2")
+                                         .arg(synopsis, parser.applicationDescription()));
     if (!parser.parse(arguments)) {
         err << parser.errorText() << "\n\n" << parser.helpText();
         *exitCode = ExitUsage;

@@ -17,6 +17,7 @@ class TestArchive;
 struct ArchiveCommandContext
 {
     QStringList arguments;
+    QString synopsis; // "list [--json]"
     QString workDir;
     QTextStream &out;
     QTextStream &err;

@@ -93,6 +93,7 @@ int main(int argc, char *argv[])
     }
     QStringList arguments = positional;
     arguments.first() = QCoreApplication::applicationName() + QLatin1Char(' ') + command->name();
-    ArchiveCommandContext context{arguments, QDir(workDir).absolutePath(), out, err};
+    ArchiveCommandContext context{arguments, command->name() + QLatin1Char(' ') + command->synopsis(),
+                                  QDir(workDir).absolutePath(), out, err};
     return command->run(context);
 }
