@@ -4,7 +4,6 @@
 
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPolygonF>
 
 #include <qwt_clipper.h>
 #include <qwt_painter.h>
@@ -15,28 +14,31 @@
 
 namespace {
 
-// Walks the block pyramid of a LiveSeriesData and hands the reduced
-// polyline, one NaN-free run at a time, to the painter. Points are rounded
+// Reduces a LiveSeriesData to the polyline that covers the same pixels and
+// hands it, one NaN-free run at a time, to the painter. Points are rounded
 // to whole pixels when the painter aligns, as QwtPlotCurve does, so pixel
 // columns and rows are those of the plain drawing.
 class ReducedPolyline
 {
 public:
     ReducedPolyline(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
-                    const QRectF &canvasRect, bool round, const LiveSeriesData &data)
+                    const QRectF &canvasRect, bool round, const LiveSeriesData &data,
+                    QPolygonF &line)
         : m_painter(painter), m_xMap(xMap), m_yMap(yMap), m_data(data), m_round(round),
-          m_visible(canvasRect.adjusted(-1, -1, 1, 1)),
+          m_visible(canvasRect.adjusted(-1, -1, 1, 1)), m_line(line),
           m_drawn(QPointF(m_visible.right(), m_visible.bottom()),
                   QPointF(m_visible.left(), m_visible.top()))
     {
-        m_line.reserve(4096);
+        m_line.clear();
+        resetBounds();
     }
 
     void draw()
     {
-        const int top = LiveSeriesData::LevelCount;
-        for (int b = 0; b < m_data.blockCount(top); ++b)
-            visit(top, b);
+        if (m_data.xAscending() && !m_xMap.transformation())
+            drawAscending();
+        else
+            drawAnyOrder();
         breakLine();
     }
 
@@ -74,9 +76,89 @@ private:
     // Index of the pixel column or row a coordinate falls into.
     double pixel(double coordinate) const { return m_round ? coordinate : std::floor(coordinate); }
 
-    QPointF screenPoint(const QPointF &sample) const
+    QPointF screenPoint(int i) const
     {
-        return QPointF(toScreen(m_xMap, sample.x()), toScreen(m_yMap, sample.y()));
+        return QPointF(toScreen(m_xMap, m_data.xAt(i)), toScreen(m_yMap, m_data.yAt(i)));
+    }
+
+    // x only grows: each pixel column is one run of samples, found by a
+    // search, and its vertical span comes from the block summaries. Only the
+    // columns on the canvas and one sample beyond each side are visited.
+    void drawAscending()
+    {
+        const int n = m_data.count();
+        // Column keys that grow with the index whichever way the map runs.
+        const bool increasing = (m_xMap.p2() >= m_xMap.p1()) == (m_xMap.s2() >= m_xMap.s1());
+        const double sign = increasing ? 1.0 : -1.0;
+        auto key = [&](int i) { return sign * pixel(toScreen(m_xMap, m_data.xAt(i))); };
+        const double left = sign * pixel(increasing ? m_visible.left() : m_visible.right());
+        const double right = sign * pixel(increasing ? m_visible.right() : m_visible.left());
+        auto lowerBound = [&](double k) {
+            int lo = 0;
+            int hi = n;
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                if (key(mid) < k)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            return lo;
+        };
+        const int begin = std::max(0, lowerBound(left) - 1);
+        const int end = std::min(n, lowerBound(std::nextafter(right, HUGE_VAL)) + 1);
+        int a = begin;
+        while (a < end) {
+            const double k = key(a);
+            // Gallop, then bisect, to the first sample of the next column.
+            int lo = a;
+            int hi = a + 1;
+            int step = 1;
+            while (hi < end && key(hi) <= k) {
+                lo = hi;
+                step *= 2;
+                hi = std::min(end, a + step);
+            }
+            while (hi - lo > 1) {
+                const int mid = lo + (hi - lo) / 2;
+                if (key(mid) <= k)
+                    lo = mid;
+                else
+                    hi = mid;
+            }
+            columnRun(a, hi);
+            a = hi;
+        }
+    }
+
+    void columnRun(int begin, int end)
+    {
+        if (end - begin == 1) {
+            rawSample(begin);
+            return;
+        }
+        const LiveSeriesData::Block summary = m_data.summarize(begin, end);
+        if (summary.invalidCount == end - begin) {
+            breakLine();
+            return;
+        }
+        if (summary.invalidCount > 0) {
+            for (int i = begin; i < end; ++i)
+                rawSample(i);
+            return;
+        }
+        double low = toScreen(m_yMap, summary.minY);
+        double high = toScreen(m_yMap, summary.maxY);
+        if (low > high)
+            std::swap(low, high);
+        columnItem(screenPoint(begin), screenPoint(end - 1), low, high);
+    }
+
+    void drawAnyOrder()
+    {
+        const int top = LiveSeriesData::LevelCount;
+        for (int b = 0; b < m_data.blockCount(top); ++b)
+            visit(top, b);
     }
 
     void visit(int level, int blockIndex)
@@ -89,7 +171,7 @@ private:
             breakLine();
             return;
         }
-        if (block.invalidCount == 0 && drawWhole(block))
+        if (block.invalidCount == 0 && drawWhole(block, begin, end))
             return;
         if (level == 1) {
             for (int i = begin; i < end; ++i)
@@ -102,7 +184,7 @@ private:
     }
 
     // Draws a block without NaN in one go when its screen extent allows it.
-    bool drawWhole(const LiveSeriesData::Block &block)
+    bool drawWhole(const LiveSeriesData::Block &block, int begin, int end)
     {
         double left = toScreen(m_xMap, block.minX);
         double right = toScreen(m_xMap, block.maxX);
@@ -112,23 +194,28 @@ private:
             std::swap(left, right);
         if (top > bottom)
             std::swap(top, bottom);
-        const QPointF first = screenPoint(block.first);
-        const QPointF last = screenPoint(block.last);
 
         // Everything between first and last lies inside the block's box.
         if (right < m_visible.left() || left > m_visible.right()
             || bottom < m_visible.top() || top > m_visible.bottom()) {
+            const QPointF first = screenPoint(begin);
+            const QPointF last = screenPoint(end - 1);
             columnItem(first, first, first.y(), first.y());
             columnItem(last, last, last.y(), last.y());
             return true;
         }
         if (pixel(left) == pixel(right)) {
-            columnItem(first, last, top, bottom);
+            columnItem(screenPoint(begin), screenPoint(end - 1), top, bottom);
             return true;
         }
         if (pixel(top) == pixel(bottom)) {
             flushColumn();
-            m_line << first << QPointF(left, first.y()) << QPointF(right, first.y()) << last;
+            const QPointF first = screenPoint(begin);
+            const QPointF last = screenPoint(end - 1);
+            addPoint(first);
+            addPoint(QPointF(left, first.y()));
+            addPoint(QPointF(right, first.y()));
+            addPoint(last);
             return true;
         }
         return false;
@@ -169,36 +256,65 @@ private:
     {
         if (!m_column.active)
             return;
-        m_line << m_column.first;
-        if (m_column.high > m_column.low)
-            m_line << QPointF(m_column.first.x(), m_column.low)
-                   << QPointF(m_column.first.x(), m_column.high);
+        addPoint(m_column.first);
+        if (m_column.high > m_column.low) {
+            addPoint(QPointF(m_column.first.x(), m_column.low));
+            addPoint(QPointF(m_column.first.x(), m_column.high));
+        }
         if (m_column.last != m_column.first || m_column.high > m_column.low)
-            m_line << m_column.last;
+            addPoint(m_column.last);
         m_column.active = false;
     }
 
-    // A NaN sample (tension without an area) ends the polyline. The run is
-    // clipped like QwtPlotCurve clips its polygon (one pixel beyond the
-    // canvas), so far-away points cost nothing and lines meet the edge where
-    // the plain drawing's lines do.
+    void addPoint(const QPointF &p)
+    {
+        m_line.append(p);
+        m_lineLeft = std::min(m_lineLeft, p.x());
+        m_lineRight = std::max(m_lineRight, p.x());
+        m_lineTop = std::min(m_lineTop, p.y());
+        m_lineBottom = std::max(m_lineBottom, p.y());
+    }
+
+    void resetBounds()
+    {
+        m_lineLeft = m_lineTop = HUGE_VAL;
+        m_lineRight = m_lineBottom = -HUGE_VAL;
+    }
+
+    // A NaN sample (a missing value, tension without an area) ends the
+    // polyline. A run that leaves the canvas is clipped like QwtPlotCurve
+    // clips its polygon (one pixel beyond the canvas), so far-away points
+    // cost nothing and lines meet the edge where the plain drawing's lines do;
+    // a run inside needs no clipping.
     void breakLine()
     {
         flushColumn();
         if (m_line.size() > 1) {
-            const QPolygonF clipped = QwtClipper::clipPolygonF(m_visible, m_line, false);
-            if (clipped.size() > 1) {
-                // Unsplit: Qt's cosmetic stroker is linear in the points, and
-                // QwtPainter's pieces of seven cost twice the time.
-                m_painter->drawPolyline(clipped);
-                const QRectF bounds = clipped.boundingRect();
-                m_drawn.setLeft(std::min(m_drawn.left(), bounds.left()));
-                m_drawn.setTop(std::min(m_drawn.top(), bounds.top()));
-                m_drawn.setRight(std::max(m_drawn.right(), bounds.right()));
-                m_drawn.setBottom(std::max(m_drawn.bottom(), bounds.bottom()));
+            const bool inside = m_lineLeft >= m_visible.left() && m_lineRight <= m_visible.right()
+                                && m_lineTop >= m_visible.top()
+                                && m_lineBottom <= m_visible.bottom();
+            if (inside) {
+                stroke(m_line, QRectF(QPointF(m_lineLeft, m_lineTop),
+                                      QPointF(m_lineRight, m_lineBottom)));
+            } else {
+                const QPolygonF clipped = QwtClipper::clipPolygonF(m_visible, m_line, false);
+                if (clipped.size() > 1)
+                    stroke(clipped, clipped.boundingRect());
             }
         }
         m_line.clear();
+        resetBounds();
+    }
+
+    void stroke(const QPolygonF &polyline, const QRectF &bounds)
+    {
+        // Unsplit: Qt's cosmetic stroker is linear in the points, and
+        // QwtPainter's pieces of seven cost twice the time.
+        m_painter->drawPolyline(polyline);
+        m_drawn.setLeft(std::min(m_drawn.left(), bounds.left()));
+        m_drawn.setTop(std::min(m_drawn.top(), bounds.top()));
+        m_drawn.setRight(std::max(m_drawn.right(), bounds.right()));
+        m_drawn.setBottom(std::max(m_drawn.bottom(), bounds.bottom()));
     }
 
     QPainter *m_painter;
@@ -207,7 +323,11 @@ private:
     const LiveSeriesData &m_data;
     bool m_round;
     QRectF m_visible;
-    QPolygonF m_line;
+    QPolygonF &m_line;
+    double m_lineLeft;
+    double m_lineRight;
+    double m_lineTop;
+    double m_lineBottom;
     Column m_column;
     QRectF m_drawn;
 };
@@ -249,7 +369,7 @@ LiveCurve::LiveCurve(const QString &title)
 {
 }
 
-void LiveCurve::follow(const QVector<double> *x, const QVector<double> *y)
+void LiveCurve::follow(const ColumnReader &x, const ColumnReader &y)
 {
     LiveSeriesData *data = liveData();
     data->bind(x, y);
@@ -271,26 +391,48 @@ LiveSeriesData *LiveCurve::liveData()
     return data;
 }
 
+const LiveSeriesData *LiveCurve::liveData() const
+{
+    return dynamic_cast<const LiveSeriesData *>(this->data());
+}
+
 void LiveCurve::drawSeries(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                            const QRectF &canvasRect, int from, int to) const
 {
-    const auto *data = dynamic_cast<const LiveSeriesData *>(this->data());
+    const LiveSeriesData *data = liveData();
     const bool wholeSeries = from == 0 && (to < 0 || to == int(dataSize()) - 1);
     if (!data || style() != QwtPlotCurve::Lines || !wholeSeries) {
         QwtPlotCurve::drawSeries(painter, xMap, yMap, canvasRect, from, to);
         return;
     }
-    if (data->count() < 2)
-        return;
-    const bool round = QwtPainter::roundingAlignment(painter);
     if (!layerFits(painter)) {
         painter->save();
         painter->setPen(pen());
-        ReducedPolyline(painter, xMap, yMap, canvasRect, round, *data).draw();
+        ReducedPolyline(painter, xMap, yMap, canvasRect, QwtPainter::roundingAlignment(painter),
+                        *data, m_line)
+            .draw();
         painter->restore();
         return;
     }
-    drawThroughLayer(painter, xMap, yMap, canvasRect, round, *data);
+    QRect changed;
+    updateLayer(xMap, yMap, canvasRect, true, &changed);
+    if (!m_layerDrawn.isEmpty())
+        painter->drawImage(m_layerDrawn.topLeft() + m_layerOrigin, m_layer, m_layerDrawn);
+}
+
+bool LiveCurve::drawNewSamples(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                               const QRectF &canvasRect, QRect *changed) const
+{
+    *changed = QRect();
+    return liveData() && style() == QwtPlotCurve::Lines
+           && updateLayer(xMap, yMap, canvasRect, false, changed);
+}
+
+void LiveCurve::drawLayer(QPainter *painter, const QRect &rect) const
+{
+    const QRect part = rect.translated(-m_layerOrigin) & m_layerDrawn;
+    if (!part.isEmpty())
+        painter->drawImage(part.topLeft() + m_layerOrigin, m_layer, part);
 }
 
 // Under a clip path (the canvas's rounded border), and even with no clip
@@ -298,10 +440,19 @@ void LiveCurve::drawSeries(QPainter *painter, const QwtScaleMap &xMap, const Qwt
 // ten times as much per line. The polyline goes into a layer clipped to a
 // plain rectangle instead, and the layer is copied through the painter's
 // clip in one image draw.
-void LiveCurve::drawThroughLayer(QPainter *painter, const QwtScaleMap &xMap,
-                                 const QwtScaleMap &yMap, const QRectF &canvasRect, bool round,
-                                 const LiveSeriesData &data) const
+bool LiveCurve::updateLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                            const QRectF &canvasRect, bool mayRedraw, QRect *changed) const
 {
+    const LiveSeriesData &data = *liveData();
+    const QRect area = canvasRect.adjusted(-1, -1, 1, 1).toAlignedRect();
+    if (m_layer.size() != area.size()) {
+        if (!mayRedraw)
+            return false;
+        m_layer = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        m_layerKey = LayerKey();
+    }
+
+    QPainter layerPainter(&m_layer);
     LayerKey key;
     key.data = &data;
     key.generation = data.generation();
@@ -310,42 +461,42 @@ void LiveCurve::drawThroughLayer(QPainter *painter, const QwtScaleMap &xMap,
     key.linear = !xMap.transformation() && !yMap.transformation();
     key.canvasRect = canvasRect;
     key.pen = pen();
-    key.round = round;
+    key.round = QwtPainter::roundingAlignment(&layerPainter);
 
-    const QRect area = canvasRect.adjusted(-1, -1, 1, 1).toAlignedRect();
-    const bool extend = key == m_layerKey && m_layer.size() == area.size()
+    const bool extend = key == m_layerKey && area.topLeft() == m_layerOrigin
                         && m_layerCount <= data.count()
                         && data.count() - m_layerCount <= MaxTailSamples;
     if (!extend) {
-        if (m_layer.size() != area.size())
-            m_layer = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        if (!mayRedraw)
+            return false;
         m_layer.fill(Qt::transparent);
         m_layerDrawn = QRect();
     }
 
-    QRectF drawn;
-    {
-        QPainter layerPainter(&m_layer);
-        layerPainter.setClipRect(m_layer.rect());
-        layerPainter.translate(-area.topLeft());
-        layerPainter.setPen(pen());
-        ReducedPolyline polyline(&layerPainter, xMap, yMap, canvasRect, round, data);
-        if (extend)
-            polyline.drawTail(std::max(0, m_layerCount - 1));
-        else
-            polyline.draw();
-        drawn = polyline.drawnRect();
-    }
+    layerPainter.setClipRect(m_layer.rect());
+    layerPainter.translate(-area.topLeft());
+    layerPainter.setPen(pen());
+    ReducedPolyline polyline(&layerPainter, xMap, yMap, canvasRect, key.round, data, m_line);
+    if (extend)
+        polyline.drawTail(std::max(0, m_layerCount - 1));
+    else
+        polyline.draw();
+    layerPainter.end();
+
+    const QRectF drawn = polyline.drawnRect();
     m_layerKey = key;
+    m_layerOrigin = area.topLeft();
     m_layerCount = data.count();
-    // One pixel beyond the points covers a cosmetic pen's square caps.
-    if (drawn.left() <= drawn.right())
-        m_layerDrawn |= QRect(QPoint(int(std::floor(drawn.left())) - 1,
-                                     int(std::floor(drawn.top())) - 1),
-                              QPoint(int(std::ceil(drawn.right())) + 1,
-                                     int(std::ceil(drawn.bottom())) + 1))
-                            .translated(-area.topLeft())
-                        & m_layer.rect();
-    if (!m_layerDrawn.isEmpty())
-        painter->drawImage(m_layerDrawn.topLeft() + area.topLeft(), m_layer, m_layerDrawn);
+    if (drawn.left() <= drawn.right()) {
+        // One pixel beyond the points covers a cosmetic pen's square caps.
+        const QRect touched = QRect(QPoint(int(std::floor(drawn.left())) - 1,
+                                           int(std::floor(drawn.top())) - 1),
+                                    QPoint(int(std::ceil(drawn.right())) + 1,
+                                           int(std::ceil(drawn.bottom())) + 1))
+                                  .translated(-area.topLeft())
+                              & m_layer.rect();
+        m_layerDrawn |= touched;
+        *changed = touched.translated(area.topLeft());
+    }
+    return true;
 }

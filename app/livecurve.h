@@ -1,17 +1,19 @@
 #ifndef LIVECURVE_H
 #define LIVECURVE_H
 
+#include "columnreader.h"
+
 #include <QImage>
 #include <QPen>
+#include <QPolygonF>
 #include <QRect>
 #include <QString>
-#include <QVector>
 
 #include <qwt_plot_curve.h>
 
 class LiveSeriesData;
 
-// A plot curve over the live measurement vectors. Handing the series over
+// A plot curve over the live measurement columns. Handing the series over
 // costs only the samples appended since the last tick, and drawing costs
 // about the canvas size, not the recording length: runs of samples that fall
 // into one pixel column are drawn as that column's vertical span, which
@@ -23,9 +25,18 @@ public:
     explicit LiveCurve(const QString &title);
 
     // Shows the pairs (x[i], y[i]) present now; no replot is requested.
-    void follow(const QVector<double> *x, const QVector<double> *y);
+    void follow(const ColumnReader &x, const ColumnReader &y);
     // Shows nothing until the next follow().
     void clearSamples();
+
+    // While the layer still shows this curve for these maps and this canvas,
+    // draws the samples appended since into it and returns true with the
+    // canvas pixels that changed in *changed (empty if none); returns false
+    // when only a full redraw can show them.
+    bool drawNewSamples(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                        const QRectF &canvasRect, QRect *changed) const;
+    // Copies the layer's pixels inside rect (canvas coordinates) over the painter.
+    void drawLayer(QPainter *painter, const QRect &rect) const;
 
 protected:
     void drawSeries(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
@@ -48,14 +59,18 @@ private:
     };
 
     LiveSeriesData *liveData();
-    void drawThroughLayer(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
-                          const QRectF &canvasRect, bool round, const LiveSeriesData &data) const;
+    const LiveSeriesData *liveData() const;
+    // Brings the layer up to date; a redraw from scratch only if mayRedraw.
+    bool updateLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect,
+                     bool mayRedraw, QRect *changed) const;
 
     // Device pixels of the canvas plus a one-pixel margin, kept between draws.
     mutable QImage m_layer;
+    mutable QPoint m_layerOrigin; // canvas coordinates of the layer's top left pixel
     mutable LayerKey m_layerKey;
     mutable int m_layerCount; // samples drawn into the layer
     mutable QRect m_layerDrawn; // layer pixels touched so far, layer coordinates
+    mutable QPolygonF m_line; // reused by every draw
 };
 
 #endif

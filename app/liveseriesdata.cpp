@@ -9,7 +9,7 @@ namespace {
 LiveSeriesData::Block emptyBlock()
 {
     const double inf = std::numeric_limits<double>::infinity();
-    return LiveSeriesData::Block{inf, -inf, inf, -inf, 0, QPointF(), QPointF()};
+    return LiveSeriesData::Block{inf, -inf, inf, -inf, 0};
 }
 
 // Unique across all instances, so a new series never passes for an old one.
@@ -31,14 +31,24 @@ void include(LiveSeriesData::Block &block, double x, double y, bool invalid)
     block.maxY = std::max(block.maxY, y);
 }
 
+void merge(LiveSeriesData::Block &into, const LiveSeriesData::Block &block)
+{
+    into.minX = std::min(into.minX, block.minX);
+    into.maxX = std::max(into.maxX, block.maxX);
+    into.minY = std::min(into.minY, block.minY);
+    into.maxY = std::max(into.maxY, block.maxY);
+    into.invalidCount += block.invalidCount;
+}
+
 }
 
 LiveSeriesData::LiveSeriesData()
-    : m_x(nullptr), m_y(nullptr), m_count(0), m_generation(nextGeneration()), m_total(emptyBlock())
+    : m_count(0), m_generation(nextGeneration()), m_xAscending(true),
+      m_lastX(-std::numeric_limits<double>::infinity()), m_total(emptyBlock())
 {
 }
 
-void LiveSeriesData::bind(const QVector<double> *x, const QVector<double> *y)
+void LiveSeriesData::bind(const ColumnReader &x, const ColumnReader &y)
 {
     if (follows(x, y))
         return;
@@ -47,16 +57,16 @@ void LiveSeriesData::bind(const QVector<double> *x, const QVector<double> *y)
     reset();
 }
 
-bool LiveSeriesData::follows(const QVector<double> *x, const QVector<double> *y) const
+bool LiveSeriesData::follows(const ColumnReader &x, const ColumnReader &y) const
 {
     return m_x == x && m_y == y;
 }
 
 void LiveSeriesData::sync()
 {
-    if (!m_x || !m_y)
+    if (m_x.isNull() || m_y.isNull())
         return;
-    const int available = std::min(m_x->size(), m_y->size());
+    const int available = std::min(m_x.size(), m_y.size());
     if (available < m_count)
         reset();
     for (int i = m_count; i < available; ++i)
@@ -73,6 +83,8 @@ void LiveSeriesData::reset()
 {
     m_count = 0;
     m_generation = nextGeneration();
+    m_xAscending = true;
+    m_lastX = -std::numeric_limits<double>::infinity();
     for (auto &level : m_levels)
         level.clear();
     m_total = emptyBlock();
@@ -80,20 +92,55 @@ void LiveSeriesData::reset()
 
 void LiveSeriesData::append(int index)
 {
-    const double x = m_x->at(index);
-    const double y = m_y->at(index);
+    const double x = m_x.at(index);
+    const double y = m_y.at(index);
     const bool invalid = std::isnan(x) || std::isnan(y);
+    if (!(x >= m_lastX)) // NaN too
+        m_xAscending = false;
+    else
+        m_lastX = x;
     for (int level = 1; level <= LevelCount; ++level) {
-        std::vector<Block> &blocks = m_levels[level - 1];
-        const size_t blockIndex = size_t(index) >> (level * BlockBits);
-        if (blockIndex == blocks.size()) {
+        ChunkedArray<Block, 10> &blocks = m_levels[level - 1];
+        const int blockIndex = index >> (level * BlockBits);
+        if (blockIndex == blocks.size())
             blocks.push_back(emptyBlock());
-            blocks.back().first = QPointF(x, y);
-        }
         include(blocks[blockIndex], x, y, invalid);
-        blocks[blockIndex].last = QPointF(x, y);
     }
     include(m_total, x, y, invalid);
+}
+
+LiveSeriesData::Block LiveSeriesData::summarize(int begin, int end) const
+{
+    Block summary = emptyBlock();
+    int i = begin;
+    while (i < end) {
+        // The largest whole block that starts here and ends in the range.
+        int level = 0;
+        while (level < LevelCount) {
+            const int span = 1 << ((level + 1) * BlockBits);
+            if ((i & (span - 1)) != 0 || i + span > end)
+                break;
+            ++level;
+        }
+        if (level == 0) {
+            const double x = m_x.at(i);
+            const double y = m_y.at(i);
+            include(summary, x, y, std::isnan(x) || std::isnan(y));
+            ++i;
+        } else {
+            merge(summary, m_levels[level - 1][i >> (level * BlockBits)]);
+            i += 1 << (level * BlockBits);
+        }
+    }
+    return summary;
+}
+
+size_t LiveSeriesData::allocatedBytes() const
+{
+    size_t bytes = 0;
+    for (const auto &level : m_levels)
+        bytes += level.allocatedBytes();
+    return bytes;
 }
 
 size_t LiveSeriesData::size() const
@@ -103,7 +150,7 @@ size_t LiveSeriesData::size() const
 
 QPointF LiveSeriesData::sample(size_t i) const
 {
-    return QPointF(m_x->at(int(i)), m_y->at(int(i)));
+    return QPointF(m_x.at(int(i)), m_y.at(int(i)));
 }
 
 QRectF LiveSeriesData::boundingRect() const

@@ -356,8 +356,8 @@ void TestLiveCurve::seriesBoundsAndGenerations()
     data.sync();
     QCOMPARE(data.generation(), first);
     QCOMPARE(data.boundingRect(), QRectF(0, -3, 10, 10));
-    QCOMPARE(data.block(1, 0).first, QPointF(0, 5));
-    QCOMPARE(data.block(1, 0).last, QPointF(10, 7));
+    QCOMPARE(data.block(1, 0).invalidCount, 1);
+    QCOMPARE(data.block(1, 0).maxY, 7.0);
 
     // Shrunk vectors are a new series.
     x.resize(1);

@@ -1,0 +1,134 @@
+#include "liveplotrefresher.h"
+
+#include "livecurve.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPixmap>
+
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_scale_map.h>
+
+#include <algorithm>
+
+bool LivePlotRefresher::Scene::operator==(const Scene &other) const
+{
+    if (contents != other.contents || items.size() != other.items.size())
+        return false;
+    for (int i = 0; i < items.size(); ++i)
+        if (!(items[i] == other.items[i]))
+            return false;
+    return std::equal(&maps[0][0], &maps[0][0] + 16, &other.maps[0][0]);
+}
+
+LivePlotRefresher::LivePlotRefresher(QwtPlot *plot)
+    : QObject(plot), m_plot(plot), m_paintedValid(false), m_lastReplotted(false)
+{
+    m_plot->canvas()->installEventFilter(this);
+}
+
+void LivePlotRefresher::refresh()
+{
+    m_lastReplotted = false;
+    if (!m_plot->autoReplot())
+        return;
+    // Autoscaled axes follow the new samples here; a changed scale replots.
+    m_plot->updateAxes();
+    if (drawNewSamples())
+        return;
+    m_plot->replot();
+    m_lastReplotted = true;
+}
+
+bool LivePlotRefresher::eventFilter(QObject *watched, QEvent *event)
+{
+    // A paint that finds no kept picture draws everything as the plot is now.
+    if (watched == m_plot->canvas() && event->type() == QEvent::Paint && !keptPictureValid()) {
+        m_painted = currentScene();
+        m_paintedValid = true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+LivePlotRefresher::Scene LivePlotRefresher::currentScene() const
+{
+    Scene scene;
+    for (const QwtPlotItem *item : m_plot->itemList())
+        scene.items.append(ItemState{item, item->z(), item->isVisible()});
+    for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) {
+        const QwtScaleMap map = m_plot->canvasMap(axis);
+        scene.maps[axis][0] = map.s1();
+        scene.maps[axis][1] = map.s2();
+        scene.maps[axis][2] = map.p1();
+        scene.maps[axis][3] = map.p2();
+    }
+    scene.contents = m_plot->canvas()->contentsRect();
+    return scene;
+}
+
+bool LivePlotRefresher::keptPictureValid() const
+{
+    const auto *canvas = qobject_cast<const QwtPlotCanvas *>(m_plot->canvas());
+    if (!canvas || !canvas->testPaintAttribute(QwtPlotCanvas::BackingStore))
+        return false;
+    const QPixmap *picture = canvas->backingStore();
+    return picture && !picture->isNull() && picture->devicePixelRatio() == 1.0
+           && picture->size() == canvas->size();
+}
+
+bool LivePlotRefresher::drawNewSamples()
+{
+    if (!m_paintedValid || !keptPictureValid() || !(currentScene() == m_painted))
+        return false;
+    auto *canvas = qobject_cast<QwtPlotCanvas *>(m_plot->canvas());
+
+    // Items are listed in drawing order; only live curves may lie on top.
+    QVarLengthArray<const LiveCurve *, 8> curves;
+    for (const QwtPlotItem *item : m_plot->itemList()) {
+        if (!item->isVisible())
+            continue;
+        if (const auto *curve = dynamic_cast<const LiveCurve *>(item))
+            curves.append(curve);
+        else if (!curves.isEmpty())
+            return false;
+    }
+    const QRect contents = canvas->contentsRect();
+    QRect changed;
+    for (const LiveCurve *curve : curves) {
+        QRect part;
+        if (!curve->drawNewSamples(m_plot->canvasMap(curve->xAxis()),
+                                   m_plot->canvasMap(curve->yAxis()), QRectF(contents), &part))
+            return false;
+        changed |= part;
+    }
+    changed &= contents;
+    if (changed.isEmpty())
+        return true;
+
+    // The rounded border is drawn over the curves at the corners; there the
+    // kept picture cannot be patched, so a full paint draws it.
+    const int corner = int(canvas->borderRadius()) + canvas->frameWidth() + 1;
+    const QRect inner = canvas->rect().adjusted(corner, 0, -corner, 0);
+    const QRect innerTall = canvas->rect().adjusted(0, corner, 0, -corner);
+    if (corner > canvas->frameWidth() + 1 && !inner.contains(changed) && !innerTall.contains(changed)) {
+        const QRect corners[] = {
+            QRect(0, 0, corner, corner),
+            QRect(canvas->width() - corner, 0, corner, corner),
+            QRect(0, canvas->height() - corner, corner, corner),
+            QRect(canvas->width() - corner, canvas->height() - corner, corner, corner)};
+        for (const QRect &square : corners)
+            if (square.intersects(changed))
+                return false;
+    }
+
+    // Every curve's layer again in drawing order, so the new pixels keep the
+    // curves' stacking.
+    QPainter painter(const_cast<QPixmap *>(canvas->backingStore()));
+    painter.setClipRect(changed);
+    for (const LiveCurve *curve : curves)
+        curve->drawLayer(&painter, changed);
+    painter.end();
+    canvas->update(changed);
+    return true;
+}

@@ -1,0 +1,63 @@
+#ifndef LIVEPLOTREFRESHER_H
+#define LIVEPLOTREFRESHER_H
+
+#include <QObject>
+#include <QRect>
+#include <QVarLengthArray>
+
+class QwtPlot;
+class QwtPlotItem;
+
+// Brings the plot up to date after its live curves received new samples,
+// as the plot's automatic replot would, but cheaply while nothing else
+// changed: as long as the scales, the canvas and the items are those of the
+// last full paint, only the curves' new samples are drawn onto the canvas's
+// kept picture and just that rectangle is repainted, with no relayout of
+// axes, grid or legend. Anything else gets a full replot.
+class LivePlotRefresher : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LivePlotRefresher(QwtPlot *plot);
+
+    // Nothing happens while the plot's automatic replot is off.
+    void refresh();
+    // Whether the last refresh() had to replot the whole plot.
+    bool lastRefreshReplotted() const { return m_lastReplotted; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct ItemState
+    {
+        const QwtPlotItem *item;
+        double z;
+        bool visible;
+        bool operator==(const ItemState &other) const
+        {
+            return item == other.item && z == other.z && visible == other.visible;
+        }
+    };
+
+    // What a full paint of the canvas depends on, besides the items' own looks.
+    struct Scene
+    {
+        QVarLengthArray<ItemState, 16> items;
+        double maps[4][4];
+        QRect contents;
+        bool operator==(const Scene &other) const;
+    };
+
+    Scene currentScene() const;
+    bool keptPictureValid() const;
+    bool drawNewSamples();
+
+    QwtPlot *m_plot;
+    Scene m_painted;
+    bool m_paintedValid;
+    bool m_lastReplotted;
+};
+
+#endif

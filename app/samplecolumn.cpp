@@ -1,0 +1,32 @@
+#include "samplecolumn.h"
+
+#include "columncompare.h"
+
+#include <cstring>
+
+SampleColumn::SampleColumn(std::initializer_list<double> values)
+{
+    for (double value : values)
+        append(value);
+}
+
+void SampleColumn::append(const double *values, int n)
+{
+    while (n > 0) {
+        int granted = 0;
+        double *space = m_values.appendSpace(n, &granted);
+        std::memcpy(space, values, size_t(granted) * sizeof(double));
+        values += granted;
+        n -= granted;
+    }
+}
+
+QVector<double> SampleColumn::toVector() const
+{
+    return ColumnCompare::toVector(*this);
+}
+
+bool SampleColumn::operator==(const QVector<double> &values) const
+{
+    return ColumnCompare::equal(*this, values);
+}
