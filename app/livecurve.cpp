@@ -106,18 +106,36 @@ private:
             return lo;
         };
         const int begin = std::max(0, lowerBound(left) - 1);
-        const int end = std::min(n, lowerBound(std::nextafter(right, HUGE_VAL)) + 1);
+        const int end = std::min(n, lowerBound(right + 1) + 1);
+        // Neighbouring columns hold about as many samples: the search starts
+        // where the last column's length points, so it reads only samples
+        // near the boundary (a few cache lines, not a bisection over the
+        // whole recording).
+        int guess = 1;
         int a = begin;
         while (a < end) {
             const double k = key(a);
-            // Gallop, then bisect, to the first sample of the next column.
-            int lo = a;
-            int hi = a + 1;
-            int step = 1;
-            while (hi < end && key(hi) <= k) {
-                lo = hi;
-                step *= 2;
-                hi = std::min(end, a + step);
+            int lo = a; // key(lo) == k
+            int hi; // end, or key(hi) > k
+            const int probe = std::min(end - 1, a + guess);
+            if (probe > a && key(probe) <= k) {
+                lo = probe;
+                int step = std::max(1, guess / 8);
+                hi = std::min(end, lo + step);
+                while (hi < end && key(hi) <= k) {
+                    lo = hi;
+                    step *= 2;
+                    hi = std::min(end, lo + step);
+                }
+            } else {
+                hi = probe > a ? probe : a + 1;
+                int step = std::max(1, guess / 8);
+                // Back from the probe towards a until a sample of this column.
+                while (hi - step > lo && key(hi - step) > k) {
+                    hi -= step;
+                    step *= 2;
+                }
+                lo = std::max(lo, hi - step);
             }
             while (hi - lo > 1) {
                 const int mid = lo + (hi - lo) / 2;
@@ -127,6 +145,7 @@ private:
                     hi = mid;
             }
             columnRun(a, hi);
+            guess = std::max(1, hi - a);
             a = hi;
         }
     }

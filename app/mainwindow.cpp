@@ -7,6 +7,7 @@
 #include "force_kalibration.h"
 #include "lcdreadout.h"
 #include "livecurve.h"
+#include "liveplotrefresher.h"
 #include "sample.h"
 #include "savefiledialog.h"
 #include "sensor_test.h"
@@ -46,10 +47,12 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent),
       ads_object(nullptr), settings_object(nullptr), exporter(nullptr), plot(nullptr),
       force_curve(nullptr), force_ext_curve(nullptr), stretch_curve(nullptr), grid(nullptr),
-      picker(nullptr), sample_time(0), timer(nullptr), forcekalib_opened(false),
+      picker(nullptr), time(TickSeconds), tension(&force), sample_time(0), timer(nullptr),
+      forcekalib_opened(false),
       sensortest_opened(false), graph_running(false), extsensor(false), extforce_on(false),
       timeonx(false), jannitys(false), stretchincluded(false), maxforce(0),
-      cross_section(0), ui(new Ui::MainWindow), m_linkStatus(nullptr)
+      cross_section(0), ui(new Ui::MainWindow), m_linkStatus(nullptr),
+      m_plotRefresher(nullptr)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Tensimo"));
@@ -139,14 +142,14 @@ void MainWindow::drawgraph()
         appendRow(sample);
 
     const bool readExternal = extsensor || extforce_on;
-    const QVector<double> *forceY = jannitys ? &tension : &force;
-    const QVector<double> *x = timeonx ? &time : &stretch;
+    const ColumnReader forceY = jannitys ? ColumnReader(&tension) : ColumnReader(&force);
+    const ColumnReader x = timeonx ? ColumnReader(&time) : ColumnReader(&stretch);
     force_curve->follow(x, forceY);
     if (readExternal)
         force_ext_curve->follow(x, &force_ext);
     if (timeonx && stretchincluded)
         stretch_curve->follow(&time, &stretch);
-    plot->autoRefresh();
+    m_plotRefresher->refresh();
 
     if (ui->cB_autozoom->isChecked()) {
         plot->setAxisAutoScale(QwtPlot::yLeft, true);
@@ -165,7 +168,7 @@ void MainWindow::appendRow(const Sample &sample)
     if (sample.force.ok())
         showForceReadings(currentForce);
     force.append(currentForce);
-    tension.append(hasCrossSection() ? currentForce / cross_section : missing);
+    tension.appendRow(hasCrossSection() ? cross_section : 0);
 
     const double currentStretch =
         sample.stretch.ok() ? ads_object->stretchFromRaw(sample.stretch.raw) : missing;
@@ -173,9 +176,8 @@ void MainWindow::appendRow(const Sample &sample)
     if (sample.stretch.ok())
         LcdReadout::show(ui->lcd_current_stretch, currentStretch, LcdReadout::MillimetreDecimals);
 
-    const int row = time.size();
-    time.append(sample_time);
-    sample_time = (row + 1) * TickSeconds;
+    time.appendRow();
+    sample_time = time.next();
 
     force_ext.append(sample.forceExt.ok() ? ads_object->forceExtFromRaw(sample.forceExt.raw) : missing);
 }
@@ -291,8 +293,9 @@ void MainWindow::export_graph()
 
 void MainWindow::export_data()
 {
-    exporter->ExporttoFile2(force, force_ext, stretch, time, tension, maxforce, extsensor,
-                            timeonx, stretchincluded, jannitys);
+    exporter->ExporttoFile2(force.toVector(), force_ext.toVector(), stretch.toVector(),
+                            time.toVector(), tension.toVector(), maxforce, extsensor, timeonx,
+                            stretchincluded, jannitys);
 }
 
 void MainWindow::startsensortesttimer(bool tick)
@@ -357,6 +360,8 @@ void MainWindow::initQwt()
     picker->setStateMachine(new QwtPickerClickPointMachine);
     picker->setRubberBandPen(QPen(Qt::red));
     picker->setTrackerPen(QPen(Qt::green));
+
+    m_plotRefresher = new LivePlotRefresher(plot);
 }
 
 void MainWindow::updateGradient()

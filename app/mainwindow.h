@@ -5,6 +5,10 @@
 #include <QString>
 #include <QVector>
 
+#include "samplecolumn.h"
+#include "tensioncolumn.h"
+#include "ticktimecolumn.h"
+
 class ads;
 class settings;
 class dataexport;
@@ -12,6 +16,7 @@ class QwtPlot;
 class QwtPlotGrid;
 class QwtPlotPicker;
 class LiveCurve;
+class LivePlotRefresher;
 class QLabel;
 class QTimer;
 struct Sample;
@@ -40,12 +45,13 @@ public:
     LiveCurve *stretch_curve;
     QwtPlotGrid *grid;
     QwtPlotPicker *picker;
-    QVector<double> force;     // N
-    QVector<double> stretch;   // mm
     // One entry per 20 ms slot; NaN where a value was not read in its slot.
-    QVector<double> force_ext; // N, NaN while the external sensor is not read
-    QVector<double> time;      // s: row k was read in slot k, at k × 0.02
-    QVector<double> tension;   // MPa; NaN while no diameter has been accepted
+    // Read like QVector<double>; time and tension are computed from the row.
+    SampleColumn force;     // N
+    SampleColumn stretch;   // mm
+    SampleColumn force_ext; // N, NaN while the external sensor is not read
+    TickTimeColumn time;    // s: row k was read in slot k, at k × 0.02
+    TensionColumn tension;  // MPa, the row's force / its area; NaN while no diameter has been accepted
     double sample_time;
     QTimer *timer;
     bool forcekalib_opened;
@@ -93,6 +99,8 @@ private:
 
     Ui::MainWindow *ui;
     QLabel *m_linkStatus;
+    // Draws a tick's new samples without a replot while the scales stay.
+    LivePlotRefresher *m_plotRefresher;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "columncompare.h"
 
+#include <algorithm>
 #include <cstring>
 
 SampleColumn::SampleColumn(std::initializer_list<double> values)
@@ -19,6 +20,14 @@ void SampleColumn::append(const double *values, int n)
         values += granted;
         n -= granted;
     }
+}
+
+int SampleColumn::indexOf(double value, int from) const
+{
+    for (int i = std::max(0, from); i < size(); ++i)
+        if (at(i) == value)
+            return i;
+    return -1;
 }
 
 QVector<double> SampleColumn::toVector() const

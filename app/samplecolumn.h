@@ -25,9 +25,13 @@ public:
     bool isEmpty() const { return m_values.empty(); }
     double at(int i) const { return m_values[i]; }
     double operator[](int i) const { return m_values[i]; }
+    double first() const { return at(0); }
     double last() const { return m_values[m_values.size() - 1]; }
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }
+
+    int indexOf(double value, int from = 0) const;
+    bool contains(double value) const { return indexOf(value) >= 0; }
 
     void append(double value) { m_values.push_back(value); }
     // Many rows at once (a recording loaded from elsewhere).

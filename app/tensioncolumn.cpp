@@ -18,7 +18,7 @@ double TensionColumn::at(int i) const
     return m_force->at(i) / run->crossSection;
 }
 
-void TensionColumn::append(double crossSection, int rows)
+void TensionColumn::appendRows(double crossSection, int rows)
 {
     if (rows <= 0)
         return;

@@ -25,13 +25,17 @@ public:
     bool isEmpty() const { return m_size == 0; }
     double at(int i) const;
     double operator[](int i) const { return at(i); }
+    double first() const { return at(0); }
     double last() const { return at(m_size - 1); }
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, m_size); }
 
-    // Adds rows taken with this cross-section (mm²); none above zero means
-    // no area was known.
-    void append(double crossSection, int rows = 1);
+    // Adds rows taken with this cross-section (mm²); an area not above zero
+    // means none was known.
+    void appendRow(double crossSection) { appendRows(crossSection, 1); }
+    void appendRows(double crossSection, int rows);
+    // A tension cannot be stored: it follows from the row's force.
+    void append(double) = delete;
     void clear();
 
     QVector<double> toVector() const;

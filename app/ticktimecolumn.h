@@ -19,6 +19,7 @@ public:
     bool isEmpty() const { return m_size == 0; }
     double at(int i) const { return i * m_period; }
     double operator[](int i) const { return at(i); }
+    double first() const { return at(0); }
     double last() const { return at(m_size - 1); }
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, m_size); }
@@ -26,7 +27,10 @@ public:
     double next() const { return at(m_size); }
     double period() const { return m_period; }
 
-    void append(int rows = 1) { m_size += rows; }
+    void appendRow() { ++m_size; }
+    void appendRows(int rows) { m_size += rows > 0 ? rows : 0; }
+    // A time cannot be stored: it follows from the row.
+    void append(double) = delete;
     void clear() { m_size = 0; }
 
     QVector<double> toVector() const;

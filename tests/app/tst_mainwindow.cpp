@@ -454,15 +454,15 @@ void TestMainWindow::clearAnsweredNoKeepsEverything()
 {
     pin(Bench::ForceSymbol, 40);
     recordRows(2);
-    const QVector<double> force = m_window->force;
-    const QVector<double> time = m_window->time;
+    const QVector<double> force = m_window->force.toVector();
+    const QVector<double> time = m_window->time.toVector();
     const double sampleTime = m_window->sample_time;
     QStringList asked;
     m_answerer->enqueue(ModalAnswerer::recordAndPress(&asked, QMessageBox::No));
     m_window->findChild<QPushButton *>("pB_clearData")->click();
     QCOMPARE(asked, QStringList("Clear data?: Do you really want to clear all data?"));
-    QCOMPARE(m_window->force, force);
-    QCOMPARE(m_window->time, time);
+    QCOMPARE(m_window->force.toVector(), force);
+    QCOMPARE(m_window->time.toVector(), time);
     QCOMPARE(m_window->maxforce, 40.0);
     QCOMPARE(m_window->sample_time, sampleTime);
     QCOMPARE(sampleTime, 0.02 * time.size());
