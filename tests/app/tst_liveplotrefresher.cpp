@@ -1,0 +1,314 @@
+// LivePlotRefresher on a plot set up like the window's: new rows drawn onto
+// the kept canvas picture must give exactly the picture of a full replot,
+// and anything but new rows must replot.
+
+#include "livecurve.h"
+#include "liveplotrefresher.h"
+#include "samplecolumn.h"
+#include "ticktimecolumn.h"
+
+#include <QImage>
+#include <QtTest>
+
+#include <qwt_legend.h>
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_grid.h>
+#include <qwt_plot_marker.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+enum class Shape { Rising, NaNGaps, BackAndForth };
+enum class View { Autoscaled, PannedAway, ZoomedIn };
+
+struct Recording
+{
+    SampleColumn force;
+    SampleColumn forceExt;
+    SampleColumn stretch;
+    TickTimeColumn time{0.02};
+    Shape shape = Shape::Rising;
+
+    void addRows(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            const int row = time.size();
+            const double phase = std::fmod(row, 4000.0) / 4000.0;
+            double s = shape == Shape::BackAndForth ? (phase < 0.5 ? phase : 1 - phase) * 20
+                                                    : 5 + 4 * std::sin(row * 0.002);
+            double f = 800 + 600 * std::sin(row * 0.0031) + 40 * std::sin(row * 1.7);
+            if (shape == Shape::NaNGaps && row % 300 < 20)
+                f = s = NaN;
+            force.append(f);
+            forceExt.append(row % 500 < 250 ? f * 0.9 : NaN);
+            stretch.append(s);
+            time.appendRow();
+        }
+    }
+};
+
+// The window's plot: size, autoscale, grid, legend, rounded light-blue frame.
+class TestPlot
+{
+public:
+    TestPlot(Recording &recording, bool timeOnX) : m_recording(recording), m_timeOnX(timeOnX)
+    {
+        plot.reset(new QwtPlot);
+        plot->setFixedSize(800, 680);
+        for (int axis : {QwtPlot::yLeft, QwtPlot::xBottom, QwtPlot::yRight})
+            plot->setAxisAutoScale(axis, true);
+        plot->enableAxis(QwtPlot::yRight, timeOnX);
+        plot->setAutoReplot(true);
+        force = addCurve("Force", Qt::blue, QwtPlot::yLeft);
+        forceExt = addCurve("ForceExt", Qt::red, QwtPlot::yLeft);
+        stretch = addCurve("Stretch", Qt::darkGreen, QwtPlot::yRight);
+        auto *grid = new QwtPlotGrid;
+        grid->setPen(QPen(Qt::black, 0, Qt::DotLine));
+        grid->attach(plot.get());
+        force->attach(plot.get());
+        forceExt->attach(plot.get());
+        if (timeOnX)
+            stretch->attach(plot.get());
+        plot->insertLegend(new QwtLegend, QwtPlot::RightLegend);
+        canvas()->setLineWidth(1);
+        canvas()->setFrameStyle(QFrame::Box | QFrame::Plain);
+        canvas()->setBorderRadius(15);
+        QPalette palette(Qt::white);
+        palette.setColor(QPalette::WindowText, QColor(133, 190, 232));
+        canvas()->setPalette(palette);
+        refresher.reset(new LivePlotRefresher(plot.get()));
+        plot->show();
+    }
+
+    QwtPlotCanvas *canvas() const { return qobject_cast<QwtPlotCanvas *>(plot->canvas()); }
+
+    // What a tick does: the curves follow the columns, then the refresh.
+    void tick()
+    {
+        const ColumnReader x = m_timeOnX ? ColumnReader(&m_recording.time)
+                                         : ColumnReader(&m_recording.stretch);
+        force->follow(x, &m_recording.force);
+        forceExt->follow(x, &m_recording.forceExt);
+        if (m_timeOnX)
+            stretch->follow(&m_recording.time, &m_recording.stretch);
+        refresher->refresh();
+        QCoreApplication::processEvents();
+    }
+
+    // The inside of the canvas's kept picture, which every repaint of the
+    // canvas shows. (Qwt's own frame is left out: its antialiased corner
+    // pixels darken a little with each full paint.)
+    QImage shown() const
+    {
+        const QPixmap *picture = canvas()->backingStore();
+        return picture ? picture->toImage().copy(canvas()->contentsRect()) : QImage();
+    }
+
+    QImage replotted() const
+    {
+        plot->replot();
+        plot->canvas()->repaint();
+        return shown();
+    }
+
+    std::unique_ptr<QwtPlot> plot;
+    std::unique_ptr<LivePlotRefresher> refresher;
+    LiveCurve *force;
+    LiveCurve *forceExt;
+    LiveCurve *stretch;
+
+private:
+    LiveCurve *addCurve(const char *title, Qt::GlobalColor colour, int yAxis)
+    {
+        auto *curve = new LiveCurve(title);
+        curve->setAxes(QwtPlot::xBottom, yAxis);
+        curve->setPen(QPen(colour, 0));
+        return curve;
+    }
+
+    Recording &m_recording;
+    bool m_timeOnX;
+};
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++differing;
+                if (qEnvironmentVariableIsSet("SHOW_DIFF"))
+                    qWarning("diff at %d,%d: %08x vs %08x", x, y, a.pixel(x, y), b.pixel(x, y));
+            }
+    return differing;
+}
+
+}
+
+Q_DECLARE_METATYPE(Shape)
+Q_DECLARE_METATYPE(View)
+
+class TestLivePlotRefresher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newRowsWithoutReplot_data();
+    void newRowsWithoutReplot();
+    void otherChangesReplot();
+    void nothingWhileAutoReplotIsOff();
+};
+
+void TestLivePlotRefresher::newRowsWithoutReplot_data()
+{
+    QTest::addColumn<Shape>("shape");
+    QTest::addColumn<bool>("timeOnX");
+    QTest::addColumn<View>("view");
+
+    QTest::newRow("time on x, autoscaled") << Shape::Rising << true << View::Autoscaled;
+    QTest::newRow("time on x, missing rows") << Shape::NaNGaps << true << View::Autoscaled;
+    QTest::newRow("time on x, new rows beyond the panned view")
+        << Shape::Rising << true << View::PannedAway;
+    QTest::newRow("stretch on x, back and forth, zoomed in")
+        << Shape::BackAndForth << false << View::ZoomedIn;
+    QTest::newRow("stretch on x, autoscaled") << Shape::BackAndForth << false << View::Autoscaled;
+}
+
+void TestLivePlotRefresher::newRowsWithoutReplot()
+{
+    QFETCH(Shape, shape);
+    QFETCH(bool, timeOnX);
+    QFETCH(View, view);
+
+    Recording recording;
+    recording.shape = shape;
+    // 580 s: the next minute of rows stays inside the autoscaled 0..600 s.
+    recording.addRows(29000);
+    TestPlot plot(recording, timeOnX);
+    QVERIFY(QTest::qWaitForWindowExposed(plot.plot.get()));
+    if (view == View::PannedAway)
+        plot.plot->setAxisScale(QwtPlot::xBottom, 100, 400);
+    if (view == View::ZoomedIn) {
+        plot.plot->setAxisScale(QwtPlot::xBottom, 4, 8);
+        plot.plot->setAxisScale(QwtPlot::yLeft, 300, 1200);
+    }
+    // The first tick takes in everything and replots.
+    plot.tick();
+    QVERIFY(plot.refresher->lastRefreshReplotted());
+
+    // A value range the autoscale already covers, so the scales stay.
+    int replots = 0;
+    for (int t = 0; t < 60; ++t) {
+        recording.addRows(t % 10 == 9 ? 7 : 1); // now and then a late tick with several rows
+        plot.tick();
+        replots += plot.refresher->lastRefreshReplotted();
+        if (t % 20 == 19) {
+            const QImage incremental = plot.shown();
+            QCOMPARE(differingPixels(incremental, plot.replotted()), 0);
+        }
+    }
+    QCOMPARE(replots, 0);
+}
+
+void TestLivePlotRefresher::otherChangesReplot()
+{
+    Recording recording;
+    recording.addRows(20000);
+    TestPlot plot(recording, true);
+    QVERIFY(QTest::qWaitForWindowExposed(plot.plot.get()));
+    plot.tick();
+    plot.tick();
+    QVERIFY(!plot.refresher->lastRefreshReplotted());
+
+    struct Change
+    {
+        const char *what;
+        std::function<void()> apply;
+    };
+    const QVector<Change> changes = {
+        {"a force far above the autoscaled range",
+         [&] {
+             recording.addRows(1);
+             recording.force.append(1e5);
+             recording.forceExt.append(NaN);
+             recording.stretch.append(5);
+             recording.time.appendRow();
+         }},
+        {"a curve detached while the automatic replot was off",
+         [&] {
+             plot.plot->setAutoReplot(false);
+             plot.stretch->detach();
+             plot.plot->setAutoReplot(true);
+             recording.addRows(1);
+         }},
+        {"a new pen while the automatic replot was off",
+         [&] {
+             plot.plot->setAutoReplot(false);
+             plot.force->setPen(QPen(Qt::magenta, 0));
+             plot.plot->setAutoReplot(true);
+             recording.addRows(1);
+         }},
+    };
+    for (const Change &change : changes) {
+        change.apply();
+        plot.tick();
+        QVERIFY2(plot.refresher->lastRefreshReplotted(), change.what);
+        const QImage shown = plot.shown();
+        QVERIFY2(differingPixels(shown, plot.replotted()) == 0, change.what);
+        // And the next rows are new rows only again.
+        recording.addRows(1);
+        plot.tick();
+        QVERIFY2(!plot.refresher->lastRefreshReplotted(), change.what);
+    }
+
+    // An item drawn over the curves (a marker) cannot be patched around:
+    // every tick replots while it is there, and the picture stays right.
+    plot.plot->setAutoReplot(false);
+    auto *marker = new QwtPlotMarker;
+    marker->setLineStyle(QwtPlotMarker::Cross);
+    marker->setValue(recording.time.last() - 50, 800);
+    marker->attach(plot.plot.get());
+    plot.plot->setAutoReplot(true);
+    for (int t = 0; t < 3; ++t) {
+        recording.addRows(1);
+        plot.tick();
+        QVERIFY(plot.refresher->lastRefreshReplotted());
+    }
+    const QImage shown = plot.shown();
+    QCOMPARE(differingPixels(shown, plot.replotted()), 0);
+    delete marker;
+    recording.addRows(1);
+    plot.tick();
+    QVERIFY(plot.refresher->lastRefreshReplotted());
+    recording.addRows(1);
+    plot.tick();
+    QVERIFY(!plot.refresher->lastRefreshReplotted());
+}
+
+void TestLivePlotRefresher::nothingWhileAutoReplotIsOff()
+{
+    Recording recording;
+    recording.addRows(5000);
+    TestPlot plot(recording, true);
+    QVERIFY(QTest::qWaitForWindowExposed(plot.plot.get()));
+    plot.tick();
+    const QImage before = plot.shown();
+    plot.plot->setAutoReplot(false);
+    recording.addRows(3000);
+    plot.tick();
+    QVERIFY(!plot.refresher->lastRefreshReplotted());
+    QCOMPARE(differingPixels(plot.shown(), before), 0);
+    // The curves have the rows all the same.
+    QCOMPARE(plot.force->dataSize(), size_t(8000));
+}
+
+QTEST_MAIN(TestLivePlotRefresher)
+#include "tst_liveplotrefresher.moc"
