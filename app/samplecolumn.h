@@ -28,6 +28,8 @@ public:
     double first() const { return at(0); }
     double last() const { return m_values[m_values.size() - 1]; }
     const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
     const_iterator end() const { return const_iterator(this, size()); }
 
     int indexOf(double value, int from = 0) const;

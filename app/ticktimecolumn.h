@@ -22,6 +22,8 @@ public:
     double first() const { return at(0); }
     double last() const { return at(m_size - 1); }
     const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
     const_iterator end() const { return const_iterator(this, m_size); }
     // The time the next row will get.
     double next() const { return at(m_size); }

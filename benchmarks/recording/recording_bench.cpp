@@ -72,9 +72,6 @@ struct Figures
 void prefill(MainWindow &window, int rows)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (QVector<double> *series :
-         {&window.force, &window.stretch, &window.force_ext, &window.time, &window.tension})
-        series->reserve(rows + 200000);
     for (int i = 0; i < rows; ++i) {
         const double cycle = std::fmod(i * 0.02, 600.0);
         const double stretch = cycle * 0.05;
@@ -82,9 +79,9 @@ void prefill(MainWindow &window, int rows)
                             + std::sin(i * 0.7));
         window.stretch.append(stretch);
         window.force_ext.append(nan);
-        window.time.append(i * 0.02);
-        window.tension.append(nan);
     }
+    window.time.appendRows(rows);
+    window.tension.appendRows(0, rows); // no area: NaN
     window.sample_time = rows * 0.02;
     // Drawn as the recording would be, so that the idle run carries the same load.
     window.force_curve->follow(&window.stretch, &window.force);
