@@ -9,6 +9,10 @@ packages=(build-essential cmake pkg-config qtbase5-dev libqwt-qt5-dev fonts-deja
 if [ "${1:-}" = test ]; then
   packages+=(postgresql-15)
 fi
+if [ "${1:-}" = test ]; then
+  # The installation test builds the .deb: dpkg-shlibdeps needs both.
+  packages+=(dpkg-dev file)
+fi
 if [ "${1:-}" = run ]; then
   # Lets the program run without a desktop session.
   packages+=(xvfb xauth)

@@ -1,0 +1,252 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run run(const QString &program, const QStringList &arguments,
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+        int timeoutMs = 120000)
+{
+    Run result;
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("did not finish: ") + program;
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+}
+
+// The installed layout, from a staging directory: what `cmake --install`
+// puts where, the launcher's per-user working directory, and the .deb.
+class InstallTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void filesInStandardPlaces_data();
+    void filesInStandardPlaces();
+    void nothingBesides();
+    void desktopEntry();
+    void launcherSeedsFreshDataDir_data();
+    void launcherSeedsFreshDataDir();
+    void launcherKeepsExistingFiles();
+    void stagedProgramsRun_data();
+    void stagedProgramsRun();
+    void debianPackage();
+
+private:
+    QString staged(const QString &path) const { return m_stage.path() + QStringLiteral("/usr/") + path; }
+    // The launcher's environment: no display needed for --version.
+    QProcessEnvironment launcherEnvironment(const QString &home, const QString &dataHome) const;
+
+    QTemporaryDir m_stage;
+};
+
+void InstallTest::initTestCase()
+{
+    QVERIFY(m_stage.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DESTDIR", m_stage.path());
+    const Run install = run(QStringLiteral(CMAKE_PROGRAM),
+                            {"--install", QStringLiteral(BUILD_DIR), "--prefix", "/usr"}, environment);
+    QVERIFY2(install.exitCode == 0, qPrintable(install.out + install.err));
+}
+
+void InstallTest::filesInStandardPlaces_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("executable");
+    for (const char *program : {"tensimo", "tensimo-launch", "tensimo-setpassword", "tensimo-benchsim"})
+        QTest::addRow("bin/%s", program) << QStringLiteral("bin/") + program << true;
+    QTest::newRow("desktop entry") << "share/applications/tensimo.desktop" << false;
+    QTest::newRow("icon") << "share/icons/hicolor/128x128/apps/tensimo.png" << false;
+    for (const char *sample : {"work/settings.ini", "work/installation.ini", "work/logo2.jpg", "logo.png"})
+        QTest::addRow("sample %s", sample) << QStringLiteral("share/tensimo/runtime/") + sample << false;
+}
+
+void InstallTest::filesInStandardPlaces()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, executable);
+    const QFileInfo info(staged(path));
+    QVERIFY2(info.isFile(), qPrintable(info.filePath()));
+    QCOMPARE(info.isExecutable(), executable);
+    QVERIFY(info.size() > 0);
+    if (path.startsWith("share/tensimo/runtime/"))
+        QCOMPARE(contents(info.filePath()),
+                 contents(QStringLiteral(SOURCE_DIR "/runtime/") + path.mid(int(strlen("share/tensimo/runtime/")))));
+}
+
+void InstallTest::nothingBesides()
+{
+    // No test programs, libraries, headers or a shipped password.
+    QDirIterator it(m_stage.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QFileInfo(path).fileName();
+        QVERIFY2(!name.startsWith("tst_") && !name.endsWith(".a") && !name.endsWith(".h")
+                     && name != "passwords.ini",
+                 qPrintable(path));
+    }
+    QCOMPARE(QDir(staged("share/icons/hicolor")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList{"128x128"});
+}
+
+void InstallTest::desktopEntry()
+{
+    QSettings entry(staged("share/applications/tensimo.desktop"), QSettings::IniFormat);
+    entry.beginGroup("Desktop Entry");
+    QCOMPARE(entry.value("Type").toString(), QString("Application"));
+    QCOMPARE(entry.value("Name").toString(), QString("Tensimo"));
+    // Started through the launcher, so it runs in the per-user folder.
+    QCOMPARE(entry.value("Exec").toString(), QString("tensimo-launch"));
+    QCOMPARE(entry.value("Icon").toString(), QString("tensimo"));
+    QCOMPARE(entry.value("Terminal").toString(), QString("false"));
+    QVERIFY(entry.value("Categories").toString().contains("Science"));
+}
+
+QProcessEnvironment InstallTest::launcherEnvironment(const QString &home, const QString &dataHome) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home);
+    if (dataHome.isNull())
+        environment.remove("XDG_DATA_HOME");
+    else
+        environment.insert("XDG_DATA_HOME", dataHome);
+    return environment;
+}
+
+void InstallTest::launcherSeedsFreshDataDir_data()
+{
+    QTest::addColumn<QString>("dataHome"); // null: unset; "@" stands for the test folder
+    QTest::addColumn<QString>("expected"); // relative to the test folder
+    QTest::newRow("XDG_DATA_HOME") << "@/data" << "data/tensimo";
+    QTest::newRow("unset: ~/.local/share") << QString() << "home/.local/share/tensimo";
+    QTest::newRow("empty: ~/.local/share") << "" << "home/.local/share/tensimo";
+    QTest::newRow("relative: ignored") << "data" << "home/.local/share/tensimo";
+}
+
+void InstallTest::launcherSeedsFreshDataDir()
+{
+    QFETCH(QString, dataHome);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("home"));
+    dataHome.replace('@', dir.path());
+    const Run launched = run(staged("bin/tensimo-launch"), {"--version"},
+                             launcherEnvironment(dir.filePath("home"), dataHome));
+    QCOMPARE(launched.exitCode, 0);
+    QCOMPARE(launched.out, QString("tensimo 0.0.6\n"));
+
+    const QString base = dir.filePath(expected);
+    for (const char *name : {"settings.ini", "installation.ini", "logo2.jpg"})
+        QCOMPARE(contents(base + "/work/" + name), contents(staged("share/tensimo/runtime/work/") + name));
+    // "../logo.png" from the working folder.
+    QCOMPARE(contents(base + "/logo.png"), contents(staged("share/tensimo/runtime/logo.png")));
+    QCOMPARE(QFile::permissions(base + "/work/installation.ini"), OwnerOnly);
+    QVERIFY(!(QFile::permissions(base + "/work") & (QFile::ReadOther | QFile::ReadGroup)));
+    QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"logo.png", "work"}));
+}
+
+void InstallTest::launcherKeepsExistingFiles()
+{
+    QTemporaryDir dir;
+    const QString work = dir.filePath("data/tensimo/work");
+    QVERIFY(QDir().mkpath(work));
+    QFile settings(work + "/settings.ini");
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[General]\nexternal_kerroin=0.125\n");
+    settings.close();
+    const QProcessEnvironment environment = launcherEnvironment(dir.path(), dir.filePath("data"));
+    for (int start = 0; start < 2; ++start) {
+        const Run launched = run(staged("bin/tensimo-launch"), {"--version"}, environment);
+        QCOMPARE(launched.exitCode, 0);
+    }
+    QCOMPARE(contents(work + "/settings.ini"), QByteArray("[General]\nexternal_kerroin=0.125\n"));
+    // An existing working folder is the user's: nothing is added to it.
+    QCOMPARE(QDir(work).entryList(QDir::Files), QStringList{"settings.ini"});
+    QVERIFY(QFileInfo::exists(dir.filePath("data/tensimo/logo.png")));
+}
+
+void InstallTest::stagedProgramsRun_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("tensimo") << "tensimo";
+    QTest::newRow("tensimo-setpassword") << "tensimo-setpassword";
+}
+
+void InstallTest::stagedProgramsRun()
+{
+    QFETCH(QString, program);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    const Run version = run(staged("bin/") + program, {"--version"}, environment);
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.out, program + " 0.0.6\n");
+    const Run libraries = run("ldd", {staged("bin/") + program});
+    QCOMPARE(libraries.exitCode, 0);
+    QVERIFY2(!libraries.out.contains("not found"), qPrintable(libraries.out));
+}
+
+void InstallTest::debianPackage()
+{
+    QTemporaryDir output;
+    const Run pack = run(QStringLiteral(CPACK_PROGRAM),
+                         {"-G", "DEB", "--config", QStringLiteral(BUILD_DIR "/CPackConfig.cmake"), "-B", output.path()},
+                         QProcessEnvironment::systemEnvironment(), 280000);
+    QVERIFY2(pack.exitCode == 0, qPrintable(pack.out + pack.err));
+    const QString deb = output.filePath("tensimo_0.0.6_amd64.deb");
+    QVERIFY2(QFileInfo::exists(deb), qPrintable(QDir(output.path()).entryList().join(' ')));
+
+    const Run fields = run("dpkg-deb", {"-f", deb, "Package", "Version", "Depends"});
+    QCOMPARE(fields.exitCode, 0);
+    QVERIFY2(fields.out.contains("Package: tensimo\n") && fields.out.contains("Version: 0.0.6\n"),
+             qPrintable(fields.out));
+    // Found in the programs by dpkg-shlibdeps, and the two loaded at run time.
+    for (const char *dependency : {"libqt5widgets5", "libqt5network5", "libqwt-qt5-6", "libc6",
+                                   "libqt5sql5-sqlite", "fonts-liberation2"})
+        QVERIFY2(fields.out.contains(dependency), qPrintable(dependency + (" not in " + fields.out)));
+
+    const Run listing = run("dpkg-deb", {"-c", deb});
+    QCOMPARE(listing.exitCode, 0);
+    for (const char *path : {"./usr/bin/tensimo", "./usr/bin/tensimo-launch", "./usr/share/applications/tensimo.desktop",
+                             "./usr/share/icons/hicolor/128x128/apps/tensimo.png",
+                             "./usr/share/tensimo/runtime/work/settings.ini"})
+        QVERIFY2(listing.out.contains(QString(path) + '\n'), path);
+}
+
+QTEST_GUILESS_MAIN(InstallTest)
+#include "tst_install.moc"
