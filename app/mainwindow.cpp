@@ -8,6 +8,7 @@
 #include "lcdreadout.h"
 #include "livecurve.h"
 #include "liveplotrefresher.h"
+#include "resultsmenu.h"
 #include "sample.h"
 #include "savefiledialog.h"
 #include "sensor_test.h"
@@ -52,7 +53,7 @@ MainWindow::MainWindow(QWidget *parent)
       sensortest_opened(false), graph_running(false), extsensor(false), extforce_on(false),
       timeonx(false), jannitys(false), stretchincluded(false), maxforce(0),
       cross_section(0), ui(new Ui::MainWindow), m_linkStatus(nullptr),
-      m_plotRefresher(nullptr)
+      m_plotRefresher(nullptr), m_resultsMenu(nullptr)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Tensimo"));
@@ -111,6 +112,19 @@ MainWindow::MainWindow(QWidget *parent)
             SLOT(writesettings(QString,double)));
     connect(timer, SIGNAL(timeout()), this, SLOT(drawgraph()));
 
+    LiveSeries series;
+    series.rows = [this] { return force.size(); };
+    series.force = [this](int row) { return force.at(row); };
+    series.stretch = [this](int row) { return stretch.at(row); };
+    series.forceExt = [this](int row) { return force_ext.at(row); };
+    series.tension = [this](int row) { return tension.at(row); };
+    m_resultsMenu = new ResultsMenu(this, ui->menuTest, plot, series, version);
+    // Queued: the stop drains the reader, which must not happen inside a tick.
+    connect(m_resultsMenu, &ResultsMenu::stopRequested, this, [this] {
+        if (graph_running)
+            on_pB_startGraph_clicked();
+    }, Qt::QueuedConnection);
+
     // Readings computed from stale raw values must not pass for live ones.
     m_linkStatus = new QLabel(ui->statusBar);
     m_linkStatus->setObjectName(QStringLiteral("linkStatus"));
@@ -140,6 +154,7 @@ void MainWindow::drawgraph()
         return;
     for (const Sample &sample : samples)
         appendRow(sample);
+    m_resultsMenu->rowsAppended();
 
     const bool readExternal = extsensor || extforce_on;
     const ColumnReader forceY = jannitys ? ColumnReader(&tension) : ColumnReader(&force);
@@ -267,11 +282,13 @@ void MainWindow::on_pB_startGraph_clicked()
         plot->setAutoReplot(true);
         graph_running = true;
         ui->pB_startGraph->setText(tr("Stop Graph"));
+        m_resultsMenu->setRecording(true);
     } else {
         setReading(false);
         plot->setAutoReplot(false);
         graph_running = false;
         ui->pB_startGraph->setText(tr("Start Graph"));
+        m_resultsMenu->setRecording(false);
     }
 }
 
@@ -393,6 +410,7 @@ void MainWindow::on_checkBox_2_toggled(bool checked)
     timeonx = checked;
     plot->setAxisTitle(QwtPlot::xBottom, checked ? tr("Time[s]") : tr("Stretch[mm]"));
     ui->cB_stretch_curve->setVisible(checked);
+    m_resultsMenu->setView(timeonx, jannitys);
 }
 
 void MainWindow::on_pB_clearData_clicked()
@@ -455,6 +473,7 @@ void MainWindow::on_checkBox_3_toggled(bool checked)
         force_curve->setTitle(tr("Force"));
         jannitys = false;
     }
+    m_resultsMenu->setView(timeonx, jannitys);
 }
 
 void MainWindow::showLinkStatus()

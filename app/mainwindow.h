@@ -17,6 +17,7 @@ class QwtPlotGrid;
 class QwtPlotPicker;
 class LiveCurve;
 class LivePlotRefresher;
+class ResultsMenu;
 class QLabel;
 class QTimer;
 struct Sample;
@@ -101,6 +102,7 @@ private:
     QLabel *m_linkStatus;
     // Draws a tick's new samples without a replot while the scales stay.
     LivePlotRefresher *m_plotRefresher;
+    ResultsMenu *m_resultsMenu;
 };
 
 #endif

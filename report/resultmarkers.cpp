@@ -33,6 +33,8 @@ ResultMarkers::ResultMarkers()
 
 ResultMarkers::~ResultMarkers()
 {
+    if (m_attached && !m_plot)
+        return; // gone with their plot
     for (QwtPlotMarker *m : m_markers) {
         m->detach();
         delete m;
@@ -41,14 +43,19 @@ ResultMarkers::~ResultMarkers()
 
 void ResultMarkers::attach(QwtPlot *plot)
 {
+    m_plot = plot;
+    m_attached = true;
     for (QwtPlotMarker *m : m_markers)
         m->attach(plot);
 }
 
 void ResultMarkers::detach()
 {
+    if (m_attached && !m_plot)
+        return;
     for (QwtPlotMarker *m : m_markers)
         m->detach();
+    m_attached = false;
 }
 
 void ResultMarkers::setVisible(bool visible)

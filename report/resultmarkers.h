@@ -4,6 +4,7 @@
 #include "resultpoints.h"
 
 #include <QPointF>
+#include <QPointer>
 
 class QwtPlot;
 class QwtPlotMarker;
@@ -43,6 +44,9 @@ private:
                   const QPointF &at);
 
     QwtPlotMarker *m_markers[3];
+    // An attached plot deletes its items with itself.
+    QPointer<QwtPlot> m_plot;
+    bool m_attached = false;
     bool m_placed[3] = {false, false, false};
     bool m_visible = true;
 };

@@ -1,6 +1,8 @@
 #ifndef RESULTOPTIONS_H
 #define RESULTOPTIONS_H
 
+#include <QMetaType>
+
 #include <cmath>
 #include <limits>
 
@@ -28,5 +30,7 @@ struct ResultOptions
                && elasticUpperMPa > elasticLowerMPa;
     }
 };
+
+Q_DECLARE_METATYPE(ResultOptions)
 
 #endif

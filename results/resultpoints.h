@@ -3,6 +3,8 @@
 
 #include "testresults.h"
 
+#include <QMetaType>
+
 struct TestRows;
 
 // Where on the curve the results lie, so plots can mark them: Rp at the
@@ -24,5 +26,7 @@ struct ResultPoints
 
     static ResultPoints locate(const TestRows &rows, const TestResults &results);
 };
+
+Q_DECLARE_METATYPE(ResultPoints)
 
 #endif

@@ -3,6 +3,7 @@
 
 #include "resultvalue.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QVector>
 
@@ -56,5 +57,7 @@ struct TestResults
     bool operator==(const TestResults &other) const;
     bool operator!=(const TestResults &other) const { return !(*this == other); }
 };
+
+Q_DECLARE_METATYPE(TestResults)
 
 #endif

@@ -1,0 +1,293 @@
+#include "liveresults.h"
+#include "modalanswerer.h"
+#include "resultsdialog.h"
+#include "resultsjson.h"
+#include "resultsmenu.h"
+#include "scopedworkdir.h"
+#include "syntheticcurve.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <qwt_plot.h>
+#include <qwt_plot_marker.h>
+
+#include <memory>
+
+namespace {
+SyntheticCurve::Material aluminium()
+{
+    SyntheticCurve::Material m;
+    m.eMPa = 70000;
+    m.elasticLimitMPa = 150;
+    m.rp02MPa = 240;
+    m.exponent = 8;
+    m.rmMPa = 300;
+    m.fractureStrain = 0.2;
+    m.fractureMPa = 240;
+    return m;
+}
+
+Specimen wire()
+{
+    Specimen s;
+    s.id = QStringLiteral("S-7");
+    s.d0 = 4;
+    s.gaugeLength = 200;
+    return s;
+}
+
+// A window's worth of series, plot and Test menu around the results.
+struct Host
+{
+    QWidget window;
+    QMenu menu;
+    QwtPlot *plot = new QwtPlot(&window);
+    QVector<double> force, stretch, forceExt, tension;
+    std::unique_ptr<ResultsMenu> results;
+    TestRows curve = SyntheticCurve(aluminium(), SyntheticCurve::Loading(), SyntheticCurve::Sensors())
+                         .rows(wire().crossSection(), 200);
+
+    Host()
+    {
+        LiveSeries series;
+        series.rows = [this] { return force.size(); };
+        series.force = [this](int row) { return force.at(row); };
+        series.stretch = [this](int row) { return stretch.at(row); };
+        series.forceExt = [this](int row) { return forceExt.at(row); };
+        series.tension = [this](int row) { return tension.at(row); };
+        results.reset(new ResultsMenu(&window, &menu, plot, series, "0.0.6"));
+    }
+
+    // Rows as the window's ticks append them.
+    void append(int upTo)
+    {
+        for (int k = force.size(); k < upTo && k < curve.size(); ++k) {
+            force.append(curve.force[k]);
+            stretch.append(curve.stretch[k]);
+            forceExt.append(std::nan(""));
+            tension.append(curve.force[k] / wire().crossSection());
+        }
+        results->rowsAppended();
+    }
+    QAction *action(const char *name) const { return menu.findChild<QAction *>(QLatin1String(name)); }
+};
+}
+
+class tst_ResultsMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_dir.reset(new ScopedWorkDir); }
+    void cleanup() { m_dir.reset(); }
+    void menuEntries();
+    void followsTheRecordingAndStoresTheResults();
+    void specimenChangeAfterTheTestStoresAgain();
+    void stopAtTheBreakOnlyWhenSet();
+    void clearedSeriesStartANewTest();
+    void marksFollowTheView();
+    void dialogSavesSettings();
+    void exportReportThroughTheMenu();
+
+private:
+    std::unique_ptr<ScopedWorkDir> m_dir;
+};
+
+void tst_ResultsMenu::menuEntries()
+{
+    Host host;
+    QStringList texts;
+    for (QAction *a : host.menu.actions())
+        texts << a->text();
+    QCOMPARE(texts, (QStringList{"Results...", "Mark results on the plot", "Export report...", "Print report..."}));
+    QVERIFY(host.action("actionMark_results")->isChecked());
+}
+
+void tst_ResultsMenu::followsTheRecordingAndStoresTheResults()
+{
+    Host host;
+    LiveResults *live = host.results->live();
+    live->setSpecimen(wire());
+    live->setTestId(12);
+    QSignalSpy changed(live, &LiveResults::resultsChanged);
+    QSignalSpy stored(live, &LiveResults::storeResults);
+
+    host.results->setRecording(true);
+    host.append(3000);
+    host.action("actionResults")->trigger();
+    ResultsDialog *dialog = host.results->dialog();
+    QVERIFY(dialog && dialog->isVisible() && !dialog->isModal());
+    // Recomputed once a second while recording, with the rows so far.
+    QTRY_VERIFY_WITH_TIMEOUT(live->hasResults() && live->results().validRows == 3000, 5000);
+    QVERIFY(dialog->findChild<QLabel *>("resultsState")->text().startsWith("Recording"));
+    host.append(host.curve.size());
+    QTRY_VERIFY_WITH_TIMEOUT(live->results().validRows == host.curve.size(), 5000);
+    QCOMPARE(stored.size(), 0); // nothing stored while the test runs
+
+    host.results->setRecording(false);
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 1, 5000);
+    QCOMPARE(stored.first().at(0).toLongLong(), 12);
+    TestResults back;
+    QVERIFY(ResultsJson::fromJson(QJsonDocument::fromJson(stored.first().at(1).toByteArray()).object(), &back));
+    QVERIFY(std::abs(back.rmMPa.value() - 300) < 0.3);
+    QCOMPARE(back, live->results());
+
+    // The table shows each quantity with its unit.
+    QTableWidget *table = dialog->table();
+    QCOMPARE(table->item(1, 0)->text(), QStringLiteral("Rm"));
+    QCOMPARE(table->item(1, 1)->text(), live->results().displayText(TestResults::Quantity::Rm));
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("MPa"));
+    QCOMPARE(table->item(2, 1)->text(), QStringLiteral("not present"));
+    QVERIFY(!table->item(2, 3)->text().isEmpty());
+    QVERIFY(dialog->findChild<QLabel *>("resultsState")->text().contains("Test 12"));
+    QVERIFY(changed.size() >= 2);
+}
+
+void tst_ResultsMenu::specimenChangeAfterTheTestStoresAgain()
+{
+    Host host;
+    LiveResults *live = host.results->live();
+    live->setSpecimen(wire());
+    live->setTestId(3);
+    QSignalSpy stored(live, &LiveResults::storeResults);
+    host.results->setRecording(true);
+    host.append(host.curve.size());
+    host.results->setRecording(false);
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 1, 5000);
+
+    Specimen thicker = wire();
+    thicker.d0 = 5;
+    live->setSpecimen(thicker);
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 2, 5000);
+    TestResults back;
+    QVERIFY(ResultsJson::fromJson(QJsonDocument::fromJson(stored.last().at(1).toByteArray()).object(), &back));
+    QVERIFY(std::abs(back.rmMPa.value() - 300 * 16.0 / 25.0) < 0.3);
+}
+
+void tst_ResultsMenu::stopAtTheBreakOnlyWhenSet()
+{
+    Host host;
+    QSignalSpy stop(host.results.get(), &ResultsMenu::stopRequested);
+    host.results->setRecording(true);
+    host.append(host.curve.size());
+    QCOMPARE(stop.size(), 0); // off by default
+
+    ResultSettings on = host.results->settings();
+    on.stopAtBreak = true;
+    host.results->applySettings(on);
+    Host second;
+    second.results->applySettings(on);
+    QSignalSpy secondStop(second.results.get(), &ResultsMenu::stopRequested);
+    second.results->setRecording(true);
+    int rows = 0;
+    while (secondStop.isEmpty() && rows < second.curve.size())
+        second.append(rows += 7);
+    QCOMPARE(secondStop.size(), 1);
+    // At the tick that brought the fall below 10 % of Fm.
+    const int fracture = SyntheticCurve(aluminium(), SyntheticCurve::Loading(), SyntheticCurve::Sensors()).fractureRow();
+    QVERIFY2(rows > fracture && rows <= fracture + 8, qPrintable(QString::number(rows)));
+    second.append(second.curve.size());
+    QCOMPARE(secondStop.size(), 1); // once per test
+}
+
+void tst_ResultsMenu::clearedSeriesStartANewTest()
+{
+    Host host;
+    LiveResults *live = host.results->live();
+    live->setSpecimen(wire());
+    host.results->setRecording(true);
+    host.append(host.curve.size());
+    host.results->setRecording(false);
+    QTRY_VERIFY_WITH_TIMEOUT(live->hasResults() && live->results().breakRow.isDetermined(), 5000);
+
+    host.force.clear();
+    host.stretch.clear();
+    host.forceExt.clear();
+    host.tension.clear();
+    host.results->setRecording(true);
+    host.append(500);
+    live->recompute();
+    QTRY_VERIFY_WITH_TIMEOUT(live->results().validRows == 500, 5000);
+    QVERIFY(!live->results().breakRow.isDetermined());
+}
+
+void tst_ResultsMenu::marksFollowTheView()
+{
+    Host host;
+    LiveResults *live = host.results->live();
+    live->setSpecimen(wire());
+    host.results->setRecording(true);
+    host.append(host.curve.size());
+    host.results->setRecording(false);
+    QTRY_VERIFY_WITH_TIMEOUT(live->hasResults() && live->results().breakRow.isDetermined(), 5000);
+
+    const int fmRow = live->results().fmRow;
+    QwtPlotMarker *rm = host.results->marks().marker(1);
+    QVERIFY(rm->isVisible());
+    QCOMPARE(rm->plot(), host.plot);
+    QCOMPARE(rm->value(), QPointF(host.stretch[fmRow], host.force[fmRow]));
+    host.results->setView(true, true);
+    QCOMPARE(rm->value(), QPointF(TestRows::timeOf(fmRow), host.tension[fmRow]));
+    const int breakRow = int(live->results().breakRow.value());
+    QCOMPARE(host.results->marks().marker(2)->value(), QPointF(TestRows::timeOf(breakRow), host.tension[breakRow]));
+
+    host.action("actionMark_results")->setChecked(false);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!host.results->marks().marker(i)->isVisible());
+    host.action("actionMark_results")->setChecked(true);
+    QVERIFY(rm->isVisible());
+}
+
+void tst_ResultsMenu::dialogSavesSettings()
+{
+    Host host;
+    host.action("actionResults")->trigger();
+    ResultsDialog *dialog = host.results->dialog();
+    dialog->findChild<QDoubleSpinBox *>("breakDrop")->setValue(20);
+    dialog->findChild<QDoubleSpinBox *>("proofOffset")->setValue(0.5);
+    dialog->findChild<QCheckBox *>("stopAtBreak")->setChecked(true);
+    dialog->findChild<QLineEdit *>("labName")->setText("Lab A");
+    dialog->findChild<QPushButton *>("saveSettings")->click();
+
+    ResultSettings saved;
+    QVERIFY(saved.load());
+    QCOMPARE(saved.options.breakDropPercent, 20.0);
+    QCOMPARE(saved.options.proofOffsetPercent, 0.5);
+    QVERIFY(saved.stopAtBreak);
+    QCOMPARE(saved.labName, QStringLiteral("Lab A"));
+    // In force at once.
+    QCOMPARE(host.results->live()->options().proofOffsetPercent, 0.5);
+    QVERIFY(host.results->live()->stopsAtBreak());
+}
+
+void tst_ResultsMenu::exportReportThroughTheMenu()
+{
+    Host host;
+    LiveResults *live = host.results->live();
+    live->setSpecimen(wire());
+    host.results->setRecording(true);
+    host.append(host.curve.size());
+    host.results->setRecording(false);
+    QTRY_VERIFY_WITH_TIMEOUT(live->hasResults() && live->results().breakRow.isDetermined(), 5000);
+
+    ModalAnswerer answerer;
+    answerer.enqueue(ModalAnswerer::acceptFile(m_dir->filePath("report"))); // suffix added
+    host.action("actionExport_report")->trigger();
+    QCOMPARE(answerer.answered(), 1);
+    QFile pdf(m_dir->filePath("report.pdf"));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.readAll().startsWith("%PDF-"));
+}
+
+QTEST_MAIN(tst_ResultsMenu)
+#include "tst_resultsmenu.moc"
