@@ -63,7 +63,10 @@ ResultsDialog::ResultsDialog(QWidget *parent) : QDialog(parent)
             m_table->setItem(row, col, item);
         }
     }
-    m_table->setMinimumSize(560, 24 * (all.size() + 1) + 4);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    const int rowHeight = m_table->fontMetrics().height() + 6;
+    m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_table->setMinimumSize(600, rowHeight * (all.size() + 1) + 6);
 
     auto *settingsBox = new QGroupBox(tr("Settings (results.ini)"));
     auto *form = new QFormLayout(settingsBox);
