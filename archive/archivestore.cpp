@@ -454,14 +454,14 @@ bool ArchiveStore::loadRows(qint64 testId, int rowCount, TestRows *rows)
     return true;
 }
 
-QVector<ArchiveStore::Block> ArchiveStore::blocksAfter(qint64 testId, int afterFirstRow, int limit)
+QVector<ArchiveStore::Block> ArchiveStore::blocksFrom(qint64 testId, int firstRow, int limit)
 {
     QVector<Block> blocks;
     QSqlQuery &q = prepared(QStringLiteral("SELECT first_row, row_count, data FROM row_blocks "
-                             "WHERE test_id = ? AND first_row > ? ORDER BY first_row LIMIT ?"));
+                             "WHERE test_id = ? AND first_row >= ? ORDER BY first_row LIMIT ?"));
     const Reset resetQ(q);
     q.addBindValue(testId);
-    q.addBindValue(afterFirstRow);
+    q.addBindValue(firstRow);
     q.addBindValue(limit);
     if (!exec(q))
         return blocks;
@@ -470,13 +470,14 @@ QVector<ArchiveStore::Block> ArchiveStore::blocksAfter(qint64 testId, int afterF
     return blocks;
 }
 
-int ArchiveStore::lastBlockFirstRow(qint64 testId)
+int ArchiveStore::rowsEnd(qint64 testId)
 {
-    QSqlQuery &q = prepared(QStringLiteral("SELECT MAX(first_row) FROM row_blocks WHERE test_id = ?"));
+    QSqlQuery &q = prepared(
+        QStringLiteral("SELECT MAX(first_row + row_count) FROM row_blocks WHERE test_id = ?"));
     const Reset resetQ(q);
     q.addBindValue(testId);
     if (!exec(q) || !q.next() || q.value(0).isNull())
-        return -1;
+        return 0;
     return q.value(0).toInt();
 }
 
@@ -488,6 +489,80 @@ int ArchiveStore::lastCalibrationSeq(qint64 testId)
     if (!exec(q) || !q.next() || q.value(0).isNull())
         return -1;
     return q.value(0).toInt();
+}
+
+bool ArchiveStore::compactBlocks(qint64 testId, int maxRows)
+{
+    // Few blocks already: nothing to gain.
+    QSqlQuery &count = prepared(QStringLiteral(
+        "SELECT COUNT(*), COALESCE(SUM(row_count), 0) FROM row_blocks WHERE test_id = ?"));
+    const Reset resetCount(count);
+    count.addBindValue(testId);
+    if (!exec(count) || !count.next())
+        return false;
+    const int blocks = count.value(0).toInt();
+    const int rows = count.value(1).toInt();
+    count.finish();
+    if (blocks <= rows / maxRows + 1)
+        return true;
+
+    if (!begin())
+        return false;
+    QVector<Block> merged;
+    {
+        QSqlQuery &read = prepared(QStringLiteral("SELECT first_row, row_count, data FROM row_blocks "
+                                                  "WHERE test_id = ? ORDER BY first_row"));
+        const Reset resetRead(read);
+        read.addBindValue(testId);
+        if (!exec(read)) {
+            rollback();
+            return false;
+        }
+        TestRows run;
+        int runFirst = 0;
+        const auto flush = [&] {
+            if (run.size() > 0)
+                merged.push_back({runFirst, run.size(), RowBlock::encode(run, 0, run.size())});
+            run = TestRows();
+        };
+        int end = -1;
+        while (read.next()) {
+            const int first = read.value(0).toInt();
+            const int n = read.value(1).toInt();
+            if (first < end) {
+                m_error = QStringLiteral("Row blocks of test %1 overlap at row %2.").arg(testId).arg(first);
+                rollback();
+                return false;
+            }
+            if (run.size() > 0 && (first != runFirst + run.size() || run.size() + n > maxRows))
+                flush();
+            if (run.size() == 0)
+                runFirst = first;
+            const int at = run.size();
+            run.force.resize(at + n);
+            run.stretch.resize(at + n);
+            run.forceExt.resize(at + n);
+            std::fill_n(run.forceExt.data() + at, n, std::nan(""));
+            if (!RowBlock::decode(read.value(2).toByteArray(), n, &run, at)) {
+                m_error = QStringLiteral("Row block at row %1 of test %2 is damaged.").arg(first).arg(testId);
+                rollback();
+                return false;
+            }
+            end = first + n;
+        }
+        flush();
+    }
+    QSqlQuery &remove = prepared(QStringLiteral("DELETE FROM row_blocks WHERE test_id = ?"));
+    const Reset resetRemove(remove);
+    remove.addBindValue(testId);
+    bool ok = exec(remove);
+    for (const Block &block : merged)
+        ok = ok && insertEncodedBlock(testId, block);
+    if (!ok) {
+        rollback();
+        return false;
+    }
+    return commit();
 }
 
 bool ArchiveStore::copyMeta(qint64 testId, const TestInfo &info, const QByteArray &results,

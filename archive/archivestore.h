@@ -50,17 +50,21 @@ public:
     // Rows 0 .. rowCount - 1; rows never stored stay missing (NaN).
     bool loadRows(qint64 testId, int rowCount, TestRows *rows);
 
-    // For the upload: the blocks after a row, in order, up to limit.
+    // For the upload: the blocks from a row on, in order, up to limit.
     struct Block
     {
         int firstRow = 0;
         int rowCount = 0;
         QByteArray data;
     };
-    QVector<Block> blocksAfter(qint64 testId, int afterFirstRow, int limit);
+    QVector<Block> blocksFrom(qint64 testId, int firstRow, int limit);
     bool insertEncodedBlock(qint64 testId, const Block &block); // a block present is kept
-    int lastBlockFirstRow(qint64 testId);                       // -1 without blocks
+    int rowsEnd(qint64 testId); // one past the last stored row, 0 without blocks
     int lastCalibrationSeq(qint64 testId);                      // -1 without changes
+    // Repacks a finished test's blocks into runs of at most maxRows rows, in
+    // one transaction, so it opens with few reads. Blocks that overlap are
+    // left as they are (false, with lastError saying so).
+    bool compactBlocks(qint64 testId, int maxRows);
     // Everything but rows and calibration, with the given revision.
     bool copyMeta(qint64 testId, const TestInfo &info, const QByteArray &results,
                   qint64 revision);

@@ -2,6 +2,7 @@
 
 #include "archivedatabase.h"
 #include "archivestore.h"
+#include "archivewriter.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>
@@ -157,14 +158,14 @@ bool ArchiveUploader::syncTest(const LocalTest &test, QString *error)
             m_synced.insert(test.uuid, {serverRevision, info.rows});
             return true;
         }
-        found.lastFirstRow = server.lastBlockFirstRow(found.testId);
+        found.rowsEnd = server.rowsEnd(found.testId);
         found.lastChangeSeq = server.lastCalibrationSeq(found.testId);
         position = m_positions.insert(test.uuid, found);
     }
 
     for (;;) {
         const QVector<ArchiveStore::Block> blocks =
-            local.blocksAfter(test.id, position->lastFirstRow, BlocksPerTransaction);
+            local.blocksFrom(test.id, position->rowsEnd, BlocksPerTransaction);
         const bool last = blocks.size() < BlocksPerTransaction;
         if (!server.begin())
             return fail(server);
@@ -184,12 +185,16 @@ bool ArchiveUploader::syncTest(const LocalTest &test, QString *error)
         if (!ok || !server.commit())
             return fail(server);
         if (!blocks.isEmpty())
-            position->lastFirstRow = blocks.last().firstRow;
+            position->rowsEnd = blocks.last().firstRow + blocks.last().rowCount;
         position->lastChangeSeq = lastSeq;
         if (last)
             break;
     }
     m_synced.insert(test.uuid, {revision, info.rows});
+    // A closed test gets no more rows: fewer, larger blocks open faster. The
+    // rows are all there either way, so a failure here is no failed upload.
+    if (info.state != TestInfo::State::Recording)
+        server.compactBlocks(position->testId, ArchiveWriter::MaxBlockRows);
     return true;
 }
 

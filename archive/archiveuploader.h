@@ -60,7 +60,7 @@ private:
     struct ServerPosition
     {
         qint64 testId = 0;
-        int lastFirstRow = -1;
+        int rowsEnd = 0; // the server has every local block before this row
         int lastChangeSeq = -1;
     };
     struct LocalTest

@@ -121,8 +121,14 @@ void ArchiveWriter::startTest(const TestInfo &info)
 
 void ArchiveWriter::appendRows(int firstRow, const TestRows &rows)
 {
-    if (m_testId == 0 || rows.size() == 0 || firstRow < 0)
+    if (m_testId == 0 || rows.size() == 0)
         return;
+    // Rows only go forward: a row stored once is never replaced, which the
+    // upload relies on.
+    if (firstRow < qMax(m_rowCount, m_pendingFirstRow + m_pending.size())) {
+        fail(tr("Rows from row %1 on were given again and are left out.").arg(firstRow));
+        return;
+    }
     // A run that does not continue the collected one is committed on its own.
     if (m_pending.size() > 0 && firstRow != m_pendingFirstRow + m_pending.size())
         commitPending();
@@ -211,6 +217,10 @@ void ArchiveWriter::finishTest(const QDateTime &ended)
     m_testId = 0;
     m_pending = TestRows();
     m_commitTimer->stop();
+    // With a server the upload reads the blocks as they were written; it
+    // repacks them on the server instead.
+    if (!m_config.usesServer())
+        m_store->compactBlocks(id, MaxBlockRows);
     emit testFinished(id);
     emit localChanged();
 }

@@ -1,7 +1,8 @@
 // Figures of the test archive:
 //  - size of an eight-hour test (1 440 000 rows) in SQLite, in the blocks the
 //    writer commits at 50 rows/s, beside the previous schema's row per row;
-//  - time to open that test and to plot it (setSamples and an offscreen render);
+//  - time to open that test and to plot it (setSamples and an offscreen render),
+//    as recorded and after finishing repacked it;
 //  - rows per second the writer thread sustains into SQLite, and the upload
 //    into a real PostgreSQL server on loopback;
 //  - CPU used by archiving during a 50 rows/s recording, against the same
@@ -351,7 +352,26 @@ int main(int argc, char *argv[])
         QVector<OpenFigures> runs;
         for (int run = 0; run < 5; ++run)
             runs << openAndPlot(config, id, false, rows);
-        reportOpen("open and plot from SQLite", runs);
+        reportOpen("open and plot from SQLite, as recorded (recovered test, or spool)", runs);
+
+        // What finishing a test does without a server: one block per 3000 rows.
+        {
+            QSqlDatabase db;
+            QString error;
+            QElapsedTimer clock;
+            clock.start();
+            if (ArchiveDatabase::openLocal(config.localFile, QStringLiteral("compact"), &db, &error))
+                ArchiveStore(db).compactBlocks(id, ArchiveWriter::MaxBlockRows);
+            const double compactSeconds = clock.nsecsElapsed() / 1e9;
+            ArchiveDatabase::close(&db);
+            checkpoint(config.localFile);
+            std::printf("  finished and repacked in %.2f s: %.1f MB\n", compactSeconds,
+                        fileSize(config.localFile) / 1e6);
+        }
+        runs.clear();
+        for (int run = 0; run < 5; ++run)
+            runs << openAndPlot(config, id, false, rows);
+        reportOpen("open and plot from SQLite, finished", runs);
     }
     {
         const QString path = dir.filePath(QStringLiteral("row-per-row.sqlite"));

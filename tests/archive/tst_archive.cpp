@@ -115,6 +115,7 @@ private slots:
     void init();
     void recordedTestReadsBackWithMissingValuesAndGaps();
     void calibrationChangesAndSpecimenUpdate();
+    void rowsGivenAgainAreLeftOut();
     void listFilters_data();
     void listFilters();
     void unclosedTestIsOfferedUntilMarkedRecovered();
@@ -186,6 +187,15 @@ void TestArchiveSuite::recordedTestReadsBackWithMissingValuesAndGaps()
         QCOMPARE(q.value(1).toString(), QStringLiteral("2026-03-04T05:07:07.890Z"));
         QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+        // Finished, the test is repacked into one block per run of rows.
+        QVERIFY(q.exec(QStringLiteral("SELECT first_row, row_count FROM row_blocks ORDER BY first_row")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QCOMPARE(q.value(1).toInt(), 120);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 150);
+        QCOMPARE(q.value(1).toInt(), 25);
+        QVERIFY(!q.next());
     }
     db.close();
     db = QSqlDatabase();
@@ -232,6 +242,35 @@ void TestArchiveSuite::calibrationChangesAndSpecimenUpdate()
     QCOMPARE(info.specimen.wall, 2.0);
     QCOMPARE(info.specimen.notes, QStringLiteral("weld in the middle"));
     QCOMPARE(info.specimen.d0, 10.0); // given, though the tube does not use it
+}
+
+void TestArchiveSuite::rowsGivenAgainAreLeftOut()
+{
+    const ArchiveConfig config = ArchiveConfig::local(m_workDir->path());
+    ArchiveWriter writer(config);
+    QSignalSpy started(&writer, &ArchiveWriter::testStarted);
+    QSignalSpy failures(&writer, &ArchiveWriter::failed);
+    writer.open();
+    writer.startTest(sampleInfo());
+    writer.appendRows(0, sampleRows(0, 10));
+    writer.commitNow();
+    TestRows other = sampleRows(100, 5);
+    writer.appendRows(8, other);  // overlaps committed rows
+    writer.appendRows(10, sampleRows(10, 5));
+    writer.appendRows(12, other); // overlaps collected rows
+    writer.finishTest(QDateTime::currentDateTimeUtc());
+    QCOMPARE(failures.size(), 2);
+    QVERIFY2(failures.at(0).first().toString().contains(QStringLiteral("row 8 ")),
+             qPrintable(failures.at(0).first().toString()));
+    QVERIFY2(failures.at(1).first().toString().contains(QStringLiteral("row 12 ")),
+             qPrintable(failures.at(1).first().toString()));
+
+    TestArchive archive(QStringLiteral("reader"));
+    QVERIFY(archive.openLocal(config));
+    TestInfo info;
+    TestRows rows;
+    QVERIFY(archive.loadTest(started.first().at(0).toLongLong(), &info, &rows));
+    QCOMPARE(differenceOf(rows, sampleRows(0, 15)), QString());
 }
 
 void TestArchiveSuite::listFilters_data()

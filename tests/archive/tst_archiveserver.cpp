@@ -189,6 +189,9 @@ void TestArchiveServer::serverStoppedMidTestLosesAndDoublesNothing()
         QCOMPARE(q.value(0).toInt(), total);
         QCOMPARE(q.value(1).toInt(), q.value(2).toInt());
         QCOMPARE(q.value(3).toInt(), 0);
+        // Closed, the test is repacked on the server; blocks that overlapped
+        // (a row sent twice) would have stopped that.
+        QCOMPARE(q.value(2).toInt(), 1);
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM tests")) && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
         db.close();
