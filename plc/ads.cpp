@@ -124,6 +124,11 @@ QVector<Sample> ads::takeSamples()
     return samples;
 }
 
+PlcReader::SlotCounts ads::slotCounts() const
+{
+    return m_reader->slotCounts();
+}
+
 void ads::keepGoodRaws(const Sample &reading)
 {
     if (reading.force.ok())

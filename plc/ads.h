@@ -9,11 +9,11 @@
 
 #include "adsclient.h"
 #include "linkreport.h"
+#include "plcreader.h"
 #include "sample.h"
 
 class force_kalibration;
 class sensor_test;
-class PlcReader;
 
 // The link to the bench's PLC: resolves the three sensor variables, reads
 // their raw values and converts them with the calibration constants. The
@@ -66,6 +66,8 @@ public:
     // The slots read since the last call, in order and without gaps. The raw
     // members take the last good value of each variable.
     QVector<Sample> takeSamples();
+    // What became of the slots so far: read, late, failed, skipped.
+    PlcReader::SlotCounts slotCounts() const;
 
     // The conversions of getRealForce() and its siblings, for any raw value.
     double forceFromRaw(int16_t raw) const;

@@ -89,6 +89,7 @@ void PlcReader::stopRecording()
 void PlcReader::queueMissing(qint64 fromSlot, qint64 toSlot)
 {
     for (qint64 slot = fromSlot; slot < toSlot; ++slot) {
+        ++m_counts.skipped;
         Sample missing;
         missing.slot = slot;
         m_samples.append(missing);
@@ -116,6 +117,12 @@ void PlcReader::request(const ReadRequest &request)
         m_requests.push_back(request);
     }
     m_wake.notify_all();
+}
+
+PlcReader::SlotCounts PlcReader::slotCounts() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_counts;
 }
 
 void PlcReader::run()
@@ -239,6 +246,7 @@ void PlcReader::read(LinkReport::Variable index, Sample::Value &value, Clock::ti
 void PlcReader::readSlot(qint64 slot, int run, Clock::time_point t0, bool external)
 {
     const Clock::time_point slotEnd = t0 + (slot + 1) * SlotLength;
+    const bool lateStart = Clock::now() - (t0 + slot * SlotLength) > SlotLength / 2;
     Sample sample;
     sample.slot = slot;
     read(LinkReport::Force, sample.force, slotEnd);
@@ -252,12 +260,27 @@ void PlcReader::readSlot(qint64 slot, int run, Clock::time_point t0, bool extern
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_recording && m_run == run && m_nextSlot == slot) {
+            count(sample, lateStart);
             m_samples.append(sample);
             queueMissing(slot + 1, current);
             m_nextSlot = std::max(slot + 1, current);
         }
     }
     publishReport();
+}
+
+void PlcReader::count(const Sample &sample, bool lateStart)
+{
+    bool late = false;
+    bool failed = false;
+    for (const Sample::Value *value : {&sample.force, &sample.stretch, &sample.forceExt}) {
+        late = late || value->state == Sample::State::Late;
+        failed = failed || value->state == Sample::State::Failed;
+    }
+    m_counts.failed += failed ? 1 : 0;
+    m_counts.late += late && !failed ? 1 : 0;
+    m_counts.read += late || failed ? 0 : 1;
+    m_counts.lateStart += lateStart ? 1 : 0;
 }
 
 void PlcReader::serve(const ReadRequest &request)

@@ -26,6 +26,16 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds SlotLength{20};
 
+    // What became of the slots since construction, for figures.
+    struct SlotCounts
+    {
+        qint64 read = 0;      // every value wanted was read in time
+        qint64 late = 0;      // answered, but after the slot ended
+        qint64 failed = 0;    // a request failed
+        qint64 skipped = 0;   // not served: the reader was still busy with an earlier one
+        qint64 lateStart = 0; // its reads began more than half a slot late
+    };
+
     explicit PlcReader(QObject *parent = nullptr);
     ~PlcReader() override;
     PlcReader(const PlcReader &) = delete;
@@ -45,6 +55,7 @@ public:
     QVector<Sample> takeSamples();
     // Answered by replied(); requests are served in order.
     void request(const ReadRequest &request);
+    SlotCounts slotCounts() const;
 
 signals:
     // Emitted on the reader's thread; connect with a queued connection.
@@ -65,6 +76,8 @@ private:
     void readSlot(qint64 slot, int run, Clock::time_point t0, bool external);
     void serve(const ReadRequest &request);
     void read(LinkReport::Variable variable, Sample::Value &value, Clock::time_point deadline);
+    // Caller holds m_mutex.
+    void count(const Sample &sample, bool lateStart);
     // Caller holds m_mutex.
     void queueMissing(qint64 fromSlot, qint64 toSlot);
     void noteResult(int index, int32_t result, bool late);
@@ -88,6 +101,7 @@ private:
     Clock::time_point m_t0{};
     qint64 m_nextSlot = 0;
     QVector<Sample> m_samples;
+    SlotCounts m_counts;
     std::deque<ReadRequest> m_requests;
 
     std::thread m_thread;

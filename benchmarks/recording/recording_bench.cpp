@@ -63,8 +63,9 @@ struct Figures
     // From "Start graph" to "Stop Graph", warm-up included.
     double wallSeconds = 0;
     int rows = 0;
-    // Rows without a force value while the fault was on.
+    // Rows without a force value while the fault was on, and why.
     int missing = 0;
+    PlcReader::SlotCounts outcome;
     double p50 = 0, p99 = 0, worst = 0;
 };
 
@@ -142,6 +143,7 @@ Figures measure(const QString &run, bool eightHours, int seconds)
     loop.exec();
     applyFault(bench.simulator(), run);
     const int faultFrom = window->force.size();
+    const PlcReader::SlotCounts slotsBefore = window->ads_object->slotCounts();
 
     std::vector<double> lateness;
     lateness.reserve(size_t(seconds) * 1000 / ProbeIntervalMs + 16);
@@ -178,6 +180,11 @@ Figures measure(const QString &run, bool eightHours, int seconds)
     if (figures.recording)
         start->click();
     figures.wallSeconds = wall.nsecsElapsed() / 1e9;
+    const PlcReader::SlotCounts slotsAfter = window->ads_object->slotCounts();
+    figures.outcome.late = slotsAfter.late - slotsBefore.late;
+    figures.outcome.failed = slotsAfter.failed - slotsBefore.failed;
+    figures.outcome.skipped = slotsAfter.skipped - slotsBefore.skipped;
+    figures.outcome.lateStart = slotsAfter.lateStart - slotsBefore.lateStart;
 
     figures.rows = window->force.size() - rowsBefore;
     figures.missing = int(std::count_if(window->force.cbegin() + faultFrom, window->force.cend(),
@@ -196,8 +203,8 @@ Figures measure(const QString &run, bool eightHours, int seconds)
 void print(const Figures &f)
 {
     if (!f.recording) {
-        std::printf("%-8s %-5s %8.1f %8s %8s %10s %8s %8.2f %8.2f %8.2f\n", qPrintable(f.run),
-                    f.eightHours ? "8 h" : "empty", f.wallSeconds, "-", "-", "-", "-", f.p50,
+        std::printf("%-8s %-5s %8.1f %8s %8s %10s %8s %22s %8.2f %8.2f %8.2f\n", qPrintable(f.run),
+                    f.eightHours ? "8 h" : "empty", f.wallSeconds, "-", "-", "-", "-", "-", f.p50,
                     f.p99, f.worst);
         std::fflush(stdout);
         return;
@@ -205,9 +212,11 @@ void print(const Figures &f)
     const double rowsPerSecond = f.rows / f.wallSeconds;
     // The time column spans rows × 20 ms; the recording lasted the wall time.
     const double deviation = (f.rows * 0.02 - f.wallSeconds) / f.wallSeconds * 100.0;
-    std::printf("%-8s %-5s %8.1f %8d %8.2f %+10.3f %8d %8.2f %8.2f %8.2f\n", qPrintable(f.run),
+    const QString why = QString::asprintf("%lld/%lld/%lld/%lld", f.outcome.late, f.outcome.failed,
+                                          f.outcome.skipped, f.outcome.lateStart);
+    std::printf("%-8s %-5s %8.1f %8d %8.2f %+10.3f %8d %22s %8.2f %8.2f %8.2f\n", qPrintable(f.run),
                 f.eightHours ? "8 h" : "empty", f.wallSeconds, f.rows, rowsPerSecond, deviation,
-                f.missing, f.p50, f.p99, f.worst);
+                f.missing, qPrintable(why), f.p50, f.p99, f.worst);
     std::fflush(stdout);
 }
 
@@ -254,8 +263,11 @@ int main(int argc, char **argv)
 
     std::printf("aim: 50.00 rows/s, time column within 0.1 %% of wall time, p99 < 30 ms,\n"
                 "     no missing rows while the PLC answers in time (healthy, flood)\n");
-    std::printf("%-8s %-5s %8s %8s %8s %10s %8s %8s %8s %8s\n", "run", "data", "wall s", "rows",
-                "rows/s", "time-wall%", "missing", "p50 ms", "p99 ms", "max ms");
+    std::printf("missing slots: late/failed/skipped, and of all slots those whose reads began\n"
+                "more than half a slot late (the reader thread not scheduled in time)\n");
+    std::printf("%-8s %-5s %8s %8s %8s %10s %8s %22s %8s %8s %8s\n", "run", "data", "wall s", "rows",
+                "rows/s", "time-wall%", "missing", "late/fail/skip/lstart", "p50 ms", "p99 ms", "max ms");
+    std::fflush(stdout);
     const QStringList runs = parser.value(runsOption).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (int round = 0; round < rounds; ++round) {
         for (bool load : loads) {
