@@ -1,0 +1,138 @@
+#include "mainwindow.h"
+
+#include "ads.h"
+#include "benchconstants.h"
+#include "benchsimfixture.h"
+#include "dataexport.h"
+#include "resultsettings.h"
+#include "scopedworkdir.h"
+#include "settings.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// Raw counts read straight as newtons.
+const char PlainCalibration[] = "[General]\n"
+                                "external_kerroin=1\n"
+                                "internal_kerroin=-1\n"
+                                "kulmakerroin=1\n"
+                                "kohdistus_arvo=0\n"
+                                "force_sensor_zeropoint=0\n"
+                                "stretch_sensor_zeropoint=0\n"
+                                "force_ext_sensor_zeropoint=0\n";
+}
+
+// The results entries in the real window, against the bench simulator.
+class tst_ResultsInWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void testMenuEndsWithTheResults();
+    void stopsAtTheBreak_data();
+    void stopsAtTheBreak();
+
+private:
+    void start(bool stopAtBreak);
+    void pin(const char *symbol, int raw) { m_fixture->simulator().pinRaw(symbol, int16_t(raw)); }
+    QPushButton *startButton() const { return m_window->findChild<QPushButton *>("pB_startGraph"); }
+
+    std::unique_ptr<ScopedWorkDir> m_dir;
+    std::unique_ptr<BenchSimFixture> m_fixture;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void tst_ResultsInWindow::init()
+{
+    m_dir.reset(new ScopedWorkDir);
+    QFile ini(m_dir->filePath("settings.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(PlainCalibration);
+    ini.close();
+    BenchSimulator::Options options;
+    options.realTime = false;
+    m_fixture.reset(new BenchSimFixture(options));
+    QVERIFY(m_fixture->isReady());
+    pin(Bench::ForceSymbol, 0);
+    pin(Bench::StretchSymbol, 0);
+    pin(Bench::ForceExtSymbol, 0);
+}
+
+void tst_ResultsInWindow::cleanup()
+{
+    if (m_window) {
+        delete m_window->ads_object;
+        delete m_window->settings_object;
+        delete m_window->exporter;
+    }
+    m_window.reset();
+    m_fixture.reset();
+    m_dir.reset();
+}
+
+void tst_ResultsInWindow::start(bool stopAtBreak)
+{
+    ResultSettings settings;
+    settings.stopAtBreak = stopAtBreak;
+    QVERIFY(settings.save());
+    m_window.reset(new MainWindow);
+}
+
+void tst_ResultsInWindow::testMenuEndsWithTheResults()
+{
+    start(false);
+    auto *menu = m_window->findChild<QMenu *>("menuTest");
+    QVERIFY(menu);
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            texts << a->text();
+    QVERIFY(texts.size() >= 4);
+    QCOMPARE(texts.mid(texts.size() - 4),
+             (QStringList{"Results...", "Mark results on the plot", "Export report...", "Print report..."}));
+}
+
+void tst_ResultsInWindow::stopsAtTheBreak_data()
+{
+    QTest::addColumn<bool>("stopAtBreak");
+    QTest::newRow("stop at the break") << true;
+    QTest::newRow("no automatic stop") << false;
+}
+
+void tst_ResultsInWindow::stopsAtTheBreak()
+{
+    QFETCH(bool, stopAtBreak);
+    start(stopAtBreak);
+    pin(Bench::ForceSymbol, 2000);
+    pin(Bench::StretchSymbol, 500);
+    startButton()->click();
+    QTRY_VERIFY(m_window->force.size() >= 20 && m_window->force.last() == 2000);
+
+    // The force falls below 10 % of its maximum: the specimen broke.
+    pin(Bench::ForceSymbol, 50);
+    const int before = m_window->force.size();
+    if (stopAtBreak) {
+        // As "Stop Graph" does.
+        QTRY_COMPARE(startButton()->text(), QStringLiteral("Start Graph"));
+        QVERIFY(!m_window->graph_running);
+        QVERIFY(m_window->force.last() == 50);
+        QVERIFY(!m_window->timer->isActive()); // no more rows come
+    } else {
+        QTRY_VERIFY(m_window->force.size() >= before + 20);
+        QVERIFY(m_window->graph_running);
+        QCOMPARE(startButton()->text(), QStringLiteral("Stop Graph"));
+        startButton()->click();
+    }
+}
+
+QTEST_MAIN(tst_ResultsInWindow)
+#include "tst_resultsinwindow.moc"
