@@ -3,7 +3,7 @@
 // with a tenth of the readings missing, one that never breaks (every row is
 // part of the test), and eight hours of the bench simulator's repeating pulls
 // (the first break ends the test). Runs are interleaved over the cases; the
-// copy of the rows the window hands to its worker is timed on its own.
+// copy of a whole series, which the window avoids, is timed on its own.
 
 #include "benchmodel.h"
 #include "resultcalculator.h"
@@ -160,15 +160,20 @@ int main()
     bool sane = true;
     for (const Case &c : cases) {
         print(c.name, c.millis, c.rows.size());
-        std::printf("%44s Rm %.1f MPa, Rp0.2 %s MPa, E %s GPa, At %s %%\n", "",
-                    c.results.rmMPa.value(), qPrintable(c.results.displayText(TestResults::Quantity::Rp)),
-                    qPrintable(c.results.displayText(TestResults::Quantity::E)),
-                    qPrintable(c.results.displayText(TestResults::Quantity::At)));
+        QString summary;
+        for (TestResults::Quantity q : {TestResults::Quantity::Rm, TestResults::Quantity::Rp,
+                                        TestResults::Quantity::E, TestResults::Quantity::At}) {
+            const bool number = c.results.value(q).isDetermined();
+            summary += QStringLiteral(" %1 %2%3").arg(c.results.label(q), c.results.displayText(q),
+                                                      number ? QStringLiteral(" ") + TestResults::unit(q) : QString());
+        }
+        std::printf("%44s%s\n", "", qPrintable(summary));
         sane = sane && c.results.rmMPa.isDetermined();
     }
 
-    // The window copies the rows for its worker once a second: the copy the
-    // next appended row forces (implicit sharing detaches).
+    // What handing the whole series to the worker once a second would cost the
+    // GUI thread (the copy the next appended row forces): the reason the
+    // worker keeps its own rows and gets only the new ones.
     std::vector<double> copies;
     for (int round = 0; round < Rounds; ++round) {
         TestRows live = cases.front().rows;
@@ -179,6 +184,6 @@ int main()
         live.stretch.append(0.0);
         copies.push_back(clock.nsecsElapsed() / 1e6);
     }
-    print("copy of the rows for the worker (detach)", copies, cases.front().rows.size());
+    print("whole-series copy per second (not done)", copies, cases.front().rows.size());
     return sane ? 0 : 1;
 }
