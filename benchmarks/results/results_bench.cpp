@@ -52,35 +52,6 @@ SyntheticCurve::Loading eightHours(double fractureStrain, int missingEvery)
     return l;
 }
 
-SyntheticCurve::Material aluminium()
-{
-    SyntheticCurve::Material m;
-    m.eMPa = 70000;
-    m.elasticLimitMPa = 150;
-    m.rp02MPa = 240;
-    m.exponent = 8;
-    m.rmMPa = 300;
-    m.fractureStrain = 0.20;
-    m.fractureMPa = 240;
-    return m;
-}
-
-SyntheticCurve::Material mildSteel()
-{
-    SyntheticCurve::Material m;
-    m.eMPa = 210000;
-    m.upperYieldMPa = 320;
-    m.transientMPa = 285;
-    m.lowerYieldMPa = 300;
-    m.serrationMPa = 6;
-    m.luedersStrain = 0.02;
-    m.rmMPa = 420;
-    m.uniformStrain = 0.18;
-    m.fractureStrain = 0.26;
-    m.fractureMPa = 330;
-    return m;
-}
-
 TestRows firstRows(TestRows rows, int n)
 {
     rows.force.resize(n);
@@ -124,22 +95,22 @@ int main()
     const Specimen specimen = wire();
     const double s0 = specimen.crossSection();
     const SyntheticCurve::Sensors sensors;
-    const double aluFracture = aluminium().fractureStrain;
-    const double steelFracture = mildSteel().fractureStrain;
+    const double aluFracture = SyntheticCurve::aluminium().fractureStrain;
+    const double steelFracture = SyntheticCurve::mildSteel().fractureStrain;
 
     std::vector<Case> cases;
     cases.push_back({"slow pull, continuous yielding",
-                     SyntheticCurve(aluminium(), eightHours(aluFracture, 0), sensors).rows(s0, 200),
+                     SyntheticCurve(SyntheticCurve::aluminium(), eightHours(aluFracture, 0), sensors).rows(s0, 200),
                      specimen, {}, {}});
     cases.push_back({"slow pull, upper and lower yield point",
-                     SyntheticCurve(mildSteel(), eightHours(steelFracture, 0), sensors).rows(s0, 200),
+                     SyntheticCurve(SyntheticCurve::mildSteel(), eightHours(steelFracture, 0), sensors).rows(s0, 200),
                      specimen, {}, {}});
     cases.push_back({"slow pull, every 10th reading missing",
-                     SyntheticCurve(aluminium(), eightHours(aluFracture, 10), sensors).rows(s0, 200),
+                     SyntheticCurve(SyntheticCurve::aluminium(), eightHours(aluFracture, 10), sensors).rows(s0, 200),
                      specimen, {}, {}});
     // Stopped before the fracture: no break limits the rows.
     cases.push_back({"slow pull, no break",
-                     firstRows(SyntheticCurve(aluminium(), eightHours(aluFracture * 0.9, 0), sensors)
+                     firstRows(SyntheticCurve(SyntheticCurve::aluminium(), eightHours(aluFracture * 0.9, 0), sensors)
                                    .rows(s0, 200),
                                Rows),
                      specimen, {}, {}});

@@ -28,6 +28,57 @@ SyntheticCurve::SyntheticCurve(const Material &material, const Loading &loading,
     }
 }
 
+SyntheticCurve::Material SyntheticCurve::aluminium()
+{
+    Material m;
+    m.eMPa = 70000;
+    m.elasticLimitMPa = 150;
+    m.rp02MPa = 240;
+    m.exponent = 8;
+    m.rmMPa = 300;
+    m.fractureStrain = 0.20;
+    m.fractureMPa = 240;
+    return m;
+}
+
+SyntheticCurve::Material SyntheticCurve::steelStrip()
+{
+    Material m;
+    m.eMPa = 200000;
+    m.elasticLimitMPa = 250;
+    m.rp02MPa = 350;
+    m.exponent = 10;
+    m.rmMPa = 380;
+    m.fractureStrain = 0.07;
+    m.fractureMPa = 300;
+    return m;
+}
+
+SyntheticCurve::Material SyntheticCurve::mildSteel(double transientMPa, double serrationMPa)
+{
+    Material m;
+    m.eMPa = 210000;
+    m.upperYieldMPa = 320;
+    m.transientMPa = transientMPa;
+    m.lowerYieldMPa = 300;
+    m.serrationMPa = serrationMPa;
+    m.luedersStrain = 0.02;
+    m.rmMPa = 420;
+    m.uniformStrain = 0.18;
+    m.fractureStrain = 0.26;
+    m.fractureMPa = 330;
+    return m;
+}
+
+Specimen SyntheticCurve::round(double d0, double l0)
+{
+    Specimen s;
+    s.shape = Specimen::Shape::Round;
+    s.d0 = d0;
+    s.gaugeLength = l0;
+    return s;
+}
+
 double SyntheticCurve::plasticStrainOf(double stress) const
 {
     const Material &m = m_material;

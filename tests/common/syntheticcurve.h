@@ -60,6 +60,16 @@ public:
 
     SyntheticCurve(const Material &material, const Loading &loading, const Sensors &sensors);
 
+    // The materials of the validation.
+    // Aluminium wire: linear to 150 MPa, Rp0.2 240 MPa, Rm 300 MPa, At 20 %.
+    static Material aluminium();
+    // High-strength steel strip: little hardening, short necking.
+    static Material steelStrip();
+    // Mild steel wire: ReH 320 MPa, ReL 300 MPa (serrations of the given
+    // height after a transient valley), Rm 420 MPa.
+    static Material mildSteel(double transientMPa = 285, double serrationMPa = 6);
+    static Specimen round(double d0, double l0);
+
     TestRows rows(double s0, double l0) const;
 
     // Closed-form results.

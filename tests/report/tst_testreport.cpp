@@ -13,19 +13,6 @@
 #include <qwt_plot_marker.h>
 
 namespace {
-SyntheticCurve::Material aluminium()
-{
-    SyntheticCurve::Material m;
-    m.eMPa = 70000;
-    m.elasticLimitMPa = 150;
-    m.rp02MPa = 240;
-    m.exponent = 8;
-    m.rmMPa = 300;
-    m.fractureStrain = 0.2;
-    m.fractureMPa = 240;
-    return m;
-}
-
 ReportContent content()
 {
     ReportContent c;
@@ -38,7 +25,7 @@ ReportContent content()
     c.info.specimen.d0 = 4;
     c.info.specimen.gaugeLength = 200;
     c.info.calibration.kulmakerroin = 0.5;
-    c.rows = SyntheticCurve(aluminium(), SyntheticCurve::Loading(), SyntheticCurve::Sensors())
+    c.rows = SyntheticCurve(SyntheticCurve::aluminium(), SyntheticCurve::Loading(), SyntheticCurve::Sensors())
                  .rows(c.info.specimen.crossSection(), 200);
     c.info.rows = c.rows.size();
     c.results = ResultCalculator::compute(c.rows, c.info.specimen);

@@ -39,15 +39,6 @@ SyntheticCurve::Sensors sensors(unsigned seed)
     return s;
 }
 
-Specimen round(double d0, double l0)
-{
-    Specimen s;
-    s.shape = Specimen::Shape::Round;
-    s.d0 = d0;
-    s.gaugeLength = l0;
-    return s;
-}
-
 Specimen strip(double a0, double b0, double l0)
 {
     Specimen s;
@@ -56,51 +47,6 @@ Specimen strip(double a0, double b0, double l0)
     s.b0 = b0;
     s.gaugeLength = l0;
     return s;
-}
-
-// Aluminium wire: linear to 150 MPa, Rp0.2 240 MPa, Rm 300 MPa.
-SyntheticCurve::Material aluminium()
-{
-    SyntheticCurve::Material m;
-    m.eMPa = 70000;
-    m.elasticLimitMPa = 150;
-    m.rp02MPa = 240;
-    m.exponent = 8;
-    m.rmMPa = 300;
-    m.fractureStrain = 0.20;
-    m.fractureMPa = 240;
-    return m;
-}
-
-// High-strength steel strip: little hardening, short necking.
-SyntheticCurve::Material steelStrip()
-{
-    SyntheticCurve::Material m;
-    m.eMPa = 200000;
-    m.elasticLimitMPa = 250;
-    m.rp02MPa = 350;
-    m.exponent = 10;
-    m.rmMPa = 380;
-    m.fractureStrain = 0.07;
-    m.fractureMPa = 300;
-    return m;
-}
-
-// Mild steel wire with an upper and a lower yield point.
-SyntheticCurve::Material mildSteel(double transientMPa, double serrationMPa)
-{
-    SyntheticCurve::Material m;
-    m.eMPa = 210000;
-    m.upperYieldMPa = 320;
-    m.transientMPa = transientMPa;
-    m.lowerYieldMPa = 300;
-    m.serrationMPa = serrationMPa;
-    m.luedersStrain = 0.02;
-    m.rmMPa = 420;
-    m.uniformStrain = 0.18;
-    m.fractureStrain = 0.26;
-    m.fractureMPa = 330;
-    return m;
 }
 
 double relativeError(double actual, double expected)
@@ -187,16 +133,16 @@ void tst_ResultCalculator::continuousYielding_data()
     fast.elasticRate = 0.00025;
     fast.plasticRate = 0.0067;
 
-    QTest::newRow("aluminium wire") << aluminium() << plain << round(4, 200) << 0.2 << nan << nan << 1u;
-    QTest::newRow("aluminium wire, other noise") << aluminium() << plain << round(4, 200) << 0.2 << nan << nan << 2u;
+    QTest::newRow("aluminium wire") << SyntheticCurve::aluminium() << plain << SyntheticCurve::round(4, 200) << 0.2 << nan << nan << 1u;
+    QTest::newRow("aluminium wire, other noise") << SyntheticCurve::aluminium() << plain << SyntheticCurve::round(4, 200) << 0.2 << nan << nan << 2u;
     QTest::newRow("aluminium wire, missing rows, stretch not zeroed")
-        << aluminium() << gaps << round(4, 200) << 0.2 << nan << nan << 3u;
-    QTest::newRow("aluminium wire, faster pull") << aluminium() << fast << round(4, 200) << 0.2 << nan << nan << 4u;
-    QTest::newRow("aluminium wire, Rp0.1") << aluminium() << plain << round(4, 200) << 0.1 << nan << nan << 5u;
-    QTest::newRow("aluminium wire, Rp0.5") << aluminium() << plain << round(4, 200) << 0.5 << nan << nan << 6u;
+        << SyntheticCurve::aluminium() << gaps << SyntheticCurve::round(4, 200) << 0.2 << nan << nan << 3u;
+    QTest::newRow("aluminium wire, faster pull") << SyntheticCurve::aluminium() << fast << SyntheticCurve::round(4, 200) << 0.2 << nan << nan << 4u;
+    QTest::newRow("aluminium wire, Rp0.1") << SyntheticCurve::aluminium() << plain << SyntheticCurve::round(4, 200) << 0.1 << nan << nan << 5u;
+    QTest::newRow("aluminium wire, Rp0.5") << SyntheticCurve::aluminium() << plain << SyntheticCurve::round(4, 200) << 0.5 << nan << nan << 6u;
     QTest::newRow("aluminium wire, E between 20 and 140 MPa")
-        << aluminium() << plain << round(4, 200) << 0.2 << 20.0 << 140.0 << 7u;
-    QTest::newRow("steel strip") << steelStrip() << plain << strip(1.5, 10, 200) << 0.2 << nan << nan << 8u;
+        << SyntheticCurve::aluminium() << plain << SyntheticCurve::round(4, 200) << 0.2 << 20.0 << 140.0 << 7u;
+    QTest::newRow("steel strip") << SyntheticCurve::steelStrip() << plain << strip(1.5, 10, 200) << 0.2 << nan << nan << 8u;
 }
 
 void tst_ResultCalculator::continuousYielding()
@@ -256,10 +202,10 @@ void tst_ResultCalculator::discontinuousYielding_data()
 {
     QTest::addColumn<SyntheticCurve::Material>("material");
     QTest::addColumn<unsigned>("seed");
-    QTest::newRow("serrated plateau after a transient") << mildSteel(285, 6) << 11u;
-    QTest::newRow("serrated plateau, other noise") << mildSteel(285, 6) << 12u;
+    QTest::newRow("serrated plateau after a transient") << SyntheticCurve::mildSteel(285, 6) << 11u;
+    QTest::newRow("serrated plateau, other noise") << SyntheticCurve::mildSteel(285, 6) << 12u;
     // One valley only: it is ReL, there is no transient to leave out.
-    QTest::newRow("flat plateau") << mildSteel(300, 0) << 13u;
+    QTest::newRow("flat plateau") << SyntheticCurve::mildSteel(300, 0) << 13u;
 }
 
 void tst_ResultCalculator::discontinuousYielding()
@@ -267,7 +213,7 @@ void tst_ResultCalculator::discontinuousYielding()
     QFETCH(SyntheticCurve::Material, material);
     QFETCH(unsigned, seed);
 
-    const Specimen specimen = round(4, 200);
+    const Specimen specimen = SyntheticCurve::round(4, 200);
     const double s0 = specimen.crossSection();
     const SyntheticCurve curve(material, SyntheticCurve::Loading(), sensors(seed));
     const TestRows rows = curve.rows(s0, specimen.gaugeLength);
@@ -303,7 +249,7 @@ void tst_ResultCalculator::benchSimulatorCurve()
         rows.stretch.append((s.stretchRaw - SensorCalibration::StretchSensorZeropoint) / countsPerMm);
         rows.forceExt.append(SyntheticCurve::NaN);
     }
-    const Specimen specimen = round(4, 50);
+    const Specimen specimen = SyntheticCurve::round(4, 50);
     const double s0 = specimen.crossSection();
     const double l0 = specimen.gaugeLength;
     const TestResults r = ResultCalculator::compute(rows, specimen);
@@ -357,9 +303,9 @@ void tst_ResultCalculator::notDetermined_data()
     QTest::addColumn<QStringList>("missing"); // keys without a number
     QTest::addColumn<QString>("reasonPart");  // in each of their reasons
 
-    const Specimen wire = round(4, 200);
+    const Specimen wire = SyntheticCurve::round(4, 200);
     const double s0 = wire.crossSection();
-    const SyntheticCurve alu(aluminium(), SyntheticCurve::Loading(), sensors(21));
+    const SyntheticCurve alu(SyntheticCurve::aluminium(), SyntheticCurve::Loading(), sensors(21));
     const TestRows complete = alu.rows(s0, 200);
     const double nan = SyntheticCurve::NaN;
     const QStringList all = {"Fm_N",   "Rm_MPa",  "ReH_MPa", "ReL_MPa", "Rp02_MPa",      "E_GPa",
@@ -405,7 +351,7 @@ void tst_ResultCalculator::notDetermined_data()
     SyntheticCurve::Loading jerk;
     jerk.elasticRate = 0.05;
     jerk.switchStrain = 0.003;
-    const SyntheticCurve jerked(aluminium(), jerk, sensors(22));
+    const SyntheticCurve jerked(SyntheticCurve::aluminium(), jerk, sensors(22));
     QTest::newRow("elastic part too short") << jerked.rows(s0, 200) << wire << needE << "rows";
 
     TestRows unbroken = complete;
@@ -417,8 +363,8 @@ void tst_ResultCalculator::notDetermined_data()
                               << "no break";
 
     // 0.5 mm wire at 300 MPa: Fm is about 59 N, below the 100 N minimum.
-    const Specimen thin = round(0.5, 200);
-    const SyntheticCurve thinCurve(aluminium(), SyntheticCurve::Loading(), sensors(23));
+    const Specimen thin = SyntheticCurve::round(0.5, 200);
+    const SyntheticCurve thinCurve(SyntheticCurve::aluminium(), SyntheticCurve::Loading(), sensors(23));
     QTest::newRow("force below the break minimum")
         << thinCurve.rows(thin.crossSection(), 200) << thin
         << QStringList{"At_pct", "A_pct", "break_force_n", "break_row"} << "minimum";
@@ -464,8 +410,8 @@ void tst_ResultCalculator::rowsAfterTheBreakDoNotCount()
 {
     // A second, stronger pull after the break (the simulator repeats its
     // test) changes nothing.
-    const Specimen wire = round(4, 200);
-    const SyntheticCurve alu(aluminium(), SyntheticCurve::Loading(), sensors(31));
+    const Specimen wire = SyntheticCurve::round(4, 200);
+    const SyntheticCurve alu(SyntheticCurve::aluminium(), SyntheticCurve::Loading(), sensors(31));
     const TestRows once = alu.rows(wire.crossSection(), 200);
     TestRows twice = once;
     for (int k = 0; k < once.size(); ++k) {

@@ -37,19 +37,6 @@ ToolRun runTool(const QString &workDir, const QStringList &arguments)
     return run;
 }
 
-SyntheticCurve::Material aluminium()
-{
-    SyntheticCurve::Material m;
-    m.eMPa = 70000;
-    m.elasticLimitMPa = 150;
-    m.rp02MPa = 240;
-    m.exponent = 8;
-    m.rmMPa = 300;
-    m.fractureStrain = 0.2;
-    m.fractureMPa = 240;
-    return m;
-}
-
 Specimen wire()
 {
     Specimen s;
@@ -65,7 +52,7 @@ void recordTests(const QString &workDir)
     ArchiveService service(ArchiveConfig::local(workDir));
     ArchiveWriter *writer = service.writer();
     QSignalSpy finished(writer, &ArchiveWriter::testFinished);
-    const TestRows rows = SyntheticCurve(aluminium(), SyntheticCurve::Loading(), SyntheticCurve::Sensors())
+    const TestRows rows = SyntheticCurve(SyntheticCurve::aluminium(), SyntheticCurve::Loading(), SyntheticCurve::Sensors())
                               .rows(wire().crossSection(), 200);
     for (int test = 0; test < 2; ++test) {
         TestInfo info;

@@ -24,19 +24,6 @@
 #include <memory>
 
 namespace {
-SyntheticCurve::Material aluminium()
-{
-    SyntheticCurve::Material m;
-    m.eMPa = 70000;
-    m.elasticLimitMPa = 150;
-    m.rp02MPa = 240;
-    m.exponent = 8;
-    m.rmMPa = 300;
-    m.fractureStrain = 0.2;
-    m.fractureMPa = 240;
-    return m;
-}
-
 Specimen wire()
 {
     Specimen s;
@@ -54,7 +41,7 @@ struct Host
     QwtPlot *plot = new QwtPlot(&window);
     QVector<double> force, stretch, forceExt, tension;
     std::unique_ptr<ResultsMenu> results;
-    TestRows curve = SyntheticCurve(aluminium(), SyntheticCurve::Loading(), SyntheticCurve::Sensors())
+    TestRows curve = SyntheticCurve(SyntheticCurve::aluminium(), SyntheticCurve::Loading(), SyntheticCurve::Sensors())
                          .rows(wire().crossSection(), 200);
 
     Host()
@@ -194,7 +181,7 @@ void tst_ResultsMenu::stopAtTheBreakOnlyWhenSet()
         second.append(rows += 7);
     QCOMPARE(secondStop.size(), 1);
     // At the tick that brought the fall below 10 % of Fm.
-    const int fracture = SyntheticCurve(aluminium(), SyntheticCurve::Loading(), SyntheticCurve::Sensors()).fractureRow();
+    const int fracture = SyntheticCurve(SyntheticCurve::aluminium(), SyntheticCurve::Loading(), SyntheticCurve::Sensors()).fractureRow();
     QVERIFY2(rows > fracture && rows <= fracture + 8, qPrintable(QString::number(rows)));
     second.append(second.curve.size());
     QCOMPARE(secondStop.size(), 1); // once per test
