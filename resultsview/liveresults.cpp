@@ -39,6 +39,7 @@ void LiveResults::restart()
     m_break = BreakDetector(m_options.breakDropPercent, m_options.breakMinimumForceN);
     m_breakReported = false;
     m_resetGeneration = m_generation;
+    m_testId = 0; // the next test gets its own
     m_started = QDateTime();
     m_haveResults = false;
     m_results = TestResults();
@@ -73,6 +74,11 @@ void LiveResults::setOptions(const ResultOptions &options)
 void LiveResults::setTestId(qint64 id)
 {
     m_testId = id;
+    // The archive may number a test only after it has stopped.
+    if (!m_recording && id > 0 && m_haveResults) {
+        m_storeFrom = m_generation + 1;
+        recompute();
+    }
 }
 
 void LiveResults::rowsAppended()

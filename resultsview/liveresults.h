@@ -39,7 +39,8 @@ public:
     void setStopAtBreak(bool on) { m_stopAtBreak = on; }
     bool stopsAtBreak() const { return m_stopAtBreak; }
     // The archive's id of the test being shown; 0: none. Results computed
-    // after the recording are offered for storing under it.
+    // after the recording are offered for storing under it. Cleared with
+    // the series.
     void setTestId(qint64 id);
     qint64 testId() const { return m_testId; }
 

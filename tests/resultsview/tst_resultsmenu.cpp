@@ -80,6 +80,7 @@ private slots:
     void menuEntries();
     void followsTheRecordingAndStoresTheResults();
     void specimenChangeAfterTheTestStoresAgain();
+    void idNumberedAfterTheStopStillStores();
     void stopAtTheBreakOnlyWhenSet();
     void clearedSeriesStartANewTest();
     void marksFollowTheView();
@@ -159,6 +160,31 @@ void tst_ResultsMenu::specimenChangeAfterTheTestStoresAgain()
     TestResults back;
     QVERIFY(ResultsJson::fromJson(QJsonDocument::fromJson(stored.last().at(1).toByteArray()).object(), &back));
     QVERIFY(std::abs(back.rmMPa.value() - 300 * 16.0 / 25.0) < 0.3);
+}
+
+void tst_ResultsMenu::idNumberedAfterTheStopStillStores()
+{
+    // The archive's writer numbers a test when it gets to it, maybe after
+    // the recording stopped; a cleared series forgets the id.
+    Host host;
+    LiveResults *live = host.results->live();
+    live->setSpecimen(wire());
+    QSignalSpy stored(live, &LiveResults::storeResults);
+    host.results->setRecording(true);
+    host.append(host.curve.size());
+    host.results->setRecording(false);
+    QTRY_VERIFY_WITH_TIMEOUT(live->hasResults() && live->results().validRows == host.curve.size(), 5000);
+    QCOMPARE(stored.size(), 0);
+    live->setTestId(8);
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 1, 5000);
+    QCOMPARE(stored.first().at(0).toLongLong(), 8);
+
+    host.force.clear();
+    host.stretch.clear();
+    host.forceExt.clear();
+    host.tension.clear();
+    host.append(10);
+    QCOMPARE(live->testId(), 0);
 }
 
 void tst_ResultsMenu::stopAtTheBreakOnlyWhenSet()
