@@ -1,6 +1,5 @@
 #include "displaycheck.h"
 
-#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,20 +21,15 @@ bool platformUsable(const QString &platform, const QProcessEnvironment &environm
     return !platform.isEmpty();
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DisplayCheck", text);
-}
-
 QtMessageHandler g_previousHandler = nullptr;
 
 void platformFailureHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
         std::fprintf(stderr, "tensimo: %s\n%s\n",
-                     tr("the window cannot be shown: the display cannot be reached.")
+                     QStringLiteral("the window cannot be shown: the display cannot be reached.")
                          .toLocal8Bit().constData(),
-                     tr(Advice).toLocal8Bit().constData());
+                     QString::fromLatin1(Advice).toLocal8Bit().constData());
         std::exit(1);
     }
     if (g_previousHandler)
@@ -60,9 +54,9 @@ QString problem(const QProcessEnvironment &environment, const QStringList &argum
         if (platformUsable(platform, environment))
             return QString();
     }
-    return tr("the window cannot be shown: there is no display "
+    return QStringLiteral("the window cannot be shown: there is no display "
               "(DISPLAY and WAYLAND_DISPLAY are not set).")
-           + QLatin1Char('\n') + tr(Advice);
+           + QLatin1Char('\n') + QString::fromLatin1(Advice);
 }
 
 void explainPlatformFailures()

@@ -15,9 +15,7 @@ const char ApplicationName[] = "tensimo";
 
 QString description()
 {
-    return QCoreApplication::translate(
-        "main",
-        "The operator's program of the tensile testing bench. It opens its files\n"
+    return QStringLiteral("The operator's program of the tensile testing bench. It opens its files\n"
         "(settings.ini, passwords.ini, installation.ini, ads.ini, logo2.jpg) in the\n"
         "current working directory; the launcher tensimo-launch prepares one per user.");
 }
@@ -70,7 +68,7 @@ int main(int argc, char *argv[])
     parser.process(application);
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", ApplicationName,
-                     QCoreApplication::translate("main", "unexpected argument %1; see --help.")
+                     QStringLiteral("unexpected argument %1; see --help.")
                          .arg(parser.positionalArguments().first())
                          .toLocal8Bit()
                          .constData());

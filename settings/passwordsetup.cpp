@@ -1,6 +1,5 @@
 #include "passwordsetup.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -12,23 +11,18 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("PasswordSetup", text);
-}
-
 }
 
 QString PasswordSetup::validate(const QString &password)
 {
     if (password.isEmpty())
-        return tr("The password must not be empty.");
+        return QStringLiteral("The password must not be empty.");
     if (password.size() > PasswordHash::MaxPasswordLength)
-        return tr("The password may have at most %1 characters.").arg(PasswordHash::MaxPasswordLength);
+        return QStringLiteral("The password may have at most %1 characters.").arg(PasswordHash::MaxPasswordLength);
     for (const QChar c : password) {
         // The scrambled form only inverts for 7-bit codes.
         if (c.unicode() >= 128)
-            return tr("The password may only contain ASCII characters (codes below 128).");
+            return QStringLiteral("The password may only contain ASCII characters (codes below 128).");
     }
     return QString();
 }
@@ -62,7 +56,7 @@ bool PasswordSetup::install(const QString &workDir, const QString &password, QSt
     if (!key.isEmpty())
         digest.insert(QLatin1String(InstallationKeys::ScrambleKey), key);
     if (!installation.write(digest, QStringList(), error)) {
-        *error += QLatin1Char('\n') + tr("Nothing was changed.");
+        *error += QLatin1Char('\n') + QStringLiteral("Nothing was changed.");
         return false;
     }
 
@@ -83,7 +77,7 @@ bool PasswordSetup::install(const QString &workDir, const QString &password, QSt
         && PasswordManager::unscramble(
                QSettings(passwordPath, QSettings::IniFormat).value(adminKeyName).toString(), key)
                != password) {
-        *error = tr("%1 does not read back as written.").arg(passwordPath);
+        *error = QStringLiteral("%1 does not read back as written.").arg(passwordPath);
         committed = false;
         QString ignored;
         passwords.restore(&ignored);
@@ -95,10 +89,10 @@ bool PasswordSetup::install(const QString &workDir, const QString &password, QSt
     QString restoreError;
     if (!installation.restore(&restoreError))
         *error += QLatin1Char('\n')
-                  + tr("%1 could not be put back either (%2). Run the command again.")
+                  + QStringLiteral("%1 could not be put back either (%2). Run the command again.")
                         .arg(installationPath, restoreError);
     else
-        *error += QLatin1Char('\n') + tr("Nothing was changed.");
+        *error += QLatin1Char('\n') + QStringLiteral("Nothing was changed.");
     return false;
 }
 

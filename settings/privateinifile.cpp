@@ -1,6 +1,5 @@
 #include "privateinifile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,11 +13,6 @@
 namespace {
 
 const QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("PrivateIniFile", text);
-}
 
 }
 
@@ -37,7 +31,7 @@ bool PrivateIniFile::write(const QVariantMap &values, const QStringList &removed
     QByteArray contents;
     if (current.exists()) {
         if (!current.open(QIODevice::ReadOnly)) {
-            *error = tr("Cannot read %1: %2").arg(m_path, current.errorString());
+            *error = QStringLiteral("Cannot read %1: %2").arg(m_path, current.errorString());
             return false;
         }
         contents = current.readAll();
@@ -51,7 +45,7 @@ bool PrivateIniFile::restore(QString *error) const
         return replaceWith(&m_original, QVariantMap(), QStringList(), error);
     if (!QFile::exists(m_path) || QFile::remove(m_path))
         return true;
-    *error = tr("Cannot remove %1.").arg(m_path);
+    *error = QStringLiteral("Cannot remove %1.").arg(m_path);
     return false;
 }
 
@@ -65,14 +59,14 @@ bool PrivateIniFile::replaceWith(const QByteArray *contents, const QVariantMap &
     QTemporaryDir staging(target.absolutePath() + QStringLiteral("/.") + target.fileName()
                           + QStringLiteral("-XXXXXX"));
     if (!staging.isValid()) {
-        *error = tr("Cannot write in %1: %2").arg(target.absolutePath(), staging.errorString());
+        *error = QStringLiteral("Cannot write in %1: %2").arg(target.absolutePath(), staging.errorString());
         return false;
     }
     const QString staged = staging.filePath(target.fileName());
     QFile file(staged);
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(OwnerOnly)
         || (contents && file.write(*contents) != contents->size())) {
-        *error = tr("Cannot write %1: %2").arg(staged, file.errorString());
+        *error = QStringLiteral("Cannot write %1: %2").arg(staged, file.errorString());
         return false;
     }
     file.close();
@@ -84,18 +78,18 @@ bool PrivateIniFile::replaceWith(const QByteArray *contents, const QVariantMap &
             ini.setValue(it.key(), it.value());
         ini.sync();
         if (ini.status() == QSettings::AccessError) {
-            *error = tr("Cannot write %1.").arg(staged);
+            *error = QStringLiteral("Cannot write %1.").arg(staged);
             return false;
         }
     }
     // QSettings writes through its own temporary file; the mode is set again
     // on what it left.
     if (!QFile::setPermissions(staged, OwnerOnly)) {
-        *error = tr("Cannot make %1 private.").arg(staged);
+        *error = QStringLiteral("Cannot make %1 private.").arg(staged);
         return false;
     }
     if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(m_path).constData()) != 0) {
-        *error = tr("Cannot replace %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("Cannot replace %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     return true;

@@ -74,42 +74,38 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     ApplicationIdentity::addStandardOptions(
         parser,
-        QCoreApplication::translate(
-            "setpassword",
-            "Sets the administrator password of Tensimo's option manager and force calibration.\n"
+        QStringLiteral("Sets the administrator password of Tensimo's option manager and force calibration.\n"
             "Reads the new password from standard input (twice, without echo, on a terminal)\n"
             "and stores only its salted digest in DIR/installation.ini; an \"adminkey\" left in\n"
             "DIR/passwords.ini is taken out. Both files are written readable by their owner only."));
     const QCommandLineOption workDirOption(
         QStringLiteral("workdir"),
-        QCoreApplication::translate("setpassword", "The program's working directory."),
+        QStringLiteral("The program's working directory."),
         QStringLiteral("DIR"), QStringLiteral("."));
     const QCommandLineOption adminKeyOption(
         QStringLiteral("adminkey"),
-        QCoreApplication::translate("setpassword",
-                                    "Also write the scrambled \"adminkey\" to DIR/passwords.ini, for "
+        QStringLiteral("Also write the scrambled \"adminkey\" to DIR/passwords.ini, for "
                                     "installations whose other programs still read it."));
     parser.addOption(workDirOption);
     parser.addOption(adminKeyOption);
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
-        return fail(QCoreApplication::translate("setpassword", "unexpected argument %1; see --help.")
+        return fail(QStringLiteral("unexpected argument %1; see --help.")
                         .arg(parser.positionalArguments().first()),
                     2);
 
     const QString workDir = parser.value(workDirOption);
     if (!QDir(workDir).exists())
-        return fail(QCoreApplication::translate("setpassword", "no such directory: %1").arg(workDir), 2);
+        return fail(QStringLiteral("no such directory: %1").arg(workDir), 2);
 
     const bool terminal = isatty(STDIN_FILENO);
     const int maxLength = PasswordHash::MaxPasswordLength;
     std::string first;
     const LineRead read = readSecretLine("New administrator password: ", terminal, maxLength, &first);
     if (read == LineRead::End)
-        return fail(QCoreApplication::translate("setpassword", "no password given."), 2);
+        return fail(QStringLiteral("no password given."), 2);
     if (read == LineRead::TooLong)
-        return fail(QCoreApplication::translate("setpassword",
-                                                "the password may have at most %1 characters; "
+        return fail(QStringLiteral("the password may have at most %1 characters; "
                                                 "nothing was changed.")
                         .arg(maxLength),
                     2);
@@ -117,8 +113,7 @@ int main(int argc, char *argv[])
         std::string second;
         if (readSecretLine("Repeat the password: ", terminal, maxLength, &second) != LineRead::Ok
             || second != first)
-            return fail(QCoreApplication::translate("setpassword",
-                                                    "the passwords do not match; nothing was changed."),
+            return fail(QStringLiteral("the passwords do not match; nothing was changed."),
                         2);
     }
 
@@ -126,14 +121,14 @@ int main(int argc, char *argv[])
     std::fill(first.begin(), first.end(), '\0');
     const QString invalid = PasswordSetup::validate(password);
     if (!invalid.isEmpty())
-        return fail(invalid + QCoreApplication::translate("setpassword", " Nothing was changed."), 2);
+        return fail(invalid + QStringLiteral(" Nothing was changed."), 2);
     QString error;
     const auto adminKey = parser.isSet(adminKeyOption) ? PasswordSetup::AdminKey::Write
                                                        : PasswordSetup::AdminKey::Omit;
     if (!PasswordSetup::install(workDir, password, &error, adminKey))
         return fail(error, 1);
     std::fprintf(stderr, "%s\n",
-                 QCoreApplication::translate("setpassword", "Administrator password set in %1.")
+                 QStringLiteral("Administrator password set in %1.")
                      .arg(QDir(workDir).absolutePath())
                      .toLocal8Bit()
                      .constData());
