@@ -1,6 +1,7 @@
 #include "applicationidentity.h"
 #include "displaycheck.h"
 #include "mainwindow.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -74,6 +75,8 @@ int main(int argc, char *argv[])
                          .constData());
         return 2;
     }
+    // English, or Finnish for a Finnish locale (QLocale::system()).
+    Translations::install(&application);
     // The forms' fixed geometry fits an 8 pt dialog font of Arial's width;
     // the wider desktop default would clip their texts.
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));

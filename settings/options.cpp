@@ -13,9 +13,9 @@ Options::Options(QWidget *parent)
       ui(new Ui::Options)
 {
     ui->setupUi(this);
-    ui->comboBox->addItem(QStringLiteral("Valitse muuttuja"));
+    ui->comboBox->addItem(tr("Valitse muuttuja"));
     connect(ui->comboBox, SIGNAL(currentIndexChanged(QString)), this, SLOT(getvalueforoption(QString)));
-    setWindowTitle(QStringLiteral("Option manager"));
+    setWindowTitle(tr("Option manager"));
     WindowLook::applyBaseColour(this);
     updateGradient();
 }

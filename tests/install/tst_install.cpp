@@ -237,7 +237,7 @@ void InstallTest::debianPackage()
              qPrintable(fields.out));
     // Found in the programs by dpkg-shlibdeps, and the two loaded at run time.
     for (const char *dependency : {"libqt5widgets5", "libqt5network5", "libqwt-qt5-6", "libc6",
-                                   "libqt5sql5-sqlite", "fonts-liberation2"})
+                                   "libqt5sql5-sqlite", "qttranslations5-l10n", "fonts-liberation2"})
         QVERIFY2(fields.out.contains(dependency), qPrintable(dependency + (" not in " + fields.out)));
 
     const Run listing = run("dpkg-deb", {"-c", deb});

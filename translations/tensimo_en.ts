@@ -1,0 +1,901 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>ArchiveConfig</name>
+    <message>
+        <source>"%1" cannot be read.</source>
+        <translation>"%1" cannot be read.</translation>
+    </message>
+    <message>
+        <source>"%1": the value of "%2" is not valid.</source>
+        <translation>"%1": the value of "%2" is not valid.</translation>
+    </message>
+    <message>
+        <source>"%1" must not hold the password: name a password file (passfile) or a libpq service instead.</source>
+        <translation>"%1" must not hold the password: name a password file (passfile) or a libpq service instead.</translation>
+    </message>
+    <message>
+        <source>"%1": unknown key "%2".</source>
+        <translation>"%1": unknown key "%2".</translation>
+    </message>
+    <message>
+        <source>"%1" names a server but not its host, database and user (or a libpq service).</source>
+        <translation>"%1" names a server but not its host, database and user (or a libpq service).</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveService</name>
+    <message>
+        <source>Test not kept: the archive cannot be opened</source>
+        <translation>Test not kept: the archive cannot be opened</translation>
+    </message>
+    <message>
+        <source>Test kept in %1</source>
+        <translation>Test kept in %1</translation>
+    </message>
+    <message>
+        <source>Server %1 not reachable: test kept in %2 (%3 rows waiting)</source>
+        <translation>Server %1 not reachable: test kept in %2 (%3 rows waiting)</translation>
+    </message>
+    <message>
+        <source>Test kept on server %1 (%2 rows waiting locally)</source>
+        <translation>Test kept on server %1 (%2 rows waiting locally)</translation>
+    </message>
+    <message>
+        <source>Test kept on server %1</source>
+        <translation>Test kept on server %1</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveUploader</name>
+    <message>
+        <source>The spool "%1" cannot be opened: %2</source>
+        <translation>The spool "%1" cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>The spool cannot be read: %1</source>
+        <translation>The spool cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>The server %1 cannot take the tests: %2</source>
+        <translation>The server %1 cannot take the tests: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveWriter</name>
+    <message>
+        <source>The archive "%1" cannot be opened: %2</source>
+        <translation>The archive "%1" cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>The test cannot be stored in "%1": %2</source>
+        <translation>The test cannot be stored in "%1": %2</translation>
+    </message>
+    <message>
+        <source>Rows cannot be written to "%1": %2</source>
+        <translation>Rows cannot be written to "%1": %2</translation>
+    </message>
+    <message>
+        <source>A calibration change cannot be stored: %1</source>
+        <translation>A calibration change cannot be stored: %1</translation>
+    </message>
+    <message>
+        <source>The specimen cannot be stored: %1</source>
+        <translation>The specimen cannot be stored: %1</translation>
+    </message>
+    <message>
+        <source>The test cannot be closed: %1</source>
+        <translation>The test cannot be closed: %1</translation>
+    </message>
+    <message>
+        <source>The results cannot be stored: %1</source>
+        <translation>The results cannot be stored: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Computation</name>
+    <message>
+        <source>too few rows with both force and stretch (%1, at least %2 needed)</source>
+        <translation>too few rows with both force and stretch (%1, at least %2 needed)</translation>
+    </message>
+    <message>
+        <source>no cross-section S0: the specimen's dimensions are missing</source>
+        <translation>no cross-section S0: the specimen's dimensions are missing</translation>
+    </message>
+    <message>
+        <source>no gauge length L0</source>
+        <translation>no gauge length L0</translation>
+    </message>
+    <message>
+        <source>no drop of the force at yielding: the curve yields continuously</source>
+        <translation>no drop of the force at yielding: the curve yields continuously</translation>
+    </message>
+    <message>
+        <source>no modulus E: %1</source>
+        <translation>no modulus E: %1</translation>
+    </message>
+    <message>
+        <source>the break limits are not valid (%1 % of Fm, %2 N)</source>
+        <translation>the break limits are not valid (%1 % of Fm, %2 N)</translation>
+    </message>
+    <message>
+        <source>no break: the force did not fall below %1 % of Fm</source>
+        <translation>no break: the force did not fall below %1 % of Fm</translation>
+    </message>
+    <message>
+        <source>no break: the force did not pass the minimum of %1 N</source>
+        <translation>no break: the force did not pass the minimum of %1 N</translation>
+    </message>
+    <message>
+        <source>fewer than %1 rows between %2 and %3 MPa in the elastic part</source>
+        <translation>fewer than %1 rows between %2 and %3 MPa in the elastic part</translation>
+    </message>
+    <message>
+        <source>no rising elastic line between %1 and %2 MPa</source>
+        <translation>no rising elastic line between %1 and %2 MPa</translation>
+    </message>
+    <message>
+        <source>fewer than %1 rows in each half of %2 to %3 MPa in the elastic part</source>
+        <translation>fewer than %1 rows in each half of %2 to %3 MPa in the elastic part</translation>
+    </message>
+    <message>
+        <source>no straight elastic part in the curve</source>
+        <translation>no straight elastic part in the curve</translation>
+    </message>
+    <message>
+        <source>no proof offset set</source>
+        <translation>no proof offset set</translation>
+    </message>
+    <message>
+        <source>the plastic extension does not reach %1 % before Fm</source>
+        <translation>the plastic extension does not reach %1 % before Fm</translation>
+    </message>
+</context>
+<context>
+    <name>CurvePlot</name>
+    <message>
+        <source>Strain [%]</source>
+        <translation>Strain [%]</translation>
+    </message>
+    <message>
+        <source>Extension [mm]</source>
+        <translation>Extension [mm]</translation>
+    </message>
+    <message>
+        <source>Stress [MPa]</source>
+        <translation>Stress [MPa]</translation>
+    </message>
+    <message>
+        <source>Force [N]</source>
+        <translation>Force [N]</translation>
+    </message>
+</context>
+<context>
+    <name>InstallationSettings</name>
+    <message>
+        <source>%1 is "%2"; it must be a whole number from %3 to %4.</source>
+        <translation>%1 is "%2"; it must be a whole number from %3 to %4.</translation>
+    </message>
+    <message>
+        <source>%1 must be %2 hex digits.</source>
+        <translation>%1 must be %2 hex digits.</translation>
+    </message>
+    <message>
+        <source>%1 must be at least %2 hex digits.</source>
+        <translation>%1 must be at least %2 hex digits.</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>MainWindow</translation>
+    </message>
+    <message>
+        <source>Start graph</source>
+        <translation>Start graph</translation>
+    </message>
+    <message>
+        <source>Autozoom</source>
+        <translation>Autozoom</translation>
+    </message>
+    <message>
+        <source>Ext Force
+sensor</source>
+        <translation>Ext Force
+sensor</translation>
+    </message>
+    <message>
+        <source>X-axis = time</source>
+        <translation>X-axis = time</translation>
+    </message>
+    <message>
+        <source>Include stretch
+curve</source>
+        <translation>Include stretch
+curve</translation>
+    </message>
+    <message>
+        <source>Tension</source>
+        <translation>Tension</translation>
+    </message>
+    <message>
+        <source>Made by the
+Tensimo developers</source>
+        <translation>Made by the
+Tensimo developers</translation>
+    </message>
+    <message>
+        <source>Clear data</source>
+        <translation>Clear data</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Current Force</source>
+        <translation>Current Force</translation>
+    </message>
+    <message>
+        <source>Max Force</source>
+        <translation>Max Force</translation>
+    </message>
+    <message>
+        <source>Current Stretch</source>
+        <translation>Current Stretch</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Addons</source>
+        <translation>Addons</translation>
+    </message>
+    <message>
+        <source>Graph</source>
+        <translation>Graph</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>External force sensor calibration</source>
+        <translation>External force sensor calibration</translation>
+    </message>
+    <message>
+        <source>Sensor test</source>
+        <translation>Sensor test</translation>
+    </message>
+    <message>
+        <source>Export graph</source>
+        <translation>Export graph</translation>
+    </message>
+    <message>
+        <source>Export data</source>
+        <translation>Export data</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Set stretchsensor zeropoint</source>
+        <translation>Set stretchsensor zeropoint</translation>
+    </message>
+    <message>
+        <source>Tensimo</source>
+        <translation>Tensimo</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Tensimo, the operator's program of the tensile testing bench.
+Made by the Tensimo developers.
+
+Version: %1 
+</source>
+        <translation>Tensimo, the operator's program of the tensile testing bench.
+Made by the Tensimo developers.
+
+Version: %1 
+</translation>
+    </message>
+    <message>
+        <source>Stop Graph</source>
+        <translation>Stop Graph</translation>
+    </message>
+    <message>
+        <source>Start Graph</source>
+        <translation>Start Graph</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>Export File</translation>
+    </message>
+    <message>
+        <source>*.png;;*.jpeg</source>
+        <translation>*.png;;*.jpeg</translation>
+    </message>
+    <message>
+        <source>The graph could not be saved as "%1": %2</source>
+        <translation>The graph could not be saved as "%1": %2</translation>
+    </message>
+    <message>
+        <source>Force</source>
+        <translation>Force</translation>
+    </message>
+    <message>
+        <source>ForceExt</source>
+        <translation>ForceExt</translation>
+    </message>
+    <message>
+        <source>Stretch</source>
+        <translation>Stretch</translation>
+    </message>
+    <message>
+        <source>Stretch[mm]</source>
+        <translation>Stretch[mm]</translation>
+    </message>
+    <message>
+        <source>Force[N]</source>
+        <translation>Force[N]</translation>
+    </message>
+    <message>
+        <source>Time[s]</source>
+        <translation>Time[s]</translation>
+    </message>
+    <message>
+        <source>Clear data?</source>
+        <translation>Clear data?</translation>
+    </message>
+    <message>
+        <source>Do you really want to clear all data?</source>
+        <translation>Do you really want to clear all data?</translation>
+    </message>
+    <message>
+        <source>Tension[MPa]</source>
+        <translation>Tension[MPa]</translation>
+    </message>
+    <message>
+        <source>Current tension</source>
+        <translation>Current tension</translation>
+    </message>
+    <message>
+        <source>Max tension</source>
+        <translation>Max tension</translation>
+    </message>
+    <message>
+        <source>MPa</source>
+        <translation>MPa</translation>
+    </message>
+    <message>
+        <source>Diameter of the body</source>
+        <translation>Diameter of the body</translation>
+    </message>
+    <message>
+        <source>Insert diameter of the body in millimeters:</source>
+        <translation>Insert diameter of the body in millimeters:</translation>
+    </message>
+    <message>
+        <source>Current force</source>
+        <translation>Current force</translation>
+    </message>
+    <message>
+        <source>Max force</source>
+        <translation>Max force</translation>
+    </message>
+</context>
+<context>
+    <name>Options</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Tallenna muutos</source>
+        <translation>Save change</translation>
+    </message>
+    <message>
+        <source>Huom! Voit tallentaa vain aktiivisen
+muutoksen kerrallaan</source>
+        <translation>Note: only the active change
+can be saved, one at a time</translation>
+    </message>
+    <message>
+        <source>Valitse muuttuja</source>
+        <translation>Choose a value</translation>
+    </message>
+    <message>
+        <source>Option manager</source>
+        <translation>Option manager</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordManager</name>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Insert admin password
+to access settings:</source>
+        <translation>Insert admin password
+to access settings:</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Wrong password!</source>
+        <translation>Wrong password!</translation>
+    </message>
+    <message>
+        <source>The administrator password cannot be checked: the installation settings in "%1" are not valid.
+%2
+Set the password again with tensimo-setpassword.</source>
+        <translation>The administrator password cannot be checked: the installation settings in "%1" are not valid.
+%2
+Set the password again with tensimo-setpassword.</translation>
+    </message>
+</context>
+<context>
+    <name>ResultMarkers</name>
+    <message>
+        <source>Break %1 N</source>
+        <translation>Break %1 N</translation>
+    </message>
+</context>
+<context>
+    <name>TestArchive</name>
+    <message>
+        <source>server %1</source>
+        <translation>server %1</translation>
+    </message>
+    <message>
+        <source>The archive is not open.</source>
+        <translation>The archive is not open.</translation>
+    </message>
+    <message>
+        <source>There is no test %1.</source>
+        <translation>There is no test %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TestReport</name>
+    <message>
+        <source>round, d0 = %1 mm</source>
+        <translation>round, d0 = %1 mm</translation>
+    </message>
+    <message>
+        <source>rectangular, a0 × b0 = %1 × %2 mm</source>
+        <translation>rectangular, a0 × b0 = %1 × %2 mm</translation>
+    </message>
+    <message>
+        <source>tube, D0 × a0 = %1 × %2 mm</source>
+        <translation>tube, D0 × a0 = %1 × %2 mm</translation>
+    </message>
+    <message>
+        <source>Tensile test %1</source>
+        <translation>Tensile test %1</translation>
+    </message>
+    <message>
+        <source>the report could not be started (is the file or printer writable?)</source>
+        <translation>the report could not be started (is the file or printer writable?)</translation>
+    </message>
+    <message>
+        <source>the report could not be finished</source>
+        <translation>the report could not be finished</translation>
+    </message>
+    <message>
+        <source>Tensile testing laboratory</source>
+        <translation>Tensile testing laboratory</translation>
+    </message>
+    <message>
+        <source>Tensile test report</source>
+        <translation>Tensile test report</translation>
+    </message>
+    <message>
+        <source>Bench: %1</source>
+        <translation>Bench: %1</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Test %1</source>
+        <translation>Test %1</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Specimen</source>
+        <translation>Specimen</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>%1 s, %2 rows</source>
+        <translation>%1 s, %2 rows</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>S0 / L0</source>
+        <translation>S0 / L0</translation>
+    </message>
+    <message>
+        <source>%1 mm² / %2 mm</source>
+        <translation>%1 mm² / %2 mm</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>Quantity</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Remarks</translation>
+    </message>
+    <message>
+        <source>%1 between %2 and %3 MPa</source>
+        <translation>%1 between %2 and %3 MPa</translation>
+    </message>
+    <message>
+        <source>set range</source>
+        <translation>set range</translation>
+    </message>
+    <message>
+        <source>found</source>
+        <translation>found</translation>
+    </message>
+    <message>
+        <source>offset %1 %</source>
+        <translation>offset %1 %</translation>
+    </message>
+    <message>
+        <source>at row %1</source>
+        <translation>at row %1</translation>
+    </message>
+    <message>
+        <source>break detected at row %1</source>
+        <translation>break detected at row %1</translation>
+    </message>
+    <message>
+        <source>Curve</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>Calibration constants in force</source>
+        <translation>Calibration constants in force</translation>
+    </message>
+    <message>
+        <source>changed during the test: %1 = %2 from row %3 (%4)</source>
+        <translation>changed during the test: %1 = %2 from row %3 (%4)</translation>
+    </message>
+    <message>
+        <source>Tensimo %1 · report made %2</source>
+        <translation>Tensimo %1 · report made %2</translation>
+    </message>
+    <message>
+        <source>Page 1 of 1</source>
+        <translation>Page 1 of 1</translation>
+    </message>
+</context>
+<context>
+    <name>TestResults</name>
+    <message>
+        <source>Force at break</source>
+        <translation>Force at break</translation>
+    </message>
+    <message>
+        <source>Row of the break</source>
+        <translation>Row of the break</translation>
+    </message>
+    <message>
+        <source>not present</source>
+        <translation>not present</translation>
+    </message>
+    <message>
+        <source>not determined</source>
+        <translation>not determined</translation>
+    </message>
+</context>
+<context>
+    <name>ads</name>
+    <message>
+        <source>PLC not reachable: no answer from the ADS router (ADS error %1); the read-outs show the last values read, not live ones</source>
+        <translation>PLC not reachable: no answer from the ADS router (ADS error %1); the read-outs show the last values read, not live ones</translation>
+    </message>
+    <message>
+        <source>PLC %1:%2</source>
+        <translation>PLC %1:%2</translation>
+    </message>
+    <message>
+        <source>%1 connected</source>
+        <translation>%1 connected</translation>
+    </message>
+    <message>
+        <source>%1 not reachable: it answers too late (ADS error %2); the read-outs show the last values read, not live ones</source>
+        <translation>%1 not reachable: it answers too late (ADS error %2); the read-outs show the last values read, not live ones</translation>
+    </message>
+    <message>
+        <source>%1 not reachable (ADS error %2): the read-outs show the last values read, not live ones</source>
+        <translation>%1 not reachable (ADS error %2): the read-outs show the last values read, not live ones</translation>
+    </message>
+    <message>
+        <source>%1 answers too late: readings that arrive after their 20 ms slot are recorded as missing</source>
+        <translation>%1 answers too late: readings that arrive after their 20 ms slot are recorded as missing</translation>
+    </message>
+    <message>
+        <source>%1 (ADS error %2)</source>
+        <translation>%1 (ADS error %2)</translation>
+    </message>
+    <message>
+        <source>%1 connected, but not readable: %2; their read-outs show the last values read, not live ones</source>
+        <translation>%1 connected, but not readable: %2; their read-outs show the last values read, not live ones</translation>
+    </message>
+    <message>
+        <source>Zeropoint setter</source>
+        <translation>Zeropoint setter</translation>
+    </message>
+    <message>
+        <source>Do you really want to set
+new zeropoint value to current position?</source>
+        <translation>Do you really want to set
+new zeropoint value to current position?</translation>
+    </message>
+    <message>
+        <source>The zero points were not set: the PLC could not be read (ADS error %1).</source>
+        <translation>The zero points were not set: the PLC could not be read (ADS error %1).</translation>
+    </message>
+    <message>
+        <source>The zero point of %1 was not set: it could not be read (ADS error %2). The zero point of %3 was set.</source>
+        <translation>The zero point of %1 was not set: it could not be read (ADS error %2). The zero point of %3 was set.</translation>
+    </message>
+</context>
+<context>
+    <name>dataexport</name>
+    <message>
+        <source>Export Data</source>
+        <translation>Export Data</translation>
+    </message>
+    <message>
+        <source>*.txt</source>
+        <translation>*.txt</translation>
+    </message>
+    <message>
+        <source>The data could not be written to "%1": %2</source>
+        <translation>The data could not be written to "%1": %2</translation>
+    </message>
+</context>
+<context>
+    <name>force_kalibration</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Anna kerroin jolla ulkoisen voima-anturin arvo muutetaan Newtoneiksi:</source>
+        <translation>Multiplier that turns the external force sensor's value into newtons:</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'MS Shell Dlg 2'; font-size:8.25pt; font-weight:400; font-style:normal;"&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Voima-anturin raaka-arvo tulee muuttaa keroimella SI-yksiköksi. Tätä kerrointa käytetään ohjelmassa muokkaamaan ulkoisen voima-anturin data Newtoneiksi. &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Jos et tiedä kerrointa anturille voit selvittää sen anturin kalibrointitodistuksesta tai mitata sen asettamalla kaksi eripainoista punnusta vuorotellen anturille vetäväksi painoksi.&lt;/span&gt;&lt;/p&gt;
+&lt;p style="-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:8pt;"&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Tämä ohjelma sisältää myös anturin kalibrointifunktion jonka saat avattua &amp;quot;anturikertoimeni&amp;quot;-napilla.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'MS Shell Dlg 2'; font-size:8.25pt; font-weight:400; font-style:normal;"&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;The force sensor's raw value has to be turned into SI units with a multiplier. The program uses this multiplier to turn the external force sensor's data into newtons. &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;If you do not know the sensor's multiplier, you can find it in the sensor's calibration certificate, or measure it by hanging two weights of different mass from the sensor in turn.&lt;/span&gt;&lt;/p&gt;
+&lt;p style="-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:8pt;"&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;This program also has a calibration function for the sensor, which the &amp;quot;My sensor multiplier&amp;quot; button opens.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Mikäli et tiedä anturin
+kerrointa selvitä se tästä:</source>
+        <translation>If you do not know the
+multiplier, find it here:</translation>
+    </message>
+    <message>
+        <source>Anturikeroimeni</source>
+        <translation>My multiplier</translation>
+    </message>
+    <message>
+        <source>Aseta voima-anturi roikkumaan jostain, ja kiinnitä siihen punnus jonka massan tunnet.
+Kun anturi ja punnus ovat paikallaan roikkumassa lisää ensimmäisen punnuksen massa
+laatikkoon ja paina nappia. Vaihda punnus ja paina toista nappi. Lopuksi paina vielä "laske"-nappia.
+Muista vielä tallentaa kertoimesi.</source>
+        <translation>Hang the force sensor from something and attach a weight whose mass you know.
+When the sensor and the weight hang still, enter the first mass in the box
+and press the button. Change the weight and press the second button. Finally press "Calculate".
+Remember to store your multiplier.</translation>
+    </message>
+    <message>
+        <source>Punnus 1 massa (kg) :</source>
+        <translation>Weight 1 mass (kg):</translation>
+    </message>
+    <message>
+        <source>Punnus 2 massa (kg) :</source>
+        <translation>Weight 2 mass (kg):</translation>
+    </message>
+    <message>
+        <source>1. punnus paikallaan</source>
+        <translation>1st weight in place</translation>
+    </message>
+    <message>
+        <source>2. punnus paikallaan</source>
+        <translation>2nd weight in place</translation>
+    </message>
+    <message>
+        <source>Anturi arvot ilmoittamalasi painolla on:</source>
+        <translation>Sensor values with the weights given:</translation>
+    </message>
+    <message>
+        <source>Arvo ensimmäisellä painolla:</source>
+        <translation>Value with weight 1:</translation>
+    </message>
+    <message>
+        <source>Arvo toisella painolla:</source>
+        <translation>Value with weight 2:</translation>
+    </message>
+    <message>
+        <source>Laske kerroin</source>
+        <translation>Calculate</translation>
+    </message>
+    <message>
+        <source>Voima-anturisi muuntokerroin on: </source>
+        <translation>Your force sensor's multiplier is: </translation>
+    </message>
+    <message>
+        <source>Aseta</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>Force kalibration</source>
+        <translation>Force calibration</translation>
+    </message>
+    <message>
+        <source>Punnuksen %1 näytettä ei saatu: ulkoista voima-anturia ei voitu lukea.
+Punnuksen aiempi massa ja arvo ovat ennallaan. Tarkista yhteys ja paina nappia uudelleen.</source>
+        <translation>No sample of weight %1: the external force sensor could not be read.
+The weight's earlier mass and value are unchanged. Check the connection and press the button again.</translation>
+    </message>
+    <message>
+        <source>Punnusten massat ovat samat, joten kerrointa ei voi laskea.
+Anna kaksi eri massaa ja mittaa uudelleen.</source>
+        <translation>The two masses are equal, so no multiplier can be calculated.
+Enter two different masses and measure again.</translation>
+    </message>
+    <message>
+        <source>Anturin arvot ovat molemmilla punnuksilla samat, joten kerrointa ei voi laskea.
+Tarkista anturin kytkentä ja mittaa uudelleen.</source>
+        <translation>The sensor's values are equal with both weights, so no multiplier can be calculated.
+Check the sensor's wiring and measure again.</translation>
+    </message>
+</context>
+<context>
+    <name>sensor_test</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Voima-anturit</source>
+        <translation>Force sensors</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Internal</translation>
+    </message>
+    <message>
+        <source>External</source>
+        <translation>External</translation>
+    </message>
+    <message>
+        <source>RAW</source>
+        <translation>RAW</translation>
+    </message>
+    <message>
+        <source>Newton</source>
+        <translation>Newton</translation>
+    </message>
+    <message>
+        <source>External sensor connected</source>
+        <translation>External sensor connected</translation>
+    </message>
+    <message>
+        <source>Save log</source>
+        <translation>Save log</translation>
+    </message>
+    <message>
+        <source>Logging on/off</source>
+        <translation>Logging on/off</translation>
+    </message>
+    <message>
+        <source>Asema-anturi</source>
+        <translation>Travel sensor</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Sensortest</source>
+        <translation>Sensortest</translation>
+    </message>
+</context>
+<context>
+    <name>settings</name>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Asetusten tallennus ei onnistunut</source>
+        <translation>The settings could not be saved</translation>
+    </message>
+</context>
+</TS>

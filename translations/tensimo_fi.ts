@@ -1,0 +1,901 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fi">
+<context>
+    <name>ArchiveConfig</name>
+    <message>
+        <source>"%1" cannot be read.</source>
+        <translation>Tiedostoa "%1" ei voi lukea.</translation>
+    </message>
+    <message>
+        <source>"%1": the value of "%2" is not valid.</source>
+        <translation>"%1": avaimen "%2" arvo ei kelpaa.</translation>
+    </message>
+    <message>
+        <source>"%1" must not hold the password: name a password file (passfile) or a libpq service instead.</source>
+        <translation>Tiedostossa "%1" ei saa olla salasanaa: nimeä sen sijaan salasanatiedosto (passfile) tai libpq-palvelu.</translation>
+    </message>
+    <message>
+        <source>"%1": unknown key "%2".</source>
+        <translation>"%1": tuntematon avain "%2".</translation>
+    </message>
+    <message>
+        <source>"%1" names a server but not its host, database and user (or a libpq service).</source>
+        <translation>"%1" nimeää palvelimen mutta ei sen konetta, tietokantaa ja käyttäjää (tai libpq-palvelua).</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveService</name>
+    <message>
+        <source>Test not kept: the archive cannot be opened</source>
+        <translation>Koetta ei tallennettu: arkistoa ei voi avata</translation>
+    </message>
+    <message>
+        <source>Test kept in %1</source>
+        <translation>Koe tallennettu: %1</translation>
+    </message>
+    <message>
+        <source>Server %1 not reachable: test kept in %2 (%3 rows waiting)</source>
+        <translation>Palvelinta %1 ei tavoiteta: koe tallennettu: %2 (%3 riviä odottaa)</translation>
+    </message>
+    <message>
+        <source>Test kept on server %1 (%2 rows waiting locally)</source>
+        <translation>Koe tallennettu palvelimelle %1 (%2 riviä odottaa paikallisesti)</translation>
+    </message>
+    <message>
+        <source>Test kept on server %1</source>
+        <translation>Koe tallennettu palvelimelle %1</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveUploader</name>
+    <message>
+        <source>The spool "%1" cannot be opened: %2</source>
+        <translation>Välivarastoa "%1" ei voi avata: %2</translation>
+    </message>
+    <message>
+        <source>The spool cannot be read: %1</source>
+        <translation>Välivarastoa ei voi lukea: %1</translation>
+    </message>
+    <message>
+        <source>The server %1 cannot take the tests: %2</source>
+        <translation>Palvelin %1 ei voi ottaa kokeita vastaan: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveWriter</name>
+    <message>
+        <source>The archive "%1" cannot be opened: %2</source>
+        <translation>Arkistoa "%1" ei voi avata: %2</translation>
+    </message>
+    <message>
+        <source>The test cannot be stored in "%1": %2</source>
+        <translation>Koetta ei voi tallentaa arkistoon "%1": %2</translation>
+    </message>
+    <message>
+        <source>Rows cannot be written to "%1": %2</source>
+        <translation>Rivejä ei voi kirjoittaa arkistoon "%1": %2</translation>
+    </message>
+    <message>
+        <source>A calibration change cannot be stored: %1</source>
+        <translation>Kalibroinnin muutosta ei voi tallentaa: %1</translation>
+    </message>
+    <message>
+        <source>The specimen cannot be stored: %1</source>
+        <translation>Koekappaletta ei voi tallentaa: %1</translation>
+    </message>
+    <message>
+        <source>The test cannot be closed: %1</source>
+        <translation>Koetta ei voi päättää: %1</translation>
+    </message>
+    <message>
+        <source>The results cannot be stored: %1</source>
+        <translation>Tuloksia ei voi tallentaa: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Computation</name>
+    <message>
+        <source>too few rows with both force and stretch (%1, at least %2 needed)</source>
+        <translation>liian vähän rivejä, joilla on sekä voima että venymä (%1, vähintään %2 tarvitaan)</translation>
+    </message>
+    <message>
+        <source>no cross-section S0: the specimen's dimensions are missing</source>
+        <translation>ei poikkipinta-alaa S0: koekappaleen mitat puuttuvat</translation>
+    </message>
+    <message>
+        <source>no gauge length L0</source>
+        <translation>ei mittapituutta L0</translation>
+    </message>
+    <message>
+        <source>no drop of the force at yielding: the curve yields continuously</source>
+        <translation>voima ei putoa myötäämisessä: käyrä myötää jatkuvasti</translation>
+    </message>
+    <message>
+        <source>no modulus E: %1</source>
+        <translation>ei kimmokerrointa E: %1</translation>
+    </message>
+    <message>
+        <source>the break limits are not valid (%1 % of Fm, %2 N)</source>
+        <translation>murtumisen rajat eivät kelpaa (%1 % Fm:stä, %2 N)</translation>
+    </message>
+    <message>
+        <source>no break: the force did not fall below %1 % of Fm</source>
+        <translation>ei murtumaa: voima ei laskenut alle %1 %:n Fm:stä</translation>
+    </message>
+    <message>
+        <source>no break: the force did not pass the minimum of %1 N</source>
+        <translation>ei murtumaa: voima ei ylittänyt vähimmäisarvoa %1 N</translation>
+    </message>
+    <message>
+        <source>fewer than %1 rows between %2 and %3 MPa in the elastic part</source>
+        <translation>kimmoisassa osassa alle %1 riviä välillä %2–%3 MPa</translation>
+    </message>
+    <message>
+        <source>no rising elastic line between %1 and %2 MPa</source>
+        <translation>ei nousevaa kimmoista suoraa välillä %1–%2 MPa</translation>
+    </message>
+    <message>
+        <source>fewer than %1 rows in each half of %2 to %3 MPa in the elastic part</source>
+        <translation>kimmoisassa osassa alle %1 riviä kummallakin puoliskolla välillä %2–%3 MPa</translation>
+    </message>
+    <message>
+        <source>no straight elastic part in the curve</source>
+        <translation>käyrässä ei ole suoraa kimmoista osaa</translation>
+    </message>
+    <message>
+        <source>no proof offset set</source>
+        <translation>venymärajan poikkeamaa ei ole asetettu</translation>
+    </message>
+    <message>
+        <source>the plastic extension does not reach %1 % before Fm</source>
+        <translation>plastinen venymä ei saavuta %1 %:a ennen Fm:ää</translation>
+    </message>
+</context>
+<context>
+    <name>CurvePlot</name>
+    <message>
+        <source>Strain [%]</source>
+        <translation>Venymä [%]</translation>
+    </message>
+    <message>
+        <source>Extension [mm]</source>
+        <translation>Pidentymä [mm]</translation>
+    </message>
+    <message>
+        <source>Stress [MPa]</source>
+        <translation>Jännitys [MPa]</translation>
+    </message>
+    <message>
+        <source>Force [N]</source>
+        <translation>Voima [N]</translation>
+    </message>
+</context>
+<context>
+    <name>InstallationSettings</name>
+    <message>
+        <source>%1 is "%2"; it must be a whole number from %3 to %4.</source>
+        <translation>%1 on "%2"; sen pitää olla kokonaisluku väliltä %3–%4.</translation>
+    </message>
+    <message>
+        <source>%1 must be %2 hex digits.</source>
+        <translation>%1 pitää olla %2 heksadesimaalinumeroa.</translation>
+    </message>
+    <message>
+        <source>%1 must be at least %2 hex digits.</source>
+        <translation>%1 pitää olla vähintään %2 heksadesimaalinumeroa.</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>Pääikkuna</translation>
+    </message>
+    <message>
+        <source>Start graph</source>
+        <translation>Käynnistä</translation>
+    </message>
+    <message>
+        <source>Autozoom</source>
+        <translation>Sovita</translation>
+    </message>
+    <message>
+        <source>Ext Force
+sensor</source>
+        <translation>Ulk. voima-
+anturi</translation>
+    </message>
+    <message>
+        <source>X-axis = time</source>
+        <translation>X = aika</translation>
+    </message>
+    <message>
+        <source>Include stretch
+curve</source>
+        <translation>Näytä venymä-
+käyrä</translation>
+    </message>
+    <message>
+        <source>Tension</source>
+        <translation>Jännitys</translation>
+    </message>
+    <message>
+        <source>Made by the
+Tensimo developers</source>
+        <translation>Tekijät:
+Tensimon kehittäjät</translation>
+    </message>
+    <message>
+        <source>Clear data</source>
+        <translation>Tyhjennä</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Current Force</source>
+        <translation>Voima nyt</translation>
+    </message>
+    <message>
+        <source>Max Force</source>
+        <translation>Suurin voima</translation>
+    </message>
+    <message>
+        <source>Current Stretch</source>
+        <translation>Venymä nyt</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Tiedosto</translation>
+    </message>
+    <message>
+        <source>Addons</source>
+        <translation>Lisätyökalut</translation>
+    </message>
+    <message>
+        <source>Graph</source>
+        <translation>Kuvaaja</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Koe</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Lopeta</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Tietoja</translation>
+    </message>
+    <message>
+        <source>External force sensor calibration</source>
+        <translation>Ulkoisen voima-anturin kalibrointi</translation>
+    </message>
+    <message>
+        <source>Sensor test</source>
+        <translation>Anturitesti</translation>
+    </message>
+    <message>
+        <source>Export graph</source>
+        <translation>Vie kuvaaja</translation>
+    </message>
+    <message>
+        <source>Export data</source>
+        <translation>Vie data</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Asetukset</translation>
+    </message>
+    <message>
+        <source>Set stretchsensor zeropoint</source>
+        <translation>Aseta venymäanturin nollakohta</translation>
+    </message>
+    <message>
+        <source>Tensimo</source>
+        <translation>Tensimo</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Tietoja</translation>
+    </message>
+    <message>
+        <source>Tensimo, the operator's program of the tensile testing bench.
+Made by the Tensimo developers.
+
+Version: %1 
+</source>
+        <translation>Tensimo, vetokoepenkin käyttäjän ohjelma.
+Tekijät: Tensimon kehittäjät.
+
+Versio: %1 
+</translation>
+    </message>
+    <message>
+        <source>Stop Graph</source>
+        <translation>Pysäytä</translation>
+    </message>
+    <message>
+        <source>Start Graph</source>
+        <translation>Käynnistä</translation>
+    </message>
+    <message>
+        <source>Export File</source>
+        <translation>Vie kuvaaja</translation>
+    </message>
+    <message>
+        <source>*.png;;*.jpeg</source>
+        <translation>*.png;;*.jpeg</translation>
+    </message>
+    <message>
+        <source>The graph could not be saved as "%1": %2</source>
+        <translation>Kuvaajaa ei voitu tallentaa nimellä "%1": %2</translation>
+    </message>
+    <message>
+        <source>Force</source>
+        <translation>Voima</translation>
+    </message>
+    <message>
+        <source>ForceExt</source>
+        <translation>Ulk. voima</translation>
+    </message>
+    <message>
+        <source>Stretch</source>
+        <translation>Venymä</translation>
+    </message>
+    <message>
+        <source>Stretch[mm]</source>
+        <translation>Venymä[mm]</translation>
+    </message>
+    <message>
+        <source>Force[N]</source>
+        <translation>Voima[N]</translation>
+    </message>
+    <message>
+        <source>Time[s]</source>
+        <translation>Aika[s]</translation>
+    </message>
+    <message>
+        <source>Clear data?</source>
+        <translation>Tyhjennetäänkö data?</translation>
+    </message>
+    <message>
+        <source>Do you really want to clear all data?</source>
+        <translation>Haluatko varmasti tyhjentää kaiken datan?</translation>
+    </message>
+    <message>
+        <source>Tension[MPa]</source>
+        <translation>Jännitys[MPa]</translation>
+    </message>
+    <message>
+        <source>Current tension</source>
+        <translation>Jännitys nyt</translation>
+    </message>
+    <message>
+        <source>Max tension</source>
+        <translation>Suurin jännitys</translation>
+    </message>
+    <message>
+        <source>MPa</source>
+        <translation>MPa</translation>
+    </message>
+    <message>
+        <source>Diameter of the body</source>
+        <translation>Kappaleen halkaisija</translation>
+    </message>
+    <message>
+        <source>Insert diameter of the body in millimeters:</source>
+        <translation>Anna kappaleen halkaisija millimetreinä:</translation>
+    </message>
+    <message>
+        <source>Current force</source>
+        <translation>Voima nyt</translation>
+    </message>
+    <message>
+        <source>Max force</source>
+        <translation>Suurin voima</translation>
+    </message>
+</context>
+<context>
+    <name>Options</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Ikkuna</translation>
+    </message>
+    <message>
+        <source>Tallenna muutos</source>
+        <translation>Tallenna muutos</translation>
+    </message>
+    <message>
+        <source>Huom! Voit tallentaa vain aktiivisen
+muutoksen kerrallaan</source>
+        <translation>Huom! Voit tallentaa vain aktiivisen
+muutoksen kerrallaan</translation>
+    </message>
+    <message>
+        <source>Valitse muuttuja</source>
+        <translation>Valitse muuttuja</translation>
+    </message>
+    <message>
+        <source>Option manager</source>
+        <translation>Asetusten hallinta</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordManager</name>
+    <message>
+        <source>Password</source>
+        <translation>Salasana</translation>
+    </message>
+    <message>
+        <source>Insert admin password
+to access settings:</source>
+        <translation>Anna ylläpitäjän salasana
+avataksesi asetukset:</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Varoitus</translation>
+    </message>
+    <message>
+        <source>Wrong password!</source>
+        <translation>Väärä salasana!</translation>
+    </message>
+    <message>
+        <source>The administrator password cannot be checked: the installation settings in "%1" are not valid.
+%2
+Set the password again with tensimo-setpassword.</source>
+        <translation>Ylläpitäjän salasanaa ei voi tarkistaa: asennuksen asetukset tiedostossa "%1" eivät kelpaa.
+%2
+Aseta salasana uudelleen komennolla tensimo-setpassword.</translation>
+    </message>
+</context>
+<context>
+    <name>ResultMarkers</name>
+    <message>
+        <source>Break %1 N</source>
+        <translation>Murtuma %1 N</translation>
+    </message>
+</context>
+<context>
+    <name>TestArchive</name>
+    <message>
+        <source>server %1</source>
+        <translation>palvelin %1</translation>
+    </message>
+    <message>
+        <source>The archive is not open.</source>
+        <translation>Arkisto ei ole auki.</translation>
+    </message>
+    <message>
+        <source>There is no test %1.</source>
+        <translation>Koetta %1 ei ole.</translation>
+    </message>
+</context>
+<context>
+    <name>TestReport</name>
+    <message>
+        <source>round, d0 = %1 mm</source>
+        <translation>pyöreä, d0 = %1 mm</translation>
+    </message>
+    <message>
+        <source>rectangular, a0 × b0 = %1 × %2 mm</source>
+        <translation>suorakulmainen, a0 × b0 = %1 × %2 mm</translation>
+    </message>
+    <message>
+        <source>tube, D0 × a0 = %1 × %2 mm</source>
+        <translation>putki, D0 × a0 = %1 × %2 mm</translation>
+    </message>
+    <message>
+        <source>Tensile test %1</source>
+        <translation>Vetokoe %1</translation>
+    </message>
+    <message>
+        <source>the report could not be started (is the file or printer writable?)</source>
+        <translation>raporttia ei voitu aloittaa (voiko tiedostoon tai tulostimelle kirjoittaa?)</translation>
+    </message>
+    <message>
+        <source>the report could not be finished</source>
+        <translation>raporttia ei voitu viimeistellä</translation>
+    </message>
+    <message>
+        <source>Tensile testing laboratory</source>
+        <translation>Vetokoelaboratorio</translation>
+    </message>
+    <message>
+        <source>Tensile test report</source>
+        <translation>Vetokoeraportti</translation>
+    </message>
+    <message>
+        <source>Bench: %1</source>
+        <translation>Penkki: %1</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>tuntematon</translation>
+    </message>
+    <message>
+        <source>Test %1</source>
+        <translation>Koe %1</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Päivämäärä</translation>
+    </message>
+    <message>
+        <source>Specimen</source>
+        <translation>Koekappale</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Käyttäjä</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>Materiaali</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Kesto</translation>
+    </message>
+    <message>
+        <source>%1 s, %2 rows</source>
+        <translation>%1 s, %2 riviä</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Muoto</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Tila</translation>
+    </message>
+    <message>
+        <source>S0 / L0</source>
+        <translation>S0 / L0</translation>
+    </message>
+    <message>
+        <source>%1 mm² / %2 mm</source>
+        <translation>%1 mm² / %2 mm</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Huomautukset</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Tulokset</translation>
+    </message>
+    <message>
+        <source>Quantity</source>
+        <translation>Suure</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Arvo</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Yksikkö</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Huomiot</translation>
+    </message>
+    <message>
+        <source>%1 between %2 and %3 MPa</source>
+        <translation>%1 välillä %2–%3 MPa</translation>
+    </message>
+    <message>
+        <source>set range</source>
+        <translation>asetettu väli</translation>
+    </message>
+    <message>
+        <source>found</source>
+        <translation>löydetty</translation>
+    </message>
+    <message>
+        <source>offset %1 %</source>
+        <translation>poikkeama %1 %</translation>
+    </message>
+    <message>
+        <source>at row %1</source>
+        <translation>rivillä %1</translation>
+    </message>
+    <message>
+        <source>break detected at row %1</source>
+        <translation>murtuma havaittu rivillä %1</translation>
+    </message>
+    <message>
+        <source>Curve</source>
+        <translation>Käyrä</translation>
+    </message>
+    <message>
+        <source>Calibration constants in force</source>
+        <translation>Voimassa olevat kalibrointivakiot</translation>
+    </message>
+    <message>
+        <source>changed during the test: %1 = %2 from row %3 (%4)</source>
+        <translation>muutettu kokeen aikana: %1 = %2 riviltä %3 alkaen (%4)</translation>
+    </message>
+    <message>
+        <source>Tensimo %1 · report made %2</source>
+        <translation>Tensimo %1 · raportti tehty %2</translation>
+    </message>
+    <message>
+        <source>Page 1 of 1</source>
+        <translation>Sivu 1/1</translation>
+    </message>
+</context>
+<context>
+    <name>TestResults</name>
+    <message>
+        <source>Force at break</source>
+        <translation>Voima murtumassa</translation>
+    </message>
+    <message>
+        <source>Row of the break</source>
+        <translation>Murtuman rivi</translation>
+    </message>
+    <message>
+        <source>not present</source>
+        <translation>ei ole</translation>
+    </message>
+    <message>
+        <source>not determined</source>
+        <translation>ei määritetty</translation>
+    </message>
+</context>
+<context>
+    <name>ads</name>
+    <message>
+        <source>PLC not reachable: no answer from the ADS router (ADS error %1); the read-outs show the last values read, not live ones</source>
+        <translation>Logiikkaan ei saada yhteyttä: ADS-reititin ei vastaa (ADS-virhe %1); lukemat ovat viimeksi luettuja, eivät reaaliaikaisia</translation>
+    </message>
+    <message>
+        <source>PLC %1:%2</source>
+        <translation>Logiikka %1:%2</translation>
+    </message>
+    <message>
+        <source>%1 connected</source>
+        <translation>%1 yhdistetty</translation>
+    </message>
+    <message>
+        <source>%1 not reachable: it answers too late (ADS error %2); the read-outs show the last values read, not live ones</source>
+        <translation>%1 ei tavoitettavissa: vastaa liian myöhään (ADS-virhe %2); lukemat ovat viimeksi luettuja, eivät reaaliaikaisia</translation>
+    </message>
+    <message>
+        <source>%1 not reachable (ADS error %2): the read-outs show the last values read, not live ones</source>
+        <translation>%1 ei tavoitettavissa (ADS-virhe %2): lukemat ovat viimeksi luettuja, eivät reaaliaikaisia</translation>
+    </message>
+    <message>
+        <source>%1 answers too late: readings that arrive after their 20 ms slot are recorded as missing</source>
+        <translation>%1 vastaa liian myöhään: omalta 20 ms:n jaksoltaan myöhästyneet lukemat kirjataan puuttuviksi</translation>
+    </message>
+    <message>
+        <source>%1 (ADS error %2)</source>
+        <translation>%1 (ADS-virhe %2)</translation>
+    </message>
+    <message>
+        <source>%1 connected, but not readable: %2; their read-outs show the last values read, not live ones</source>
+        <translation>%1 yhdistetty, mutta ei luettavissa: %2; niiden lukemat ovat viimeksi luettuja, eivät reaaliaikaisia</translation>
+    </message>
+    <message>
+        <source>Zeropoint setter</source>
+        <translation>Nollakohdan asetus</translation>
+    </message>
+    <message>
+        <source>Do you really want to set
+new zeropoint value to current position?</source>
+        <translation>Haluatko varmasti asettaa
+uuden nollakohdan nykyiseen asentoon?</translation>
+    </message>
+    <message>
+        <source>The zero points were not set: the PLC could not be read (ADS error %1).</source>
+        <translation>Nollakohtia ei asetettu: logiikkaa ei voitu lukea (ADS-virhe %1).</translation>
+    </message>
+    <message>
+        <source>The zero point of %1 was not set: it could not be read (ADS error %2). The zero point of %3 was set.</source>
+        <translation>Kohteen %1 nollakohtaa ei asetettu: sitä ei voitu lukea (ADS-virhe %2). Kohteen %3 nollakohta asetettiin.</translation>
+    </message>
+</context>
+<context>
+    <name>dataexport</name>
+    <message>
+        <source>Export Data</source>
+        <translation>Vie data</translation>
+    </message>
+    <message>
+        <source>*.txt</source>
+        <translation>*.txt</translation>
+    </message>
+    <message>
+        <source>The data could not be written to "%1": %2</source>
+        <translation>Dataa ei voitu kirjoittaa tiedostoon "%1": %2</translation>
+    </message>
+</context>
+<context>
+    <name>force_kalibration</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Ikkuna</translation>
+    </message>
+    <message>
+        <source>Anna kerroin jolla ulkoisen voima-anturin arvo muutetaan Newtoneiksi:</source>
+        <translation>Anna kerroin jolla ulkoisen voima-anturin arvo muutetaan Newtoneiksi:</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'MS Shell Dlg 2'; font-size:8.25pt; font-weight:400; font-style:normal;"&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Voima-anturin raaka-arvo tulee muuttaa keroimella SI-yksiköksi. Tätä kerrointa käytetään ohjelmassa muokkaamaan ulkoisen voima-anturin data Newtoneiksi. &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Jos et tiedä kerrointa anturille voit selvittää sen anturin kalibrointitodistuksesta tai mitata sen asettamalla kaksi eripainoista punnusta vuorotellen anturille vetäväksi painoksi.&lt;/span&gt;&lt;/p&gt;
+&lt;p style="-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:8pt;"&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Tämä ohjelma sisältää myös anturin kalibrointifunktion jonka saat avattua &amp;quot;anturikertoimeni&amp;quot;-napilla.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'MS Shell Dlg 2'; font-size:8.25pt; font-weight:400; font-style:normal;"&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Voima-anturin raaka-arvo tulee muuttaa keroimella SI-yksiköksi. Tätä kerrointa käytetään ohjelmassa muokkaamaan ulkoisen voima-anturin data Newtoneiksi. &lt;/span&gt;&lt;/p&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Jos et tiedä kerrointa anturille voit selvittää sen anturin kalibrointitodistuksesta tai mitata sen asettamalla kaksi eripainoista punnusta vuorotellen anturille vetäväksi painoksi.&lt;/span&gt;&lt;/p&gt;
+&lt;p style="-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:8pt;"&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Tämä ohjelma sisältää myös anturin kalibrointifunktion jonka saat avattua &amp;quot;anturikertoimeni&amp;quot;-napilla.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Mikäli et tiedä anturin
+kerrointa selvitä se tästä:</source>
+        <translation>Mikäli et tiedä anturin
+kerrointa selvitä se tästä:</translation>
+    </message>
+    <message>
+        <source>Anturikeroimeni</source>
+        <translation>Anturikeroimeni</translation>
+    </message>
+    <message>
+        <source>Aseta voima-anturi roikkumaan jostain, ja kiinnitä siihen punnus jonka massan tunnet.
+Kun anturi ja punnus ovat paikallaan roikkumassa lisää ensimmäisen punnuksen massa
+laatikkoon ja paina nappia. Vaihda punnus ja paina toista nappi. Lopuksi paina vielä "laske"-nappia.
+Muista vielä tallentaa kertoimesi.</source>
+        <translation>Aseta voima-anturi roikkumaan jostain, ja kiinnitä siihen punnus jonka massan tunnet.
+Kun anturi ja punnus ovat paikallaan roikkumassa lisää ensimmäisen punnuksen massa
+laatikkoon ja paina nappia. Vaihda punnus ja paina toista nappi. Lopuksi paina vielä "laske"-nappia.
+Muista vielä tallentaa kertoimesi.</translation>
+    </message>
+    <message>
+        <source>Punnus 1 massa (kg) :</source>
+        <translation>Punnus 1 massa (kg) :</translation>
+    </message>
+    <message>
+        <source>Punnus 2 massa (kg) :</source>
+        <translation>Punnus 2 massa (kg) :</translation>
+    </message>
+    <message>
+        <source>1. punnus paikallaan</source>
+        <translation>1. punnus paikallaan</translation>
+    </message>
+    <message>
+        <source>2. punnus paikallaan</source>
+        <translation>2. punnus paikallaan</translation>
+    </message>
+    <message>
+        <source>Anturi arvot ilmoittamalasi painolla on:</source>
+        <translation>Anturi arvot ilmoittamalasi painolla on:</translation>
+    </message>
+    <message>
+        <source>Arvo ensimmäisellä painolla:</source>
+        <translation>Arvo ensimmäisellä painolla:</translation>
+    </message>
+    <message>
+        <source>Arvo toisella painolla:</source>
+        <translation>Arvo toisella painolla:</translation>
+    </message>
+    <message>
+        <source>Laske kerroin</source>
+        <translation>Laske kerroin</translation>
+    </message>
+    <message>
+        <source>Voima-anturisi muuntokerroin on: </source>
+        <translation>Voima-anturisi muuntokerroin on: </translation>
+    </message>
+    <message>
+        <source>Aseta</source>
+        <translation>Aseta</translation>
+    </message>
+    <message>
+        <source>Force kalibration</source>
+        <translation>Voimakalibrointi</translation>
+    </message>
+    <message>
+        <source>Punnuksen %1 näytettä ei saatu: ulkoista voima-anturia ei voitu lukea.
+Punnuksen aiempi massa ja arvo ovat ennallaan. Tarkista yhteys ja paina nappia uudelleen.</source>
+        <translation>Punnuksen %1 näytettä ei saatu: ulkoista voima-anturia ei voitu lukea.
+Punnuksen aiempi massa ja arvo ovat ennallaan. Tarkista yhteys ja paina nappia uudelleen.</translation>
+    </message>
+    <message>
+        <source>Punnusten massat ovat samat, joten kerrointa ei voi laskea.
+Anna kaksi eri massaa ja mittaa uudelleen.</source>
+        <translation>Punnusten massat ovat samat, joten kerrointa ei voi laskea.
+Anna kaksi eri massaa ja mittaa uudelleen.</translation>
+    </message>
+    <message>
+        <source>Anturin arvot ovat molemmilla punnuksilla samat, joten kerrointa ei voi laskea.
+Tarkista anturin kytkentä ja mittaa uudelleen.</source>
+        <translation>Anturin arvot ovat molemmilla punnuksilla samat, joten kerrointa ei voi laskea.
+Tarkista anturin kytkentä ja mittaa uudelleen.</translation>
+    </message>
+</context>
+<context>
+    <name>sensor_test</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Ikkuna</translation>
+    </message>
+    <message>
+        <source>Voima-anturit</source>
+        <translation>Voima-anturit</translation>
+    </message>
+    <message>
+        <source>Internal</source>
+        <translation>Sisäinen</translation>
+    </message>
+    <message>
+        <source>External</source>
+        <translation>Ulkoinen</translation>
+    </message>
+    <message>
+        <source>RAW</source>
+        <translation>raaka</translation>
+    </message>
+    <message>
+        <source>Newton</source>
+        <translation>Newton</translation>
+    </message>
+    <message>
+        <source>External sensor connected</source>
+        <translation>Ulkoinen anturi kytketty</translation>
+    </message>
+    <message>
+        <source>Save log</source>
+        <translation>Tallenna loki</translation>
+    </message>
+    <message>
+        <source>Logging on/off</source>
+        <translation>Lokitus</translation>
+    </message>
+    <message>
+        <source>Asema-anturi</source>
+        <translation>Asema-anturi</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Sensortest</source>
+        <translation>Anturitesti</translation>
+    </message>
+</context>
+<context>
+    <name>settings</name>
+    <message>
+        <source>Error</source>
+        <translation>Virhe</translation>
+    </message>
+    <message>
+        <source>Asetusten tallennus ei onnistunut</source>
+        <translation>Asetusten tallennus ei onnistunut</translation>
+    </message>
+</context>
+</TS>
