@@ -4,24 +4,24 @@
 <context>
     <name>ArchiveConfig</name>
     <message>
-        <source>"%1" cannot be read.</source>
-        <translation>"%1" cannot be read.</translation>
+        <source>&quot;%1&quot; cannot be read.</source>
+        <translation>&quot;%1&quot; cannot be read.</translation>
     </message>
     <message>
-        <source>"%1": the value of "%2" is not valid.</source>
-        <translation>"%1": the value of "%2" is not valid.</translation>
+        <source>&quot;%1&quot;: the value of &quot;%2&quot; is not valid.</source>
+        <translation>&quot;%1&quot;: the value of &quot;%2&quot; is not valid.</translation>
     </message>
     <message>
-        <source>"%1" must not hold the password: name a password file (passfile) or a libpq service instead.</source>
-        <translation>"%1" must not hold the password: name a password file (passfile) or a libpq service instead.</translation>
+        <source>&quot;%1&quot; must not hold the password: name a password file (passfile) or a libpq service instead.</source>
+        <translation>&quot;%1&quot; must not hold the password: name a password file (passfile) or a libpq service instead.</translation>
     </message>
     <message>
-        <source>"%1": unknown key "%2".</source>
-        <translation>"%1": unknown key "%2".</translation>
+        <source>&quot;%1&quot;: unknown key &quot;%2&quot;.</source>
+        <translation>&quot;%1&quot;: unknown key &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>"%1" names a server but not its host, database and user (or a libpq service).</source>
-        <translation>"%1" names a server but not its host, database and user (or a libpq service).</translation>
+        <source>&quot;%1&quot; names a server but not its host, database and user (or a libpq service).</source>
+        <translation>&quot;%1&quot; names a server but not its host, database and user (or a libpq service).</translation>
     </message>
 </context>
 <context>
@@ -50,8 +50,8 @@
 <context>
     <name>ArchiveUploader</name>
     <message>
-        <source>The spool "%1" cannot be opened: %2</source>
-        <translation>The spool "%1" cannot be opened: %2</translation>
+        <source>The spool &quot;%1&quot; cannot be opened: %2</source>
+        <translation>The spool &quot;%1&quot; cannot be opened: %2</translation>
     </message>
     <message>
         <source>The spool cannot be read: %1</source>
@@ -65,16 +65,16 @@
 <context>
     <name>ArchiveWriter</name>
     <message>
-        <source>The archive "%1" cannot be opened: %2</source>
-        <translation>The archive "%1" cannot be opened: %2</translation>
+        <source>The archive &quot;%1&quot; cannot be opened: %2</source>
+        <translation>The archive &quot;%1&quot; cannot be opened: %2</translation>
     </message>
     <message>
-        <source>The test cannot be stored in "%1": %2</source>
-        <translation>The test cannot be stored in "%1": %2</translation>
+        <source>The test cannot be stored in &quot;%1&quot;: %2</source>
+        <translation>The test cannot be stored in &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <source>Rows cannot be written to "%1": %2</source>
-        <translation>Rows cannot be written to "%1": %2</translation>
+        <source>Rows cannot be written to &quot;%1&quot;: %2</source>
+        <translation>Rows cannot be written to &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>A calibration change cannot be stored: %1</source>
@@ -92,6 +92,10 @@
         <source>The results cannot be stored: %1</source>
         <translation>The results cannot be stored: %1</translation>
     </message>
+    <message>
+        <source>Rows from row %1 on were given again and are left out.</source>
+        <translation>Rows from row %1 on were given again and are left out.</translation>
+    </message>
 </context>
 <context>
     <name>Computation</name>
@@ -100,8 +104,8 @@
         <translation>too few rows with both force and stretch (%1, at least %2 needed)</translation>
     </message>
     <message>
-        <source>no cross-section S0: the specimen's dimensions are missing</source>
-        <translation>no cross-section S0: the specimen's dimensions are missing</translation>
+        <source>no cross-section S0: the specimen&apos;s dimensions are missing</source>
+        <translation>no cross-section S0: the specimen&apos;s dimensions are missing</translation>
     </message>
     <message>
         <source>no gauge length L0</source>
@@ -174,8 +178,8 @@
 <context>
     <name>InstallationSettings</name>
     <message>
-        <source>%1 is "%2"; it must be a whole number from %3 to %4.</source>
-        <translation>%1 is "%2"; it must be a whole number from %3 to %4.</translation>
+        <source>%1 is &quot;%2&quot;; it must be a whole number from %3 to %4.</source>
+        <translation>%1 is &quot;%2&quot;; it must be a whole number from %3 to %4.</translation>
     </message>
     <message>
         <source>%1 must be %2 hex digits.</source>
@@ -307,12 +311,12 @@ Tensimo developers</translation>
         <translation>Information</translation>
     </message>
     <message>
-        <source>Tensimo, the operator's program of the tensile testing bench.
+        <source>Tensimo, the operator&apos;s program of the tensile testing bench.
 Made by the Tensimo developers.
 
 Version: %1 
 </source>
-        <translation>Tensimo, the operator's program of the tensile testing bench.
+        <translation>Tensimo, the operator&apos;s program of the tensile testing bench.
 Made by the Tensimo developers.
 
 Version: %1 
@@ -335,8 +339,8 @@ Version: %1
         <translation>*.png;;*.jpeg</translation>
     </message>
     <message>
-        <source>The graph could not be saved as "%1": %2</source>
-        <translation>The graph could not be saved as "%1": %2</translation>
+        <source>The graph could not be saved as &quot;%1&quot;: %2</source>
+        <translation>The graph could not be saved as &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>Force</source>
@@ -449,10 +453,10 @@ to access settings:</translation>
         <translation>Wrong password!</translation>
     </message>
     <message>
-        <source>The administrator password cannot be checked: the installation settings in "%1" are not valid.
+        <source>The administrator password cannot be checked: the installation settings in &quot;%1&quot; are not valid.
 %2
 Set the password again with tensimo-setpassword.</source>
-        <translation>The administrator password cannot be checked: the installation settings in "%1" are not valid.
+        <translation>The administrator password cannot be checked: the installation settings in &quot;%1&quot; are not valid.
 %2
 Set the password again with tensimo-setpassword.</translation>
     </message>
@@ -462,6 +466,184 @@ Set the password again with tensimo-setpassword.</translation>
     <message>
         <source>Break %1 N</source>
         <translation>Break %1 N</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsDialog</name>
+    <message>
+        <source>Results</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>Quantity</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Remarks</translation>
+    </message>
+    <message>
+        <source>Settings (results.ini)</source>
+        <translation>Settings (results.ini)</translation>
+    </message>
+    <message>
+        <source> % of Fm</source>
+        <translation> % of Fm</translation>
+    </message>
+    <message>
+        <source> N</source>
+        <translation> N</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source>between</source>
+        <translation>between</translation>
+    </message>
+    <message>
+        <source> MPa</source>
+        <translation> MPa</translation>
+    </message>
+    <message>
+        <source>and</source>
+        <translation>and</translation>
+    </message>
+    <message>
+        <source>Stop the recording at the break</source>
+        <translation>Stop the recording at the break</translation>
+    </message>
+    <message>
+        <source>the PLC&apos;s address</source>
+        <translation>the PLC&apos;s address</translation>
+    </message>
+    <message>
+        <source>Break when the force falls below</source>
+        <translation>Break when the force falls below</translation>
+    </message>
+    <message>
+        <source>once it has passed</source>
+        <translation>once it has passed</translation>
+    </message>
+    <message>
+        <source>Proof strength offset</source>
+        <translation>Proof strength offset</translation>
+    </message>
+    <message>
+        <source>Fit E automatically, or</source>
+        <translation>Fit E automatically, or</translation>
+    </message>
+    <message>
+        <source>Laboratory (report header)</source>
+        <translation>Laboratory (report header)</translation>
+    </message>
+    <message>
+        <source>Bench (report header)</source>
+        <translation>Bench (report header)</translation>
+    </message>
+    <message>
+        <source>Save settings</source>
+        <translation>Save settings</translation>
+    </message>
+    <message>
+        <source>Export report...</source>
+        <translation>Export report...</translation>
+    </message>
+    <message>
+        <source>Print report...</source>
+        <translation>Print report...</translation>
+    </message>
+    <message>
+        <source>not given</source>
+        <translation>not given</translation>
+    </message>
+    <message>
+        <source>Specimen %1: %2, L0 = %3 mm</source>
+        <translation>Specimen %1: %2, L0 = %3 mm</translation>
+    </message>
+    <message>
+        <source>(no id)</source>
+        <translation>(no id)</translation>
+    </message>
+    <message>
+        <source>between %1 and %2 MPa</source>
+        <translation>between %1 and %2 MPa</translation>
+    </message>
+    <message>
+        <source>The upper stress bound of E must lie above the lower one.</source>
+        <translation>The upper stress bound of E must lie above the lower one.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to &quot;%1&quot;.</source>
+        <translation>The settings could not be saved to &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsMenu</name>
+    <message>
+        <source>Results...</source>
+        <translation>Results...</translation>
+    </message>
+    <message>
+        <source>Mark results on the plot</source>
+        <translation>Mark results on the plot</translation>
+    </message>
+    <message>
+        <source>Export report...</source>
+        <translation>Export report...</translation>
+    </message>
+    <message>
+        <source>Print report...</source>
+        <translation>Print report...</translation>
+    </message>
+    <message>
+        <source>Recording: the results follow the test, once a second.</source>
+        <translation>Recording: the results follow the test, once a second.</translation>
+    </message>
+    <message>
+        <source>No test yet.</source>
+        <translation>No test yet.</translation>
+    </message>
+    <message>
+        <source>Test %1, recording stopped.</source>
+        <translation>Test %1, recording stopped.</translation>
+    </message>
+    <message>
+        <source>Recording stopped.</source>
+        <translation>Recording stopped.</translation>
+    </message>
+    <message>
+        <source>Export report</source>
+        <translation>Export report</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The report could not be saved as &quot;%1&quot;: %2</source>
+        <translation>The report could not be saved as &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Print report</source>
+        <translation>Print report</translation>
+    </message>
+    <message>
+        <source>The report could not be printed: %1</source>
+        <translation>The report could not be printed: %1</translation>
     </message>
 </context>
 <context>
@@ -717,8 +899,8 @@ new zeropoint value to current position?</translation>
         <translation>*.txt</translation>
     </message>
     <message>
-        <source>The data could not be written to "%1": %2</source>
-        <translation>The data could not be written to "%1": %2</translation>
+        <source>The data could not be written to &quot;%1&quot;: %2</source>
+        <translation>The data could not be written to &quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>
@@ -729,25 +911,25 @@ new zeropoint value to current position?</translation>
     </message>
     <message>
         <source>Anna kerroin jolla ulkoisen voima-anturin arvo muutetaan Newtoneiksi:</source>
-        <translation>Multiplier that turns the external force sensor's value into newtons:</translation>
+        <translation>Multiplier that turns the external force sensor&apos;s value into newtons:</translation>
     </message>
     <message>
-        <source>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
-&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
 p, li { white-space: pre-wrap; }
-&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'MS Shell Dlg 2'; font-size:8.25pt; font-weight:400; font-style:normal;"&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Voima-anturin raaka-arvo tulee muuttaa keroimella SI-yksiköksi. Tätä kerrointa käytetään ohjelmassa muokkaamaan ulkoisen voima-anturin data Newtoneiksi. &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Jos et tiedä kerrointa anturille voit selvittää sen anturin kalibrointitodistuksesta tai mitata sen asettamalla kaksi eripainoista punnusta vuorotellen anturille vetäväksi painoksi.&lt;/span&gt;&lt;/p&gt;
-&lt;p style="-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:8pt;"&gt;&lt;br /&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Tämä ohjelma sisältää myös anturin kalibrointifunktion jonka saat avattua &amp;quot;anturikertoimeni&amp;quot;-napilla.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
-&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:8.25pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;Voima-anturin raaka-arvo tulee muuttaa keroimella SI-yksiköksi. Tätä kerrointa käytetään ohjelmassa muokkaamaan ulkoisen voima-anturin data Newtoneiksi. &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;Jos et tiedä kerrointa anturille voit selvittää sen anturin kalibrointitodistuksesta tai mitata sen asettamalla kaksi eripainoista punnusta vuorotellen anturille vetäväksi painoksi.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:8pt;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;Tämä ohjelma sisältää myös anturin kalibrointifunktion jonka saat avattua &amp;quot;anturikertoimeni&amp;quot;-napilla.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
 p, li { white-space: pre-wrap; }
-&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'MS Shell Dlg 2'; font-size:8.25pt; font-weight:400; font-style:normal;"&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;The force sensor's raw value has to be turned into SI units with a multiplier. The program uses this multiplier to turn the external force sensor's data into newtons. &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;If you do not know the sensor's multiplier, you can find it in the sensor's calibration certificate, or measure it by hanging two weights of different mass from the sensor in turn.&lt;/span&gt;&lt;/p&gt;
-&lt;p style="-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:8pt;"&gt;&lt;br /&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;This program also has a calibration function for the sensor, which the &amp;quot;My sensor multiplier&amp;quot; button opens.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:8.25pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;The force sensor&apos;s raw value has to be turned into SI units with a multiplier. The program uses this multiplier to turn the external force sensor&apos;s data into newtons. &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;If you do not know the sensor&apos;s multiplier, you can find it in the sensor&apos;s calibration certificate, or measure it by hanging two weights of different mass from the sensor in turn.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:8pt;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;This program also has a calibration function for the sensor, which the &amp;quot;My sensor multiplier&amp;quot; button opens.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Mikäli et tiedä anturin
@@ -762,11 +944,11 @@ multiplier, find it here:</translation>
     <message>
         <source>Aseta voima-anturi roikkumaan jostain, ja kiinnitä siihen punnus jonka massan tunnet.
 Kun anturi ja punnus ovat paikallaan roikkumassa lisää ensimmäisen punnuksen massa
-laatikkoon ja paina nappia. Vaihda punnus ja paina toista nappi. Lopuksi paina vielä "laske"-nappia.
+laatikkoon ja paina nappia. Vaihda punnus ja paina toista nappi. Lopuksi paina vielä &quot;laske&quot;-nappia.
 Muista vielä tallentaa kertoimesi.</source>
         <translation>Hang the force sensor from something and attach a weight whose mass you know.
 When the sensor and the weight hang still, enter the first mass in the box
-and press the button. Change the weight and press the second button. Finally press "Calculate".
+and press the button. Change the weight and press the second button. Finally press &quot;Calculate&quot;.
 Remember to store your multiplier.</translation>
     </message>
     <message>
@@ -803,7 +985,7 @@ Remember to store your multiplier.</translation>
     </message>
     <message>
         <source>Voima-anturisi muuntokerroin on: </source>
-        <translation>Your force sensor's multiplier is: </translation>
+        <translation>Your force sensor&apos;s multiplier is: </translation>
     </message>
     <message>
         <source>Aseta</source>
@@ -817,7 +999,7 @@ Remember to store your multiplier.</translation>
         <source>Punnuksen %1 näytettä ei saatu: ulkoista voima-anturia ei voitu lukea.
 Punnuksen aiempi massa ja arvo ovat ennallaan. Tarkista yhteys ja paina nappia uudelleen.</source>
         <translation>No sample of weight %1: the external force sensor could not be read.
-The weight's earlier mass and value are unchanged. Check the connection and press the button again.</translation>
+The weight&apos;s earlier mass and value are unchanged. Check the connection and press the button again.</translation>
     </message>
     <message>
         <source>Punnusten massat ovat samat, joten kerrointa ei voi laskea.
@@ -828,8 +1010,8 @@ Enter two different masses and measure again.</translation>
     <message>
         <source>Anturin arvot ovat molemmilla punnuksilla samat, joten kerrointa ei voi laskea.
 Tarkista anturin kytkentä ja mittaa uudelleen.</source>
-        <translation>The sensor's values are equal with both weights, so no multiplier can be calculated.
-Check the sensor's wiring and measure again.</translation>
+        <translation>The sensor&apos;s values are equal with both weights, so no multiplier can be calculated.
+Check the sensor&apos;s wiring and measure again.</translation>
     </message>
 </context>
 <context>

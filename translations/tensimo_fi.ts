@@ -4,24 +4,24 @@
 <context>
     <name>ArchiveConfig</name>
     <message>
-        <source>"%1" cannot be read.</source>
-        <translation>Tiedostoa "%1" ei voi lukea.</translation>
+        <source>&quot;%1&quot; cannot be read.</source>
+        <translation>Tiedostoa &quot;%1&quot; ei voi lukea.</translation>
     </message>
     <message>
-        <source>"%1": the value of "%2" is not valid.</source>
-        <translation>"%1": avaimen "%2" arvo ei kelpaa.</translation>
+        <source>&quot;%1&quot;: the value of &quot;%2&quot; is not valid.</source>
+        <translation>&quot;%1&quot;: avaimen &quot;%2&quot; arvo ei kelpaa.</translation>
     </message>
     <message>
-        <source>"%1" must not hold the password: name a password file (passfile) or a libpq service instead.</source>
-        <translation>Tiedostossa "%1" ei saa olla salasanaa: nimeä sen sijaan salasanatiedosto (passfile) tai libpq-palvelu.</translation>
+        <source>&quot;%1&quot; must not hold the password: name a password file (passfile) or a libpq service instead.</source>
+        <translation>Tiedostossa &quot;%1&quot; ei saa olla salasanaa: nimeä sen sijaan salasanatiedosto (passfile) tai libpq-palvelu.</translation>
     </message>
     <message>
-        <source>"%1": unknown key "%2".</source>
-        <translation>"%1": tuntematon avain "%2".</translation>
+        <source>&quot;%1&quot;: unknown key &quot;%2&quot;.</source>
+        <translation>&quot;%1&quot;: tuntematon avain &quot;%2&quot;.</translation>
     </message>
     <message>
-        <source>"%1" names a server but not its host, database and user (or a libpq service).</source>
-        <translation>"%1" nimeää palvelimen mutta ei sen konetta, tietokantaa ja käyttäjää (tai libpq-palvelua).</translation>
+        <source>&quot;%1&quot; names a server but not its host, database and user (or a libpq service).</source>
+        <translation>&quot;%1&quot; nimeää palvelimen mutta ei sen konetta, tietokantaa ja käyttäjää (tai libpq-palvelua).</translation>
     </message>
 </context>
 <context>
@@ -50,8 +50,8 @@
 <context>
     <name>ArchiveUploader</name>
     <message>
-        <source>The spool "%1" cannot be opened: %2</source>
-        <translation>Välivarastoa "%1" ei voi avata: %2</translation>
+        <source>The spool &quot;%1&quot; cannot be opened: %2</source>
+        <translation>Välivarastoa &quot;%1&quot; ei voi avata: %2</translation>
     </message>
     <message>
         <source>The spool cannot be read: %1</source>
@@ -65,16 +65,16 @@
 <context>
     <name>ArchiveWriter</name>
     <message>
-        <source>The archive "%1" cannot be opened: %2</source>
-        <translation>Arkistoa "%1" ei voi avata: %2</translation>
+        <source>The archive &quot;%1&quot; cannot be opened: %2</source>
+        <translation>Arkistoa &quot;%1&quot; ei voi avata: %2</translation>
     </message>
     <message>
-        <source>The test cannot be stored in "%1": %2</source>
-        <translation>Koetta ei voi tallentaa arkistoon "%1": %2</translation>
+        <source>The test cannot be stored in &quot;%1&quot;: %2</source>
+        <translation>Koetta ei voi tallentaa arkistoon &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <source>Rows cannot be written to "%1": %2</source>
-        <translation>Rivejä ei voi kirjoittaa arkistoon "%1": %2</translation>
+        <source>Rows cannot be written to &quot;%1&quot;: %2</source>
+        <translation>Rivejä ei voi kirjoittaa arkistoon &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>A calibration change cannot be stored: %1</source>
@@ -92,6 +92,10 @@
         <source>The results cannot be stored: %1</source>
         <translation>Tuloksia ei voi tallentaa: %1</translation>
     </message>
+    <message>
+        <source>Rows from row %1 on were given again and are left out.</source>
+        <translation>Rivit riviltä %1 alkaen annettiin uudelleen, ja ne jätetään pois.</translation>
+    </message>
 </context>
 <context>
     <name>Computation</name>
@@ -100,7 +104,7 @@
         <translation>liian vähän rivejä, joilla on sekä voima että venymä (%1, vähintään %2 tarvitaan)</translation>
     </message>
     <message>
-        <source>no cross-section S0: the specimen's dimensions are missing</source>
+        <source>no cross-section S0: the specimen&apos;s dimensions are missing</source>
         <translation>ei poikkipinta-alaa S0: koekappaleen mitat puuttuvat</translation>
     </message>
     <message>
@@ -174,8 +178,8 @@
 <context>
     <name>InstallationSettings</name>
     <message>
-        <source>%1 is "%2"; it must be a whole number from %3 to %4.</source>
-        <translation>%1 on "%2"; sen pitää olla kokonaisluku väliltä %3–%4.</translation>
+        <source>%1 is &quot;%2&quot;; it must be a whole number from %3 to %4.</source>
+        <translation>%1 on &quot;%2&quot;; sen pitää olla kokonaisluku väliltä %3–%4.</translation>
     </message>
     <message>
         <source>%1 must be %2 hex digits.</source>
@@ -307,7 +311,7 @@ Tensimon kehittäjät</translation>
         <translation>Tietoja</translation>
     </message>
     <message>
-        <source>Tensimo, the operator's program of the tensile testing bench.
+        <source>Tensimo, the operator&apos;s program of the tensile testing bench.
 Made by the Tensimo developers.
 
 Version: %1 
@@ -335,8 +339,8 @@ Versio: %1
         <translation>*.png;;*.jpeg</translation>
     </message>
     <message>
-        <source>The graph could not be saved as "%1": %2</source>
-        <translation>Kuvaajaa ei voitu tallentaa nimellä "%1": %2</translation>
+        <source>The graph could not be saved as &quot;%1&quot;: %2</source>
+        <translation>Kuvaajaa ei voitu tallentaa nimellä &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>Force</source>
@@ -449,10 +453,10 @@ avataksesi asetukset:</translation>
         <translation>Väärä salasana!</translation>
     </message>
     <message>
-        <source>The administrator password cannot be checked: the installation settings in "%1" are not valid.
+        <source>The administrator password cannot be checked: the installation settings in &quot;%1&quot; are not valid.
 %2
 Set the password again with tensimo-setpassword.</source>
-        <translation>Ylläpitäjän salasanaa ei voi tarkistaa: asennuksen asetukset tiedostossa "%1" eivät kelpaa.
+        <translation>Ylläpitäjän salasanaa ei voi tarkistaa: asennuksen asetukset tiedostossa &quot;%1&quot; eivät kelpaa.
 %2
 Aseta salasana uudelleen komennolla tensimo-setpassword.</translation>
     </message>
@@ -462,6 +466,184 @@ Aseta salasana uudelleen komennolla tensimo-setpassword.</translation>
     <message>
         <source>Break %1 N</source>
         <translation>Murtuma %1 N</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsDialog</name>
+    <message>
+        <source>Results</source>
+        <translation>Tulokset</translation>
+    </message>
+    <message>
+        <source>Quantity</source>
+        <translation>Suure</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Arvo</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Yksikkö</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Huomiot</translation>
+    </message>
+    <message>
+        <source>Settings (results.ini)</source>
+        <translation>Asetukset (results.ini)</translation>
+    </message>
+    <message>
+        <source> % of Fm</source>
+        <translation> % Fm:stä</translation>
+    </message>
+    <message>
+        <source> N</source>
+        <translation> N</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source>between</source>
+        <translation>välillä</translation>
+    </message>
+    <message>
+        <source> MPa</source>
+        <translation> MPa</translation>
+    </message>
+    <message>
+        <source>and</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>Stop the recording at the break</source>
+        <translation>Pysäytä tallennus murtumaan</translation>
+    </message>
+    <message>
+        <source>the PLC&apos;s address</source>
+        <translation>logiikan osoite</translation>
+    </message>
+    <message>
+        <source>Break when the force falls below</source>
+        <translation>Murtuma, kun voima laskee alle</translation>
+    </message>
+    <message>
+        <source>once it has passed</source>
+        <translation>ohitettuaan arvon</translation>
+    </message>
+    <message>
+        <source>Proof strength offset</source>
+        <translation>Venymärajan poikkeama</translation>
+    </message>
+    <message>
+        <source>Fit E automatically, or</source>
+        <translation>Sovita E automaattisesti, tai</translation>
+    </message>
+    <message>
+        <source>Laboratory (report header)</source>
+        <translation>Laboratorio (raportin otsake)</translation>
+    </message>
+    <message>
+        <source>Bench (report header)</source>
+        <translation>Penkki (raportin otsake)</translation>
+    </message>
+    <message>
+        <source>Save settings</source>
+        <translation>Tallenna asetukset</translation>
+    </message>
+    <message>
+        <source>Export report...</source>
+        <translation>Vie raportti...</translation>
+    </message>
+    <message>
+        <source>Print report...</source>
+        <translation>Tulosta raportti...</translation>
+    </message>
+    <message>
+        <source>not given</source>
+        <translation>ei annettu</translation>
+    </message>
+    <message>
+        <source>Specimen %1: %2, L0 = %3 mm</source>
+        <translation>Koekappale %1: %2, L0 = %3 mm</translation>
+    </message>
+    <message>
+        <source>(no id)</source>
+        <translation>(ei tunnusta)</translation>
+    </message>
+    <message>
+        <source>between %1 and %2 MPa</source>
+        <translation>välillä %1–%2 MPa</translation>
+    </message>
+    <message>
+        <source>The upper stress bound of E must lie above the lower one.</source>
+        <translation>E:n ylemmän jännitysrajan pitää olla alempaa suurempi.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Virhe</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved to &quot;%1&quot;.</source>
+        <translation>Asetuksia ei voitu tallentaa tiedostoon &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsMenu</name>
+    <message>
+        <source>Results...</source>
+        <translation>Tulokset...</translation>
+    </message>
+    <message>
+        <source>Mark results on the plot</source>
+        <translation>Merkitse tulokset kuvaajaan</translation>
+    </message>
+    <message>
+        <source>Export report...</source>
+        <translation>Vie raportti...</translation>
+    </message>
+    <message>
+        <source>Print report...</source>
+        <translation>Tulosta raportti...</translation>
+    </message>
+    <message>
+        <source>Recording: the results follow the test, once a second.</source>
+        <translation>Tallennus käynnissä: tulokset päivittyvät kerran sekunnissa.</translation>
+    </message>
+    <message>
+        <source>No test yet.</source>
+        <translation>Ei vielä koetta.</translation>
+    </message>
+    <message>
+        <source>Test %1, recording stopped.</source>
+        <translation>Koe %1, tallennus pysäytetty.</translation>
+    </message>
+    <message>
+        <source>Recording stopped.</source>
+        <translation>Tallennus pysäytetty.</translation>
+    </message>
+    <message>
+        <source>Export report</source>
+        <translation>Vie raportti</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The report could not be saved as &quot;%1&quot;: %2</source>
+        <translation>Raporttia ei voitu tallentaa nimellä &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Print report</source>
+        <translation>Tulosta raportti</translation>
+    </message>
+    <message>
+        <source>The report could not be printed: %1</source>
+        <translation>Raporttia ei voitu tulostaa: %1</translation>
     </message>
 </context>
 <context>
@@ -717,8 +899,8 @@ uuden nollakohdan nykyiseen asentoon?</translation>
         <translation>*.txt</translation>
     </message>
     <message>
-        <source>The data could not be written to "%1": %2</source>
-        <translation>Dataa ei voitu kirjoittaa tiedostoon "%1": %2</translation>
+        <source>The data could not be written to &quot;%1&quot;: %2</source>
+        <translation>Dataa ei voitu kirjoittaa tiedostoon &quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>
@@ -732,22 +914,22 @@ uuden nollakohdan nykyiseen asentoon?</translation>
         <translation>Anna kerroin jolla ulkoisen voima-anturin arvo muutetaan Newtoneiksi:</translation>
     </message>
     <message>
-        <source>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
-&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
 p, li { white-space: pre-wrap; }
-&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'MS Shell Dlg 2'; font-size:8.25pt; font-weight:400; font-style:normal;"&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Voima-anturin raaka-arvo tulee muuttaa keroimella SI-yksiköksi. Tätä kerrointa käytetään ohjelmassa muokkaamaan ulkoisen voima-anturin data Newtoneiksi. &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Jos et tiedä kerrointa anturille voit selvittää sen anturin kalibrointitodistuksesta tai mitata sen asettamalla kaksi eripainoista punnusta vuorotellen anturille vetäväksi painoksi.&lt;/span&gt;&lt;/p&gt;
-&lt;p style="-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:8pt;"&gt;&lt;br /&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Tämä ohjelma sisältää myös anturin kalibrointifunktion jonka saat avattua &amp;quot;anturikertoimeni&amp;quot;-napilla.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.0//EN" "http://www.w3.org/TR/REC-html40/strict.dtd"&gt;
-&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:8.25pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;Voima-anturin raaka-arvo tulee muuttaa keroimella SI-yksiköksi. Tätä kerrointa käytetään ohjelmassa muokkaamaan ulkoisen voima-anturin data Newtoneiksi. &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;Jos et tiedä kerrointa anturille voit selvittää sen anturin kalibrointitodistuksesta tai mitata sen asettamalla kaksi eripainoista punnusta vuorotellen anturille vetäväksi painoksi.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:8pt;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;Tämä ohjelma sisältää myös anturin kalibrointifunktion jonka saat avattua &amp;quot;anturikertoimeni&amp;quot;-napilla.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
 p, li { white-space: pre-wrap; }
-&lt;/style&gt;&lt;/head&gt;&lt;body style=" font-family:'MS Shell Dlg 2'; font-size:8.25pt; font-weight:400; font-style:normal;"&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Voima-anturin raaka-arvo tulee muuttaa keroimella SI-yksiköksi. Tätä kerrointa käytetään ohjelmassa muokkaamaan ulkoisen voima-anturin data Newtoneiksi. &lt;/span&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Jos et tiedä kerrointa anturille voit selvittää sen anturin kalibrointitodistuksesta tai mitata sen asettamalla kaksi eripainoista punnusta vuorotellen anturille vetäväksi painoksi.&lt;/span&gt;&lt;/p&gt;
-&lt;p style="-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:8pt;"&gt;&lt;br /&gt;&lt;/p&gt;
-&lt;p style=" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;"&gt;&lt;span style=" font-size:8pt;"&gt;Tämä ohjelma sisältää myös anturin kalibrointifunktion jonka saat avattua &amp;quot;anturikertoimeni&amp;quot;-napilla.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;MS Shell Dlg 2&apos;; font-size:8.25pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;Voima-anturin raaka-arvo tulee muuttaa keroimella SI-yksiköksi. Tätä kerrointa käytetään ohjelmassa muokkaamaan ulkoisen voima-anturin data Newtoneiksi. &lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;Jos et tiedä kerrointa anturille voit selvittää sen anturin kalibrointitodistuksesta tai mitata sen asettamalla kaksi eripainoista punnusta vuorotellen anturille vetäväksi painoksi.&lt;/span&gt;&lt;/p&gt;
+&lt;p style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:8pt;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:8pt;&quot;&gt;Tämä ohjelma sisältää myös anturin kalibrointifunktion jonka saat avattua &amp;quot;anturikertoimeni&amp;quot;-napilla.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Mikäli et tiedä anturin
@@ -762,11 +944,11 @@ kerrointa selvitä se tästä:</translation>
     <message>
         <source>Aseta voima-anturi roikkumaan jostain, ja kiinnitä siihen punnus jonka massan tunnet.
 Kun anturi ja punnus ovat paikallaan roikkumassa lisää ensimmäisen punnuksen massa
-laatikkoon ja paina nappia. Vaihda punnus ja paina toista nappi. Lopuksi paina vielä "laske"-nappia.
+laatikkoon ja paina nappia. Vaihda punnus ja paina toista nappi. Lopuksi paina vielä &quot;laske&quot;-nappia.
 Muista vielä tallentaa kertoimesi.</source>
         <translation>Aseta voima-anturi roikkumaan jostain, ja kiinnitä siihen punnus jonka massan tunnet.
 Kun anturi ja punnus ovat paikallaan roikkumassa lisää ensimmäisen punnuksen massa
-laatikkoon ja paina nappia. Vaihda punnus ja paina toista nappi. Lopuksi paina vielä "laske"-nappia.
+laatikkoon ja paina nappia. Vaihda punnus ja paina toista nappi. Lopuksi paina vielä &quot;laske&quot;-nappia.
 Muista vielä tallentaa kertoimesi.</translation>
     </message>
     <message>

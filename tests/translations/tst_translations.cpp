@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QTableWidget>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QGroupBox>
@@ -33,6 +35,7 @@
 #include "options.h"
 #include "passwordmanager.h"
 #include "passwordsetup.h"
+#include "resultsdialog.h"
 #include "scopedworkdir.h"
 #include "sensor_test.h"
 #include "translations.h"
@@ -170,6 +173,16 @@ void collect(QWidget *root, QList<Shown> *texts)
         } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
             if (!edit->text().isEmpty() && edit->echoMode() == QLineEdit::Normal)
                 texts->append(shownText(where, edit->text(), false));
+            if (!edit->placeholderText().isEmpty())
+                texts->append(shownText(where + QStringLiteral(" (placeholder)"), edit->placeholderText(), true));
+        } else if (auto *spin = qobject_cast<QDoubleSpinBox *>(w)) {
+            if (!spin->suffix().isEmpty())
+                texts->append(shownText(where + QStringLiteral(" (suffix)"), spin->suffix(), true));
+        } else if (auto *table = qobject_cast<QTableWidget *>(w)) {
+            for (int column = 0; column < table->columnCount(); ++column) {
+                if (QTableWidgetItem *header = table->horizontalHeaderItem(column))
+                    texts->append(shownText(where + QStringLiteral(" (header)"), header->text(), true));
+            }
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             for (int i = 0; i < combo->count(); ++i)
                 texts->append(shownText(where, combo->itemText(i), false));
@@ -287,7 +300,7 @@ void TranslationsTest::onlyNeutralTextsStayUntranslated()
     // Units, names and file patterns read the same in both languages; any
     // other text left as its source in both catalogues was not translated.
     const QSet<QString> neutral{"N", "mm", "MPa", "Newton", "Tensimo", "*.txt", "*.png;;*.jpeg",
-                                "S0 / L0", "%1 mm² / %2 mm"};
+                                "S0 / L0", "%1 mm² / %2 mm", " N", " %", " MPa", "PDF (*.pdf)"};
     QHash<QString, QString> finnish;
     for (const Message &message : m_catalogues.value("fi"))
         finnish.insert(message.context + '\n' + message.source, message.translation);
@@ -364,6 +377,9 @@ QList<Shown> TranslationsTest::showEverything()
     Options options2(0);
     options2.write_optionlist({"external_kerroin"});
     collect(&options2, &texts);
+
+    ResultsDialog results;
+    collect(&results, &texts);
 
     PasswordManager gate;
     answerer.enqueue(collectAnd(&texts, ModalAnswerer::acceptText("wrong")));
