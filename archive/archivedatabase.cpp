@@ -44,10 +44,11 @@ bool ArchiveDatabase::openLocal(const QString &path, const QString &connectionNa
     db->setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db->open())
         return failed(db, error, db->lastError().text());
-    // WAL: readers never block the writer, and a commit needs no fsync of
-    // the whole file; synchronous=NORMAL syncs at checkpoints.
+    // WAL: readers never block the writer. synchronous=FULL syncs the log at
+    // each commit (twice a second), so a power cut loses at most the rows of
+    // the last half second; NORMAL would only sync at checkpoints.
     QString reason;
-    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
                                "PRAGMA foreign_keys=ON"}) {
         if (!exec(*db, QString::fromLatin1(pragma), &reason))
             return failed(db, error, reason);

@@ -7,7 +7,7 @@
 #include <QString>
 
 // Opens the named Qt SQL connections of one thread: the local SQLite file
-// (WAL, synchronous=NORMAL) or the PostgreSQL server, and brings the schema
+// (WAL, synchronous=FULL) or the PostgreSQL server, and brings the schema
 // up to date. Each thread opens its own connection under its own name.
 namespace ArchiveDatabase {
 

@@ -141,7 +141,7 @@ void buildRowPerRow(const QString &path, int rows, double *seconds)
     db.open();
     {
         QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=FULL"));
         ArchiveSchema::migrateTo(db, 1, &error);
         QSqlQuery(db).exec(QStringLiteral(
             "INSERT INTO tests (id, started, state) VALUES (1, '2026-01-01T00:00:00.000Z', 'finished')"));
