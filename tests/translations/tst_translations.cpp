@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QTextDocument>
@@ -50,10 +52,10 @@ struct Message
     QString type; // "unfinished", "vanished", "obsolete" or empty
 };
 
-QList<Message> readCatalogue(const QString &language)
+QList<Message> readCatalogueFile(const QString &path)
 {
     QList<Message> messages;
-    QFile file(QStringLiteral(CATALOGUE_DIR "/tensimo_%1.ts").arg(language));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return messages;
     QXmlStreamReader xml(&file);
@@ -77,6 +79,11 @@ QList<Message> readCatalogue(const QString &language)
         }
     }
     return messages;
+}
+
+QList<Message> readCatalogue(const QString &language)
+{
+    return readCatalogueFile(QStringLiteral(CATALOGUE_DIR "/tensimo_%1.ts").arg(language));
 }
 
 // A translation as a pattern: its %1 ... %9 stand for any text.
@@ -241,6 +248,7 @@ private slots:
     void cleanup();
     void cataloguesAreComplete_data();
     void cataloguesAreComplete();
+    void cataloguesHoldEverySourceText();
     void onlyNeutralTextsStayUntranslated();
     void languageFromLocale_data();
     void languageFromLocale();
@@ -292,6 +300,36 @@ void TranslationsTest::cataloguesAreComplete()
             QVERIFY2(message.source.contains(placeholder) == message.translation.contains(placeholder),
                      qPrintable(placeholder + QStringLiteral(" in ") + where));
         }
+    }
+}
+
+void TranslationsTest::cataloguesHoldEverySourceText()
+{
+    // The texts in the sources now, collected as the update target does.
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath("fresh.ts");
+    QProcess lupdate;
+    lupdate.setWorkingDirectory(QStringLiteral(SOURCE_DIR));
+    lupdate.start(QStringLiteral(LUPDATE_PROGRAM),
+                  QStringList{"-no-obsolete", "-locations", "none"} + QString(TRANSLATED_DIRS).split(',')
+                      + QStringList{"-ts", fresh});
+    QVERIFY(lupdate.waitForFinished(60000));
+    QCOMPARE(lupdate.exitCode(), 0);
+    QSet<QString> inSources;
+    for (const Message &message : readCatalogueFile(fresh))
+        inSources.insert(message.context + QStringLiteral(": ") + message.source);
+    QVERIFY(inSources.size() > 150);
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("fi")}) {
+        QSet<QString> inCatalogue;
+        for (const Message &message : m_catalogues.value(language))
+            inCatalogue.insert(message.context + QStringLiteral(": ") + message.source);
+        const QStringList missing = (inSources - inCatalogue).values();
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("tensimo_%1.ts lacks these texts; run "
+                                           "`cmake --build build --target update_translations` and "
+                                           "translate them:\n").arg(language)
+                            + missing.join('\n')));
+        QVERIFY2((inCatalogue - inSources).isEmpty(), qPrintable(QStringList((inCatalogue - inSources).values()).join('\n')));
     }
 }
 
