@@ -14,6 +14,19 @@
 
 namespace {
 
+// The layer's pixels, for writing a 1-pixel opaque pen's vertical runs
+// straight into memory: they are most of what the reduced polyline draws,
+// and Qt's stroker takes far longer for them, pixel by pixel.
+struct PixelTarget
+{
+    quint32 *bits;
+    int wordsPerLine;
+    int width;
+    int height;
+    QPoint origin; // painter coordinates of pixel (0, 0)
+    quint32 colour; // premultiplied ARGB
+};
+
 // Reduces a LiveSeriesData to the polyline that covers the same pixels and
 // hands it, one NaN-free run at a time, to the painter. Points are rounded
 // to whole pixels when the painter aligns, as QwtPlotCurve does, so pixel
@@ -23,9 +36,10 @@ class ReducedPolyline
 public:
     ReducedPolyline(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                     const QRectF &canvasRect, bool round, const LiveSeriesData &data,
-                    QPolygonF &line)
+                    QPolygonF &line, QVector<QLineF> &slanted, const PixelTarget *target)
         : m_painter(painter), m_xMap(xMap), m_yMap(yMap), m_data(data), m_round(round),
-          m_visible(canvasRect.adjusted(-1, -1, 1, 1)), m_line(line),
+          m_visible(canvasRect.adjusted(-1, -1, 1, 1)), m_line(line), m_slanted(slanted),
+          m_target(round ? target : nullptr),
           m_drawn(QPointF(m_visible.right(), m_visible.bottom()),
                   QPointF(m_visible.left(), m_visible.top()))
     {
@@ -313,8 +327,12 @@ private:
                                 && m_lineTop >= m_visible.top()
                                 && m_lineBottom <= m_visible.bottom();
             if (inside) {
-                stroke(m_line, QRectF(QPointF(m_lineLeft, m_lineTop),
-                                      QPointF(m_lineRight, m_lineBottom)));
+                const QRectF bounds(QPointF(m_lineLeft, m_lineTop),
+                                    QPointF(m_lineRight, m_lineBottom));
+                if (m_target)
+                    writePixels(m_line, bounds);
+                else
+                    stroke(m_line, bounds);
             } else {
                 const QPolygonF clipped = QwtClipper::clipPolygonF(m_visible, m_line, false);
                 if (clipped.size() > 1)
@@ -325,11 +343,56 @@ private:
         resetBounds();
     }
 
+    // The same pixels as Qt's cosmetic stroker: a vertical segment covers
+    // its column from end to end, a step to a neighbouring pixel just its two
+    // ends; longer slanted segments are left to Qt, all in one call.
+    void writePixels(const QPolygonF &polyline, const QRectF &bounds)
+    {
+        const QPointF *p = polyline.constData();
+        const int n = polyline.size();
+        for (int i = 0; i + 1 < n; ++i) {
+            const int x0 = int(p[i].x());
+            const int y0 = int(p[i].y());
+            const int x1 = int(p[i + 1].x());
+            const int y1 = int(p[i + 1].y());
+            if (x0 == x1) {
+                writeRun(x0, std::min(y0, y1), std::max(y0, y1));
+            } else if (std::abs(x1 - x0) <= 1 && std::abs(y1 - y0) <= 1) {
+                writeRun(x0, y0, y0);
+                writeRun(x1, y1, y1);
+            } else {
+                m_slanted.append(QLineF(p[i], p[i + 1]));
+            }
+        }
+        if (!m_slanted.isEmpty()) {
+            m_painter->drawLines(m_slanted.constData(), m_slanted.size());
+            m_slanted.clear();
+        }
+        extendDrawn(bounds);
+    }
+
+    void writeRun(int x, int top, int bottom)
+    {
+        const int column = x - m_target->origin.x();
+        if (column < 0 || column >= m_target->width)
+            return;
+        const int first = std::max(0, top - m_target->origin.y());
+        const int last = std::min(m_target->height - 1, bottom - m_target->origin.y());
+        quint32 *pixel = m_target->bits + first * m_target->wordsPerLine + column;
+        for (int row = first; row <= last; ++row, pixel += m_target->wordsPerLine)
+            *pixel = m_target->colour;
+    }
+
     void stroke(const QPolygonF &polyline, const QRectF &bounds)
     {
         // Unsplit: Qt's cosmetic stroker is linear in the points, and
         // QwtPainter's pieces of seven cost twice the time.
         m_painter->drawPolyline(polyline);
+        extendDrawn(bounds);
+    }
+
+    void extendDrawn(const QRectF &bounds)
+    {
         m_drawn.setLeft(std::min(m_drawn.left(), bounds.left()));
         m_drawn.setTop(std::min(m_drawn.top(), bounds.top()));
         m_drawn.setRight(std::max(m_drawn.right(), bounds.right()));
@@ -343,6 +406,8 @@ private:
     bool m_round;
     QRectF m_visible;
     QPolygonF &m_line;
+    QVector<QLineF> &m_slanted;
+    const PixelTarget *m_target;
     double m_lineLeft;
     double m_lineRight;
     double m_lineTop;
@@ -428,7 +493,7 @@ void LiveCurve::drawSeries(QPainter *painter, const QwtScaleMap &xMap, const Qwt
         painter->save();
         painter->setPen(pen());
         ReducedPolyline(painter, xMap, yMap, canvasRect, QwtPainter::roundingAlignment(painter),
-                        *data, m_line)
+                        *data, m_line, m_slanted, nullptr)
             .draw();
         painter->restore();
         return;
@@ -495,7 +560,17 @@ bool LiveCurve::updateLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
     layerPainter.setClipRect(m_layer.rect());
     layerPainter.translate(-area.topLeft());
     layerPainter.setPen(pen());
-    ReducedPolyline polyline(&layerPainter, xMap, yMap, canvasRect, key.round, data, m_line);
+    // Straight pixel writes only for an opaque 1-pixel solid pen without a
+    // dash pattern, which is what the plot uses.
+    const QPen &linePen = pen();
+    const bool writable = linePen.style() == Qt::SolidLine && linePen.widthF() == 0
+                          && linePen.color().alpha() == 255 && linePen.brush().style() == Qt::SolidPattern
+                          && m_layer.format() == QImage::Format_ARGB32_Premultiplied;
+    PixelTarget target{reinterpret_cast<quint32 *>(m_layer.bits()), m_layer.bytesPerLine() / 4,
+                       m_layer.width(), m_layer.height(), area.topLeft(),
+                       qPremultiply(linePen.color().rgba())};
+    ReducedPolyline polyline(&layerPainter, xMap, yMap, canvasRect, key.round, data, m_line,
+                             m_slanted, writable ? &target : nullptr);
     if (extend)
         polyline.drawTail(std::max(0, m_layerCount - 1));
     else

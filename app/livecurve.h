@@ -4,6 +4,8 @@
 #include "columnreader.h"
 
 #include <QImage>
+#include <QLineF>
+#include <QVector>
 #include <QPen>
 #include <QPolygonF>
 #include <QRect>
@@ -71,6 +73,7 @@ private:
     mutable int m_layerCount; // samples drawn into the layer
     mutable QRect m_layerDrawn; // layer pixels touched so far, layer coordinates
     mutable QPolygonF m_line; // reused by every draw
+    mutable QVector<QLineF> m_slanted; // reused by every draw
 };
 
 #endif

@@ -41,6 +41,15 @@ void LivePlotRefresher::refresh()
     m_lastReplotted = true;
 }
 
+void LivePlotRefresher::autoScaleLeftAndBottom()
+{
+    const bool autoReplot = m_plot->autoReplot();
+    m_plot->setAutoReplot(false);
+    m_plot->setAxisAutoScale(QwtPlot::yLeft, true);
+    m_plot->setAxisAutoScale(QwtPlot::xBottom, true);
+    m_plot->setAutoReplot(autoReplot);
+}
+
 bool LivePlotRefresher::eventFilter(QObject *watched, QEvent *event)
 {
     // A paint that finds no kept picture draws everything as the plot is now.

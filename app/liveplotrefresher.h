@@ -23,6 +23,9 @@ public:
 
     // Nothing happens while the plot's automatic replot is off.
     void refresh();
+    // Automatic scaling on for the left y and the bottom x axis, without the
+    // replot per axis that the plot's automatic replot would make.
+    void autoScaleLeftAndBottom();
     // Whether the last refresh() had to replot the whole plot.
     bool lastRefreshReplotted() const { return m_lastReplotted; }
 

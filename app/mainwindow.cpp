@@ -164,12 +164,10 @@ void MainWindow::drawgraph()
         force_ext_curve->follow(x, &force_ext);
     if (timeonx && stretchincluded)
         stretch_curve->follow(&time, &stretch);
+    // Autoscale first, so a tick redraws the plot once, not once per axis.
+    if (ui->cB_autozoom->isChecked())
+        m_plotRefresher->autoScaleLeftAndBottom();
     m_plotRefresher->refresh();
-
-    if (ui->cB_autozoom->isChecked()) {
-        plot->setAxisAutoScale(QwtPlot::yLeft, true);
-        plot->setAxisAutoScale(QwtPlot::xBottom, true);
-    }
 }
 
 void MainWindow::appendRow(const Sample &sample)
@@ -390,8 +388,7 @@ void MainWindow::on_cB_autozoom_toggled(bool checked)
 {
     if (!checked)
         return;
-    plot->setAxisAutoScale(QwtPlot::yLeft, true);
-    plot->setAxisAutoScale(QwtPlot::xBottom, true);
+    m_plotRefresher->autoScaleLeftAndBottom();
     plot->replot();
 }
 

@@ -297,17 +297,37 @@ private:
     std::vector<double> m_maps;
 };
 
-// What the operator does to a plot, as QwtPlotPanner and QwtPlotMagnifier do.
+// What the operator does to a plot, as QwtPlotPanner and QwtPlotMagnifier
+// do: the scales change with the automatic replot held, then one replot.
+class HeldReplot
+{
+public:
+    explicit HeldReplot(QwtPlot *plot) : m_plot(plot), m_autoReplot(plot->autoReplot())
+    {
+        plot->setAutoReplot(false);
+    }
+    ~HeldReplot()
+    {
+        m_plot->setAutoReplot(m_autoReplot);
+        m_plot->replot();
+    }
+
+private:
+    QwtPlot *m_plot;
+    bool m_autoReplot;
+};
+
 void pan(QwtPlot *plot, double fraction)
 {
+    HeldReplot held(plot);
     const QwtInterval x = plot->axisScaleDiv(QwtPlot::xBottom).interval();
     plot->setAxisScale(QwtPlot::xBottom, x.minValue() + fraction * x.width(),
                        x.maxValue() + fraction * x.width());
-    plot->replot();
 }
 
 void zoom(QwtPlot *plot, double factor)
 {
+    HeldReplot held(plot);
     for (int axis : {QwtPlot::yLeft, QwtPlot::xBottom, QwtPlot::yRight}) {
         if (!plot->axisEnabled(axis))
             continue;
@@ -316,14 +336,13 @@ void zoom(QwtPlot *plot, double factor)
         plot->setAxisScale(axis, centre - range.width() * factor / 2,
                            centre + range.width() * factor / 2);
     }
-    plot->replot();
 }
 
 void autoscale(QwtPlot *plot)
 {
+    HeldReplot held(plot);
     plot->setAxisAutoScale(QwtPlot::yLeft, true);
     plot->setAxisAutoScale(QwtPlot::xBottom, true);
-    plot->replot();
 }
 
 enum class Action { None, PanRight, Zoom, PanLeft, AutozoomOn, ForceJump };
