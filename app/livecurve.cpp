@@ -164,27 +164,82 @@ private:
         }
     }
 
+    // One pixel column's samples [begin, end): their vertical span from the
+    // block summaries; missing values split it into NaN-free runs, found in
+    // the summaries too, so a gap costs no walk over the column's samples.
     void columnRun(int begin, int end)
     {
         if (end - begin == 1) {
             rawSample(begin);
             return;
         }
-        const LiveSeriesData::Block summary = m_data.summarize(begin, end);
-        if (summary.invalidCount == end - begin) {
-            breakLine();
-            return;
+        RunExtent run;
+        int i = begin;
+        while (i < end) {
+            int level = 0;
+            while (level < LiveSeriesData::LevelCount) {
+                const int span = 1 << ((level + 1) * LiveSeriesData::BlockBits);
+                if ((i & (span - 1)) != 0 || i + span > end)
+                    break;
+                ++level;
+            }
+            bool taken = false;
+            for (; level > 0 && !taken; --level) {
+                const int shift = level * LiveSeriesData::BlockBits;
+                const LiveSeriesData::Block &block = m_data.block(level, i >> shift);
+                const int span = 1 << shift;
+                if (block.invalidCount == 0) {
+                    run.add(i, i + span - 1, block.minY, block.maxY);
+                } else if (block.invalidCount == span) {
+                    endRun(run);
+                    breakLine();
+                } else {
+                    continue;
+                }
+                i += span;
+                taken = true;
+            }
+            if (taken)
+                continue;
+            const double x = m_data.xAt(i);
+            const double y = m_data.yAt(i);
+            if (std::isnan(x) || std::isnan(y)) {
+                endRun(run);
+                breakLine();
+            } else {
+                run.add(i, i, y, y);
+            }
+            ++i;
         }
-        if (summary.invalidCount > 0) {
-            for (int i = begin; i < end; ++i)
-                rawSample(i);
-            return;
+        endRun(run);
+    }
+
+    struct RunExtent
+    {
+        int first = -1;
+        int last = -1;
+        double minY = HUGE_VAL;
+        double maxY = -HUGE_VAL;
+        void add(int from, int to, double low, double high)
+        {
+            if (first < 0)
+                first = from;
+            last = to;
+            minY = std::min(minY, low);
+            maxY = std::max(maxY, high);
         }
-        double low = toScreen(m_yMap, summary.minY);
-        double high = toScreen(m_yMap, summary.maxY);
+    };
+
+    void endRun(RunExtent &run)
+    {
+        if (run.first < 0)
+            return;
+        double low = toScreen(m_yMap, run.minY);
+        double high = toScreen(m_yMap, run.maxY);
         if (low > high)
             std::swap(low, high);
-        columnItem(screenPoint(begin), screenPoint(end - 1), low, high);
+        columnItem(screenPoint(run.first), screenPoint(run.last), low, high);
+        run = RunExtent();
     }
 
     void drawAnyOrder()
