@@ -23,22 +23,30 @@ bool LivePlotRefresher::Scene::operator==(const Scene &other) const
 }
 
 LivePlotRefresher::LivePlotRefresher(QwtPlot *plot)
-    : QObject(plot), m_plot(plot), m_paintedValid(false), m_lastReplotted(false)
+    : QObject(plot), m_plot(plot), m_paintedValid(false), m_lastRedrewAll(false)
 {
     m_plot->canvas()->installEventFilter(this);
 }
 
 void LivePlotRefresher::refresh()
 {
-    m_lastReplotted = false;
+    m_lastRedrewAll = false;
     if (!m_plot->autoReplot())
         return;
-    // Autoscaled axes follow the new samples here; a changed scale replots.
+    // Autoscaled axes follow the new samples here. A scale that stepped
+    // replots right there (the grid's new divisions do), and the full paint
+    // that is then due draws everything: replotting again would only repeat
+    // the layout.
+    const bool keptBefore = keptPictureValid();
     m_plot->updateAxes();
+    if (keptBefore && !keptPictureValid()) {
+        m_lastRedrewAll = true;
+        return;
+    }
     if (drawNewSamples())
         return;
     m_plot->replot();
-    m_lastReplotted = true;
+    m_lastRedrewAll = true;
 }
 
 void LivePlotRefresher::autoScaleLeftAndBottom()
@@ -88,9 +96,13 @@ bool LivePlotRefresher::keptPictureValid() const
 
 bool LivePlotRefresher::drawNewSamples()
 {
-    if (!m_paintedValid || !keptPictureValid() || !(currentScene() == m_painted))
-        return false;
     auto *canvas = qobject_cast<QwtPlotCanvas *>(m_plot->canvas());
+    if (!canvas || !canvas->testPaintAttribute(QwtPlotCanvas::BackingStore))
+        return false;
+    if (!keptPictureValid())
+        return false;
+    if (!m_paintedValid || !(currentScene() == m_painted))
+        return false;
 
     // Items are listed in drawing order; only live curves may lie on top.
     QVarLengthArray<const LiveCurve *, 8> curves;

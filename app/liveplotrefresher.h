@@ -26,8 +26,8 @@ public:
     // Automatic scaling on for the left y and the bottom x axis, without the
     // replot per axis that the plot's automatic replot would make.
     void autoScaleLeftAndBottom();
-    // Whether the last refresh() had to replot the whole plot.
-    bool lastRefreshReplotted() const { return m_lastReplotted; }
+    // Whether the last refresh() left the whole canvas to be drawn again.
+    bool lastRefreshRedrewAll() const { return m_lastRedrewAll; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,7 +60,7 @@ private:
     QwtPlot *m_plot;
     Scene m_painted;
     bool m_paintedValid;
-    bool m_lastReplotted;
+    bool m_lastRedrewAll;
 };
 
 #endif

@@ -1,7 +1,5 @@
 #include "samplecolumn.h"
 
-#include "columncompare.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -28,14 +26,4 @@ int SampleColumn::indexOf(double value, int from) const
         if (at(i) == value)
             return i;
     return -1;
-}
-
-QVector<double> SampleColumn::toVector() const
-{
-    return ColumnCompare::toVector(*this);
-}
-
-bool SampleColumn::operator==(const QVector<double> &values) const
-{
-    return ColumnCompare::equal(*this, values);
 }

@@ -1,6 +1,5 @@
 #include "tensioncolumn.h"
 
-#include "columncompare.h"
 #include "samplecolumn.h"
 
 #include <algorithm>
@@ -34,14 +33,4 @@ void TensionColumn::clear()
 {
     m_runs.clear();
     m_size = 0;
-}
-
-QVector<double> TensionColumn::toVector() const
-{
-    return ColumnCompare::toVector(*this);
-}
-
-bool TensionColumn::operator==(const QVector<double> &values) const
-{
-    return ColumnCompare::equal(*this, values);
 }

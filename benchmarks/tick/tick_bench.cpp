@@ -30,6 +30,7 @@
 #include "columnreader.h"
 #include "dataexport.h"
 #include "livecurve.h"
+#include "deterministicnoise.h"
 #include "scopedworkdir.h"
 #include "settings.h"
 
@@ -88,17 +89,10 @@ struct BenchOptions
 };
 
 // Deterministic noise in [-0.5, 0.5].
-class Noise
+class Noise : public DeterministicNoise
 {
 public:
-    double next()
-    {
-        m_state = m_state * 1103515245u + 12345u;
-        return double((m_state >> 16) & 0x7fff) / 32767.0 - 0.5;
-    }
-
-private:
-    unsigned m_state = 12345;
+    Noise() : DeterministicNoise(12345) {}
 };
 
 // Rows shaped like tensile tests of ten minutes each (48 in eight hours,

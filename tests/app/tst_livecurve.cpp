@@ -1,6 +1,7 @@
 // The reduced drawing of LiveCurve against QwtPlotCurve drawing every sample:
 // both are rendered into images of the same size and compared pixel by pixel.
 
+#include "deterministicnoise.h"
 #include "livecurve.h"
 #include "liveseriesdata.h"
 
@@ -38,17 +39,10 @@ struct View
 };
 
 // Deterministic noise in [-0.5, 0.5].
-class Noise
+class Noise : public DeterministicNoise
 {
 public:
-    double next()
-    {
-        m_state = m_state * 1103515245u + 12345u;
-        return double((m_state >> 16) & 0x7fff) / 32767.0 - 0.5;
-    }
-
-private:
-    unsigned m_state = 2024;
+    Noise() : DeterministicNoise(2024) {}
 };
 
 QwtScaleMap makeMap(double s1, double s2, double p1, double p2)

@@ -202,14 +202,14 @@ void TestLivePlotRefresher::newRowsWithoutReplot()
     }
     // The first tick takes in everything and replots.
     plot.tick();
-    QVERIFY(plot.refresher->lastRefreshReplotted());
+    QVERIFY(plot.refresher->lastRefreshRedrewAll());
 
     // A value range the autoscale already covers, so the scales stay.
     int replots = 0;
     for (int t = 0; t < 60; ++t) {
         recording.addRows(t % 10 == 9 ? 7 : 1); // now and then a late tick with several rows
         plot.tick();
-        replots += plot.refresher->lastRefreshReplotted();
+        replots += plot.refresher->lastRefreshRedrewAll();
         if (t % 20 == 19) {
             const QImage incremental = plot.shown();
             QCOMPARE(differingPixels(incremental, plot.replotted()), 0);
@@ -226,7 +226,7 @@ void TestLivePlotRefresher::otherChangesReplot()
     QVERIFY(QTest::qWaitForWindowExposed(plot.plot.get()));
     plot.tick();
     plot.tick();
-    QVERIFY(!plot.refresher->lastRefreshReplotted());
+    QVERIFY(!plot.refresher->lastRefreshRedrewAll());
 
     struct Change
     {
@@ -260,13 +260,13 @@ void TestLivePlotRefresher::otherChangesReplot()
     for (const Change &change : changes) {
         change.apply();
         plot.tick();
-        QVERIFY2(plot.refresher->lastRefreshReplotted(), change.what);
+        QVERIFY2(plot.refresher->lastRefreshRedrewAll(), change.what);
         const QImage shown = plot.shown();
         QVERIFY2(differingPixels(shown, plot.replotted()) == 0, change.what);
         // And the next rows are new rows only again.
         recording.addRows(1);
         plot.tick();
-        QVERIFY2(!plot.refresher->lastRefreshReplotted(), change.what);
+        QVERIFY2(!plot.refresher->lastRefreshRedrewAll(), change.what);
     }
 
     // An item drawn over the curves (a marker) cannot be patched around:
@@ -280,17 +280,17 @@ void TestLivePlotRefresher::otherChangesReplot()
     for (int t = 0; t < 3; ++t) {
         recording.addRows(1);
         plot.tick();
-        QVERIFY(plot.refresher->lastRefreshReplotted());
+        QVERIFY(plot.refresher->lastRefreshRedrewAll());
     }
     const QImage shown = plot.shown();
     QCOMPARE(differingPixels(shown, plot.replotted()), 0);
     delete marker;
     recording.addRows(1);
     plot.tick();
-    QVERIFY(plot.refresher->lastRefreshReplotted());
+    QVERIFY(plot.refresher->lastRefreshRedrewAll());
     recording.addRows(1);
     plot.tick();
-    QVERIFY(!plot.refresher->lastRefreshReplotted());
+    QVERIFY(!plot.refresher->lastRefreshRedrewAll());
 }
 
 void TestLivePlotRefresher::nothingWhileAutoReplotIsOff()
@@ -304,7 +304,7 @@ void TestLivePlotRefresher::nothingWhileAutoReplotIsOff()
     plot.plot->setAutoReplot(false);
     recording.addRows(3000);
     plot.tick();
-    QVERIFY(!plot.refresher->lastRefreshReplotted());
+    QVERIFY(!plot.refresher->lastRefreshRedrewAll());
     QCOMPARE(differingPixels(plot.shown(), before), 0);
     // The curves have the rows all the same.
     QCOMPARE(plot.force->dataSize(), size_t(8000));
