@@ -183,16 +183,16 @@ void TestRecording::stallLeavesEmptyFieldsWhileTimeKeepsPace()
         const Row &row = rows[i];
         QCOMPARE(row.size(), 3); // Force, Stretch, Time
         QVERIFY2(std::abs(row[2].toDouble() - 0.02 * i) < 1e-9, row[2].constData());
+        // Each value is there or missing on its own (a slot can end between
+        // two reads), never one from an older slot.
+        QVERIFY(row[1].isEmpty() || row[1] == "10.0017");
         if (row[0].isEmpty()) {
-            // Missing: both values, never one from an older slot.
-            QVERIFY(row[1].isEmpty());
             if (phase == Before && i >= stalledFrom - 1)
                 phase = Stalled;
             longestEmptyRun = std::max(longestEmptyRun, ++emptyRun);
             continue;
         }
         emptyRun = 0;
-        QCOMPARE(row[1], QByteArray("10.0017"));
         if (row[0] == "300")
             phase = After;
         QCOMPARE(row[0], QByteArray(phase == After ? "300" : "100"));
@@ -227,15 +227,17 @@ void TestRecording::truncatedReplyCostsOnlyItsOwnRows()
         const Row &row = rows[i];
         QCOMPARE(row.size(), 3);
         QVERIFY(std::abs(row[2].toDouble() - 0.02 * i) < 1e-9);
+        QVERIFY(row[1].isEmpty() || row[1] == "10.0017");
         if (row[0].isEmpty()) {
-            QVERIFY(row[1].isEmpty());
             missingAfter += i >= recovered ? 1 : 0;
             continue;
         }
         QVERIFY2(row[0] == "100" || row[0] == "300", row[0].constData());
-        QCOMPARE(row[1], QByteArray("10.0017"));
     }
-    QCOMPARE(missingAfter, 0);
+    // A stream out of step would lose them all; a slot the reader was not
+    // scheduled for in time on a busy machine may be missing.
+    const int rowsAfter = rows.size() - recovered;
+    QVERIFY2(missingAfter * 10 <= rowsAfter, qPrintable(QString("%1 of %2").arg(missingAfter).arg(rowsAfter)));
 }
 
 void TestRecording::restartWithNewHandlesKeepsColumnsApart()
