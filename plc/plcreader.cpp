@@ -171,16 +171,16 @@ void PlcReader::openPort()
     publishReport();
 }
 
-void PlcReader::resolveMissingHandles(bool force)
+void PlcReader::resolveMissingHandles(bool atOpen)
 {
     bool missing = false;
     for (const Variable &variable : m_variables)
         missing = missing || variable.handle == 0;
     const Clock::time_point now = Clock::now();
-    if (!missing || (!force && now - m_lastHandleRetry < HandleRetryInterval))
+    if (!missing || (!atOpen && now - m_lastHandleRetry < HandleRetryInterval))
         return;
     m_lastHandleRetry = now;
-    if (force) {
+    if (atOpen) {
         for (Variable &variable : m_variables)
             variable.lastUse = now;
     }

@@ -72,7 +72,7 @@ private:
 
     void run();
     void openPort();
-    void resolveMissingHandles(bool force);
+    void resolveMissingHandles(bool atOpen);
     void readSlot(qint64 slot, int run, Clock::time_point t0, bool external);
     void serve(const ReadRequest &request);
     void read(LinkReport::Variable variable, Sample::Value &value, Clock::time_point deadline);
