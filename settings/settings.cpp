@@ -1,7 +1,10 @@
 #include "settings.h"
 
+#include <QFile>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QVariant>
 
 #include "options.h"
 
@@ -26,14 +29,24 @@ settings::~settings()
 bool settings::storeValue(const QString &key, double value)
 {
     if (settingsfile->isWritable()) {
+        // Every save is synced, so what the accessor holds now is on disk.
+        const QVariant previous = settingsfile->value(key);
         settingsfile->setValue(key, value);
         // On disk before returning, so a crash right after a save loses nothing.
         settingsfile->sync();
         const bool written = settingsfile->status() == QSettings::NoError
-                             || valueIsOnDisk(key, value);
-        // A failed write leaves the value pending; an earlier error (a parse
-        // error at start) stays in status() for good. A fresh accessor holds
-        // what is really on disk and reports only errors from now on.
+                             || valueOnDisk(key) == QVariant(value).toString();
+        if (!written) {
+            // Qt keeps the unsaved value in its shared copy of the file and
+            // would write it with the next save of any key: put back what
+            // the file holds.
+            if (previous.isValid())
+                settingsfile->setValue(key, previous);
+            else
+                settingsfile->remove(key);
+        }
+        // status() keeps the first error for good (a parse error at start
+        // too); a fresh accessor reports only errors from now on.
         if (settingsfile->status() != QSettings::NoError)
             reopenSettingsFile();
         if (written)
@@ -71,14 +84,20 @@ void settings::writesettingsfromoptions(QString kohde, double arvo)
     storeValue(kohde, arvo);
 }
 
-bool settings::valueIsOnDisk(const QString &key, double value) const
+QVariant settings::valueOnDisk(const QString &key) const
 {
-    // status() keeps the first error the accessor ever met, so after a parse
-    // error at start it cannot tell whether this write failed. The file can.
-    const QSettings onDisk(settingsfile->fileName(), QSettings::IniFormat);
-    bool isNumber = false;
-    const double stored = onDisk.value(key).toDouble(&isNumber);
-    return isNumber && stored == value;
+    // A second QSettings on the same file would share Qt's copy of it, with
+    // the unsaved value in it; a copy of the bytes under another name reads
+    // only what the file holds. Saves are rare and the file is small.
+    QFile file(settingsfile->fileName());
+    QTemporaryDir copyDir;
+    if (!file.open(QIODevice::ReadOnly) || !copyDir.isValid())
+        return QVariant();
+    QFile copy(copyDir.filePath(QStringLiteral("settings.ini")));
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(file.readAll()) < 0)
+        return QVariant();
+    copy.close();
+    return QSettings(copy.fileName(), QSettings::IniFormat).value(key);
 }
 
 void settings::reopenSettingsFile()

@@ -9,6 +9,7 @@
 
 class Options;
 class QSettings;
+class QVariant;
 
 // Calibration constants and zero points in "settings.ini", as doubles by key.
 class settings : public QObject
@@ -40,7 +41,7 @@ private slots:
     void writesettingsfromoptions(QString kohde, double arvo);
 
 private:
-    bool valueIsOnDisk(const QString &key, double value) const;
+    QVariant valueOnDisk(const QString &key) const;
     void reopenSettingsFile();
     void showSaveError();
 };

@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <memory>
+
 #include "modalanswerer.h"
 #include "scopedworkdir.h"
 #include "settingkeys.h"
@@ -58,6 +60,8 @@ private slots:
     void saveWorksAgainAfterFailure();
     void readErrorAtStartIsNoSaveFailure_data();
     void readErrorAtStartIsNoSaveFailure();
+    void failedWriteIsReported_data();
+    void failedWriteIsReported();
     void keyListIsSnapshotOfStart();
 };
 
@@ -140,9 +144,13 @@ void SettingsStoreTest::unwritableFileShowsError()
     const QString path = dir.filePath("settings.ini");
     writeFile(path, "[General]\nexternal_kerroin=0.25\n");
     settings store;
+    // File modes do not stop root: for root the write fails by a file-size limit.
+    std::unique_ptr<UnwritableFile::FileSizeLimit> limit;
     if (readOnlyFile) {
-        if (!UnwritableFile::makeReadOnly(path))
-            QSKIP("File modes do not stop this user (root); the directory row covers the path.");
+        if (!UnwritableFile::makeReadOnly(path)) {
+            limit.reset(new UnwritableFile::FileSizeLimit);
+            QVERIFY(limit->isActive());
+        }
     } else {
         QVERIFY(UnwritableFile::replaceWithDirectory(path));
     }
@@ -231,6 +239,47 @@ void SettingsStoreTest::readErrorAtStartIsNoSaveFailure()
     QVERIFY(!store.storeValue("external_kerroin", 0.5));
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QString("Asetusten tallennus ei onnistunut"));
+}
+
+void SettingsStoreTest::failedWriteIsReported_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("well-formed file") << QByteArray("[General]\nexternal_kerroin=0.25\n");
+    // The parse error is in status() already; the failed write must still count.
+    QTest::newRow("parse error at start") << QByteArray("[General\nexternal_kerroin=0.25\n");
+}
+
+void SettingsStoreTest::failedWriteIsReported()
+{
+    QFETCH(QByteArray, contents);
+    ScopedWorkDir dir;
+    const QString path = dir.filePath("settings.ini");
+    writeFile(path, contents);
+    settings store;
+
+    QList<ShownBox> boxes;
+    ModalAnswerer answerer;
+    answerer.enqueue(recordBox(&boxes));
+    answerer.enqueue(recordBox(&boxes));
+    {
+        UnwritableFile::FileSizeLimit limit;
+        QVERIFY(limit.isActive());
+        QVERIFY(store.settingsfile->isWritable());
+        QVERIFY(!store.storeValue("external_kerroin", 0.5));
+    }
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QString("Asetusten tallennus ei onnistunut"));
+    QCOMPARE(store.ReadSettings("external_kerroin"), 0.25);
+    QCOMPARE(QSettings(path, QSettings::IniFormat).value("external_kerroin").toDouble(), 0.25);
+
+    // Once the disk takes writes again, so does the store, without a box,
+    // and the value of the failed save is not written with the next one.
+    QVERIFY(store.storeValue("kulmakerroin", 0.75));
+    QCOMPARE(boxes.size(), 1);
+    const QSettings onDisk(path, QSettings::IniFormat);
+    QCOMPARE(onDisk.value("kulmakerroin").toDouble(), 0.75);
+    QCOMPARE(onDisk.value("external_kerroin").toDouble(), 0.25);
+    QCOMPARE(store.ReadSettings("external_kerroin"), 0.25);
 }
 
 void SettingsStoreTest::keyListIsSnapshotOfStart()

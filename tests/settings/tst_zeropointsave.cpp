@@ -128,9 +128,13 @@ void ZeroPointSaveTest::unwritableFileReportsBothKeysStretchFirst()
     bench.simulator().pinRaw(Bench::ForceExtSymbol, -300);
     MainWindow window;
     const std::unique_ptr<ads> link(window.ads_object);
+    // File modes do not stop root: for root the write fails by a file-size limit.
+    std::unique_ptr<UnwritableFile::FileSizeLimit> limit;
     if (readOnlyFile) {
-        if (!UnwritableFile::makeReadOnly(path))
-            QSKIP("File modes do not stop this user (root); the directory row covers the path.");
+        if (!UnwritableFile::makeReadOnly(path)) {
+            limit.reset(new UnwritableFile::FileSizeLimit);
+            QVERIFY(limit->isActive());
+        }
     } else {
         QVERIFY(UnwritableFile::replaceWithDirectory(path));
     }
