@@ -1,0 +1,44 @@
+#include "testfilterproxy.h"
+
+#include "testlistmodel.h"
+
+TestFilterProxy::TestFilterProxy(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{
+    setSortRole(Qt::UserRole);
+}
+
+void TestFilterProxy::setText(const QString &text)
+{
+    m_text = text.trimmed();
+    invalidateFilter();
+}
+
+void TestFilterProxy::setDateRange(const QDate &from, const QDate &to)
+{
+    m_from = from;
+    m_to = to;
+    invalidateFilter();
+}
+
+bool TestFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    const auto *tests = qobject_cast<const TestListModel *>(sourceModel());
+    if (!tests)
+        return true;
+    const TestInfo &test = tests->test(sourceRow);
+    const QDate day = test.started.toLocalTime().date();
+    if (m_from.isValid() && day < m_from)
+        return false;
+    if (m_to.isValid() && day > m_to)
+        return false;
+    if (m_text.isEmpty())
+        return true;
+    const Specimen &specimen = test.specimen;
+    for (const QString &field : {specimen.id, specimen.material, specimen.operatorName,
+                                 specimen.notes, test.bench}) {
+        if (field.contains(m_text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
