@@ -12,8 +12,6 @@
 
 #include <cmath>
 
-Q_DECLARE_METATYPE(Specimen)
-
 namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();

@@ -1,0 +1,165 @@
+#include "testrecorder.h"
+
+#include "archiveservice.h"
+#include "archivewriter.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+template <typename Call> void TestRecorder::toWriter(Call call)
+{
+    // Queued calls to one object run in the order they were made.
+    QMetaObject::invokeMethod(
+        m_writer, [writer = m_writer, call] { call(writer); }, Qt::QueuedConnection);
+}
+
+TestRecorder::TestRecorder(const ArchiveConfig &config, QObject *parent)
+    : QObject(parent), m_config(config), m_service(new ArchiveService(config, this)),
+      m_writer(m_service->writer()), m_batchTimer(new QTimer(this))
+{
+    m_batchTimer->setSingleShot(true);
+    m_batchTimer->setInterval(BatchIntervalMs);
+    connect(m_batchTimer, &QTimer::timeout, this, &TestRecorder::flushRows);
+    connect(m_writer, &ArchiveWriter::testStarted, this, &TestRecorder::writerStartedTest);
+    connect(m_writer, &ArchiveWriter::testFinished, this, &TestRecorder::writerFinishedTest);
+    connect(m_service, &ArchiveService::whereKept, this, &TestRecorder::showWhereKept);
+    connect(m_service, &ArchiveService::failed, this, &TestRecorder::showFailure);
+    m_whereKept = m_service->whereKeptText();
+}
+
+TestRecorder::~TestRecorder()
+{
+    finishTest();
+    // The service's destructor lets the writer store everything queued so far.
+    delete m_service;
+}
+
+void TestRecorder::setBench(const QString &netId)
+{
+    m_bench = netId;
+}
+
+void TestRecorder::setProgramVersion(const QString &version)
+{
+    m_programVersion = version;
+}
+
+void TestRecorder::setCalibration(const CalibrationConstants &constants)
+{
+    m_calibration = constants;
+}
+
+void TestRecorder::changeCalibration(const QString &key, double value)
+{
+    if (!m_calibration.set(key, value))
+        return; // not one of the seven constants
+    if (!m_recording)
+        return;
+    // The change applies from the next row on; rows before it go first.
+    flushRows();
+    CalibrationChange change;
+    change.row = m_rowCount;
+    change.at = QDateTime::currentDateTimeUtc();
+    change.key = key;
+    change.value = value;
+    toWriter([change](ArchiveWriter *writer) { writer->noteCalibrationChange(change); });
+}
+
+void TestRecorder::setSpecimen(const Specimen &specimen)
+{
+    m_specimen = specimen;
+    if (m_recording)
+        toWriter([specimen](ArchiveWriter *writer) { writer->setSpecimen(specimen); });
+    emit specimenChanged(m_specimen);
+}
+
+void TestRecorder::setDiameter(double millimetres)
+{
+    Specimen round = m_specimen;
+    round.shape = Specimen::Shape::Round;
+    round.d0 = millimetres;
+    setSpecimen(round);
+}
+
+void TestRecorder::appendRow(double force, double stretch, double forceExt)
+{
+    if (!m_recording)
+        startTest();
+    m_pending.force.append(force);
+    m_pending.stretch.append(stretch);
+    m_pending.forceExt.append(forceExt);
+    ++m_rowCount;
+    if (!m_batchTimer->isActive())
+        m_batchTimer->start();
+}
+
+void TestRecorder::finishTest()
+{
+    if (!m_recording)
+        return;
+    flushRows();
+    const QDateTime ended = QDateTime::currentDateTimeUtc();
+    toWriter([ended](ArchiveWriter *writer) { writer->finishTest(ended); });
+    m_recording = false;
+    m_rowCount = 0;
+    m_pendingFirstRow = 0;
+    m_testId = 0;
+    Specimen next = m_specimen;
+    next.id = Specimen::nextId(m_specimen.id);
+    m_specimen = next;
+    emit specimenChanged(m_specimen);
+}
+
+void TestRecorder::startTest()
+{
+    TestInfo info;
+    info.started = QDateTime::currentDateTimeUtc();
+    info.bench = m_bench;
+    info.programVersion = m_programVersion;
+    info.calibration = m_calibration;
+    info.specimen = m_specimen;
+    info.state = TestInfo::State::Recording;
+    toWriter([info](ArchiveWriter *writer) { writer->startTest(info); });
+    ++m_startsAsked;
+    m_recording = true;
+    m_rowCount = 0;
+    m_pendingFirstRow = 0;
+    m_testId = 0;
+}
+
+void TestRecorder::flushRows()
+{
+    m_batchTimer->stop();
+    if (m_pending.size() == 0)
+        return;
+    const int firstRow = m_pendingFirstRow;
+    const TestRows rows = m_pending;
+    toWriter([firstRow, rows](ArchiveWriter *writer) { writer->appendRows(firstRow, rows); });
+    m_pendingFirstRow += rows.size();
+    m_pending = TestRows();
+}
+
+void TestRecorder::writerStartedTest(qint64 testId)
+{
+    ++m_startsAnswered;
+    if (!m_recording || m_startsAnswered != m_startsAsked)
+        return; // a test that has been finished here already
+    m_testId = testId;
+    emit testStarted(testId);
+}
+
+void TestRecorder::writerFinishedTest(qint64 testId)
+{
+    emit testFinished(testId);
+}
+
+void TestRecorder::showFailure(const QString &message)
+{
+    showWhereKept(tr("Archive: %1").arg(message));
+}
+
+void TestRecorder::showWhereKept(const QString &text)
+{
+    m_whereKept = text;
+    emit whereKeptChanged(text);
+}

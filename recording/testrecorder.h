@@ -1,0 +1,102 @@
+#ifndef TESTRECORDER_H
+#define TESTRECORDER_H
+
+#include "archiveconfig.h"
+#include "calibrationconstants.h"
+#include "specimen.h"
+#include "testrecord.h"
+
+#include <QObject>
+#include <QString>
+
+class ArchiveService;
+class ArchiveWriter;
+class QTimer;
+
+// Keeps each recording as a test in the archive. The window hands it every
+// row it records and the events around them; rows are collected here and
+// passed in batches, as values, to the archive's writer thread, so the
+// window never waits on the disk. A recording runs from the first row after
+// start-up or after finishTest() to the next finishTest() or the end of the
+// recorder; a recording without rows leaves no test.
+class TestRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Rows wait here at most this long before they go to the writer.
+    static constexpr int BatchIntervalMs = 200;
+
+    explicit TestRecorder(const ArchiveConfig &config, QObject *parent = nullptr);
+    // Finishes the recording and waits until the writer has stored it.
+    ~TestRecorder() override;
+
+    // What every test records about its bench and program.
+    void setBench(const QString &netId);
+    void setProgramVersion(const QString &version);
+    // The constants in force; a test takes those of its first row.
+    void setCalibration(const CalibrationConstants &constants);
+    // A constant stored while measuring; noted in the running test before its next row.
+    void changeCalibration(const QString &key, double value);
+
+    Specimen specimen() const { return m_specimen; }
+    // Also the running test's specimen.
+    void setSpecimen(const Specimen &specimen);
+    // A diameter accepted by tension mode: the specimen is round with this d0.
+    void setDiameter(double millimetres);
+
+    // One 20 ms slot; NaN for a value not read in it.
+    void appendRow(double force, double stretch, double forceExt);
+    // Ends the recording ("Clear data"); the next row starts a new test, whose
+    // specimen is this one with the id counted up.
+    void finishTest();
+
+    // Rows of the running recording; 0 between tests.
+    int rowCount() const { return m_rowCount; }
+    // The archive's id of the running test; 0 between tests and until the
+    // writer has numbered it (see testStarted()).
+    qint64 currentTestId() const { return m_testId; }
+    // Where the test is kept, for the status bar; see whereKeptChanged().
+    QString whereKept() const { return m_whereKept; }
+    const ArchiveConfig &config() const { return m_config; }
+
+signals:
+    void testStarted(qint64 testId);
+    void testFinished(qint64 testId);
+    void specimenChanged(const Specimen &specimen);
+    void whereKeptChanged(const QString &text);
+
+private slots:
+    void flushRows();
+    void writerStartedTest(qint64 testId);
+    void writerFinishedTest(qint64 testId);
+    void showFailure(const QString &message);
+    void showWhereKept(const QString &text);
+
+private:
+    void startTest();
+    template <typename Call> void toWriter(Call call);
+
+    ArchiveConfig m_config;
+    ArchiveService *m_service;
+    ArchiveWriter *m_writer;
+    QTimer *m_batchTimer;
+
+    QString m_bench;
+    QString m_programVersion;
+    CalibrationConstants m_calibration;
+    Specimen m_specimen;
+
+    bool m_recording = false;
+    int m_rowCount = 0;
+    int m_pendingFirstRow = 0;
+    TestRows m_pending;
+    // The writer numbers tests after the fact: its n-th testStarted() answers
+    // the n-th start, which is the running test only if no later one was asked for.
+    int m_startsAsked = 0;
+    int m_startsAnswered = 0;
+    qint64 m_testId = 0;
+    QString m_whereKept;
+};
+
+#endif

@@ -1,0 +1,127 @@
+#include "testactions.h"
+
+#include "archivetask.h"
+#include "specimendialog.h"
+#include "testfileexport.h"
+#include "testrecorder.h"
+#include "testsdialog.h"
+
+#include <QMessageBox>
+
+TestActions::TestActions(TestRecorder *recorder, QObject *parent)
+    : QObject(parent), m_recorder(recorder), m_export(new TestFileExport(this))
+{
+    connect(m_export, &TestFileExport::finished, this, &TestActions::allChannelsExported);
+}
+
+void TestActions::editSpecimen()
+{
+    SpecimenDialog dialog;
+    dialog.setSpecimen(m_recorder->specimen());
+    if (dialog.exec() == QDialog::Accepted)
+        m_recorder->setSpecimen(dialog.specimen());
+}
+
+void TestActions::showTests()
+{
+    if (!m_testsDialog) {
+        // Without a parent like the other dialogs; deleted with this object.
+        m_testsDialog = new TestsDialog(m_recorder->config());
+        connect(this, &QObject::destroyed, m_testsDialog.data(), &QObject::deleteLater);
+    }
+    m_testsDialog->refresh();
+    m_testsDialog->show();
+    m_testsDialog->raise();
+    m_testsDialog->activateWindow();
+}
+
+void TestActions::offerRecovery()
+{
+    if (m_offering)
+        return;
+    m_offering = true;
+    ArchiveTask::run<QVector<TestInfo>>(
+        m_recorder->config(), ArchiveTask::Where::LocalFile, this,
+        [](TestArchive &archive, QVector<TestInfo> *tests) {
+            *tests = archive.unclosedTests();
+            return archive.errorString().isEmpty();
+        },
+        [this](const ArchiveResult<QVector<TestInfo>> &result) {
+            if (result.ok) {
+                // The recording that started meanwhile is no crash's left-over.
+                for (const TestInfo &test : result.value) {
+                    if (test.id != m_recorder->currentTestId())
+                        m_unclosed.append(test);
+                }
+            }
+            offerNext();
+        });
+}
+
+void TestActions::offerNext()
+{
+    if (m_unclosed.isEmpty()) {
+        m_offering = false;
+        if (m_marksPending == 0)
+            emit recoveryDone();
+        return;
+    }
+    const TestInfo test = m_unclosed.takeFirst();
+    QMessageBox question(
+        QMessageBox::Warning, tr("Recover recording?"),
+        tr("A recording from %1 with %2 rows was not closed. Open it?")
+            .arg(test.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+            .arg(test.rows),
+        QMessageBox::Yes | QMessageBox::No);
+    const bool open = question.exec() == QMessageBox::Yes;
+    markRecovered(test.id);
+    if (!open) {
+        offerNext();
+        return;
+    }
+    const qint64 id = test.id;
+    ArchiveTask::run<QPair<TestInfo, TestRows>>(
+        m_recorder->config(), ArchiveTask::Where::LocalFile, this,
+        [id](TestArchive &archive, QPair<TestInfo, TestRows> *loaded) {
+            return archive.loadTest(id, &loaded->first, &loaded->second);
+        },
+        [this](const ArchiveResult<QPair<TestInfo, TestRows>> &result) {
+            if (result.ok) {
+                emit recoveredTestOpened(result.value.first, result.value.second);
+            } else {
+                QMessageBox box(QMessageBox::Critical, tr("Recover recording?"),
+                                tr("The recording cannot be read: %1").arg(result.error));
+                box.exec();
+            }
+            offerNext();
+        });
+}
+
+void TestActions::markRecovered(qint64 id)
+{
+    ++m_marksPending;
+    ArchiveTask::run<bool>(
+        m_recorder->config(), ArchiveTask::Where::LocalFile, this,
+        [id](TestArchive &archive, bool *marked) { return *marked = archive.markRecovered(id); },
+        [this](const ArchiveResult<bool> &result) {
+            --m_marksPending;
+            if (!result.ok) {
+                // Not silent: it would be offered again at the next start.
+                QMessageBox box(QMessageBox::Critical, tr("Recover recording?"),
+                                tr("The recording could not be marked recovered: %1")
+                                    .arg(result.error));
+                box.exec();
+            }
+            if (m_marksPending == 0 && !m_offering)
+                emit recoveryDone();
+        });
+}
+
+void TestActions::exportAllChannels(const TestRows &rows)
+{
+    const QString caption = tr("Export test (all channels)");
+    const QString fileName = TestFileExport::askFileName(caption, false);
+    if (fileName.isEmpty())
+        return;
+    m_export->write(fileName, caption, TestInfo(), rows);
+}

@@ -1,0 +1,56 @@
+#ifndef TESTACTIONS_H
+#define TESTACTIONS_H
+
+#include "testrecord.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class TestFileExport;
+class TestRecorder;
+class TestsDialog;
+
+// The commands of the "Test" menu and the offer to recover a recording that
+// was not closed, around the window's TestRecorder.
+class TestActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestActions(TestRecorder *recorder, QObject *parent = nullptr);
+
+    // The tests dialog once it has been opened; it stays until the window goes.
+    TestsDialog *testsDialog() const { return m_testsDialog; }
+
+public slots:
+    // Modal specimen dialog; the accepted values become the recorder's specimen.
+    void editSpecimen();
+    // Shows (or raises) the tests dialog with a fresh list.
+    void showTests();
+    // Looks for tests left recording in the bench's file and offers each one;
+    // either answer marks it recovered. Runs the look-up off the GUI thread.
+    void offerRecovery();
+    // Writes the rows as every channel in csv, asking for the file.
+    void exportAllChannels(const TestRows &rows);
+
+signals:
+    // The operator chose to open a recovered test: into the window's series.
+    void recoveredTestOpened(const TestInfo &info, const TestRows &rows);
+    // Every test left recording has been offered and marked.
+    void recoveryDone();
+    void allChannelsExported(const QString &fileName, bool ok);
+
+private:
+    void offerNext();
+    void markRecovered(qint64 id);
+
+    TestRecorder *m_recorder;
+    TestFileExport *m_export;
+    QPointer<TestsDialog> m_testsDialog;
+    QVector<TestInfo> m_unclosed;
+    int m_marksPending = 0;
+    bool m_offering = false;
+};
+
+#endif

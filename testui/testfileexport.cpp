@@ -1,0 +1,92 @@
+#include "testfileexport.h"
+
+#include "testexport.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QtConcurrent>
+
+namespace {
+const char CsvSuffix[] = "csv";
+const char TensimoSuffix[] = "txt";
+}
+
+TestFileExport::TestFileExport(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QString TestFileExport::askFileName(const QString &caption, bool bothFormats)
+{
+    const QString allChannels = tr("All channels (*.csv)");
+    const QString tensimo = tr("Tensimo data (*.txt)");
+    QFileDialog dialog(nullptr, caption, QString(),
+                       bothFormats ? tensimo + QStringLiteral(";;") + allChannels : allChannels);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromLatin1(bothFormats ? TensimoSuffix : CsvSuffix));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, allChannels](const QString &filter) {
+        dialog.setDefaultSuffix(QString::fromLatin1(filter == allChannels ? CsvSuffix : TensimoSuffix));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+TestFileExport::Format TestFileExport::formatOf(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().compare(QLatin1String(CsvSuffix), Qt::CaseInsensitive) == 0
+        ? Format::AllChannels
+        : Format::Tensimo;
+}
+
+void TestFileExport::write(const QString &fileName, const QString &caption, const TestInfo &info,
+                           const TestRows &rows)
+{
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, fileName, caption] {
+        const QString error = watcher->result();
+        watcher->deleteLater();
+        if (!error.isEmpty())
+            report(fileName, caption, error);
+        emit finished(fileName, error.isEmpty());
+    });
+    watcher->setFuture(QtConcurrent::run([fileName, info, rows] {
+        QString error;
+        if (!writeFile(fileName, info, rows, &error) && error.isEmpty())
+            error = tr("unknown error");
+        return error;
+    }));
+}
+
+bool TestFileExport::writeFile(const QString &fileName, const TestInfo &info,
+                               const TestRows &rows, QString *error)
+{
+    // A failed export leaves an earlier file of that name as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const bool written = formatOf(fileName) == Format::AllChannels
+        ? TestExport::writeAllChannels(&file, rows, error)
+        : TestExport::writeTensimo(&file, info, rows, error);
+    if (!written) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void TestFileExport::report(const QString &fileName, const QString &caption, const QString &error)
+{
+    QMessageBox box(QMessageBox::Critical, caption,
+                    tr("The data could not be written to \"%1\": %2").arg(fileName, error));
+    box.exec();
+}

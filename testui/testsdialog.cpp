@@ -1,0 +1,187 @@
+#include "testsdialog.h"
+#include "ui_testsdialog.h"
+
+#include "archivetask.h"
+#include "testfileexport.h"
+#include "testfilterproxy.h"
+#include "testlistmodel.h"
+#include "testplotwindow.h"
+#include "windowlook.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+TestsDialog::TestsDialog(const ArchiveConfig &config, QWidget *parent)
+    : QDialog(parent), m_ui(new Ui::TestsDialog), m_config(config),
+      m_model(new TestListModel(this)), m_proxy(new TestFilterProxy(this)),
+      m_export(new TestFileExport(this))
+{
+    m_ui->setupUi(this);
+    m_proxy->setSourceModel(m_model);
+    m_ui->tV_tests->setModel(m_proxy);
+    m_ui->tV_tests->sortByColumn(TestListModel::DateColumn, Qt::DescendingOrder);
+    m_ui->tV_tests->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    const QDate today = QDate::currentDate();
+    m_ui->dE_from->setDate(today);
+    m_ui->dE_to->setDate(today);
+    m_ui->dE_from->setEnabled(false);
+    m_ui->dE_to->setEnabled(false);
+
+    connect(m_ui->lE_filter, &QLineEdit::textChanged, this, &TestsDialog::applyFilter);
+    connect(m_ui->cB_dates, &QCheckBox::toggled, this, &TestsDialog::applyFilter);
+    connect(m_ui->dE_from, &QDateEdit::dateChanged, this, &TestsDialog::applyFilter);
+    connect(m_ui->dE_to, &QDateEdit::dateChanged, this, &TestsDialog::applyFilter);
+    connect(m_ui->tV_tests->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TestsDialog::updateButtons);
+    connect(m_ui->tV_tests, &QAbstractItemView::doubleClicked, this,
+            &TestsDialog::on_pB_open_clicked);
+    connect(m_export, &TestFileExport::finished, this, [this](const QString &fileName, bool ok) {
+        setBusy(false, ok ? tr("Exported to %1").arg(fileName) : tr("Not exported"));
+        emit exported(fileName, ok);
+    });
+    WindowLook::applyBaseColour(this);
+    WindowLook::paintGradient(this);
+    updateButtons();
+}
+
+TestsDialog::~TestsDialog()
+{
+    delete m_ui;
+}
+
+void TestsDialog::refresh()
+{
+    setBusy(true, tr("Reading the archive..."));
+    ArchiveTask::run<QVector<TestInfo>>(
+        m_config, ArchiveTask::Where::Configured, this,
+        [](TestArchive &archive, QVector<TestInfo> *tests) {
+            *tests = archive.listTests();
+            return archive.errorString().isEmpty();
+        },
+        [this](const ArchiveResult<QVector<TestInfo>> &result) {
+            if (!result.ok) {
+                setBusy(false, tr("The archive cannot be read: %1").arg(result.error));
+                emit listed(0);
+                return;
+            }
+            m_model->setTests(result.value);
+            setBusy(false, tr("%n tests", nullptr, result.value.size()));
+            emit listed(result.value.size());
+        });
+}
+
+QVector<qint64> TestsDialog::selectedIds() const
+{
+    QModelIndexList rows = m_ui->tV_tests->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    QVector<qint64> ids;
+    for (const QModelIndex &row : rows)
+        ids.append(row.data(TestListModel::TestIdRole).toLongLong());
+    return ids;
+}
+
+void TestsDialog::on_pB_open_clicked()
+{
+    const QVector<qint64> ids = selectedIds();
+    if (ids.size() == 1 && !m_busy)
+        plot(ids);
+}
+
+void TestsDialog::on_pB_overlay_clicked()
+{
+    const QVector<qint64> ids = selectedIds();
+    if (ids.size() >= 2 && ids.size() <= TestPlotWindow::MaxTests && !m_busy)
+        plot(ids);
+}
+
+void TestsDialog::on_pB_export_clicked()
+{
+    const QVector<qint64> ids = selectedIds();
+    if (ids.size() != 1 || m_busy)
+        return;
+    const QString caption = tr("Export test");
+    const QString fileName = TestFileExport::askFileName(caption, true);
+    if (fileName.isEmpty())
+        return;
+    setBusy(true, tr("Exporting..."));
+    const qint64 id = ids.constFirst();
+    ArchiveTask::run<Loaded>(
+        m_config, ArchiveTask::Where::Configured, this,
+        [id](TestArchive &archive, Loaded *test) {
+            return archive.loadTest(id, &test->info, &test->rows);
+        },
+        [this, fileName, caption](const ArchiveResult<Loaded> &result) {
+            if (!result.ok) {
+                setBusy(false, tr("The test cannot be read: %1").arg(result.error));
+                emit exported(fileName, false);
+                return;
+            }
+            m_export->write(fileName, caption, result.value.info, result.value.rows);
+        });
+}
+
+void TestsDialog::on_pB_refresh_clicked()
+{
+    refresh();
+}
+
+void TestsDialog::applyFilter()
+{
+    const bool byDate = m_ui->cB_dates->isChecked();
+    m_ui->dE_from->setEnabled(byDate);
+    m_ui->dE_to->setEnabled(byDate);
+    m_proxy->setText(m_ui->lE_filter->text());
+    if (byDate)
+        m_proxy->setDateRange(m_ui->dE_from->date(), m_ui->dE_to->date());
+    else
+        m_proxy->setDateRange(QDate(), QDate());
+    updateButtons();
+}
+
+void TestsDialog::updateButtons()
+{
+    const int selected = m_ui->tV_tests->selectionModel()->selectedRows().size();
+    m_ui->pB_open->setEnabled(!m_busy && selected == 1);
+    m_ui->pB_export->setEnabled(!m_busy && selected == 1);
+    m_ui->pB_overlay->setEnabled(!m_busy && selected >= 2 && selected <= TestPlotWindow::MaxTests);
+    m_ui->pB_refresh->setEnabled(!m_busy);
+    if (!m_busy && selected > TestPlotWindow::MaxTests)
+        m_ui->label_status->setText(
+            tr("At most %1 tests can be laid over each other").arg(TestPlotWindow::MaxTests));
+}
+
+void TestsDialog::plot(const QVector<qint64> &ids)
+{
+    setBusy(true, tr("Loading..."));
+    ArchiveTask::run<QVector<Loaded>>(
+        m_config, ArchiveTask::Where::Configured, this,
+        [ids](TestArchive &archive, QVector<Loaded> *tests) {
+            for (qint64 id : ids) {
+                Loaded test;
+                if (!archive.loadTest(id, &test.info, &test.rows))
+                    return false;
+                tests->append(test);
+            }
+            return true;
+        },
+        [this](const ArchiveResult<QVector<Loaded>> &result) {
+            if (!result.ok) {
+                setBusy(false, tr("The test cannot be read: %1").arg(result.error));
+                return;
+            }
+            auto *window = new TestPlotWindow;
+            for (const Loaded &test : result.value)
+                window->addTest(test.info, test.rows);
+            window->show();
+            setBusy(false, QString());
+            emit plotShown(window);
+        });
+}
+
+void TestsDialog::setBusy(bool busy, const QString &status)
+{
+    m_busy = busy;
+    m_ui->label_status->setText(status);
+    updateButtons();
+}
