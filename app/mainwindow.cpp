@@ -10,12 +10,16 @@
 #include "liveplotrefresher.h"
 #include "resultsmenu.h"
 #include "sample.h"
+#include "amsframe.h"
 #include "savefiledialog.h"
 #include "sensor_test.h"
 #include "settingkeys.h"
 #include "settings.h"
+#include "testactions.h"
+#include "testrecorder.h"
 #include "windowlook.h"
 
+#include <QDir>
 #include <QImageWriter>
 #include <QInputDialog>
 #include <QLabel>
@@ -32,6 +36,8 @@
 #include <qwt_plot_panner.h>
 #include <qwt_plot_picker.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -53,7 +59,8 @@ MainWindow::MainWindow(QWidget *parent)
       sensortest_opened(false), graph_running(false), extsensor(false), extforce_on(false),
       timeonx(false), jannitys(false), stretchincluded(false), maxforce(0),
       cross_section(0), ui(new Ui::MainWindow), m_linkStatus(nullptr),
-      m_plotRefresher(nullptr), m_resultsMenu(nullptr)
+      m_plotRefresher(nullptr), m_resultsMenu(nullptr), m_recorder(nullptr),
+      m_testActions(nullptr), m_archiveStatus(nullptr)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Tensimo"));
@@ -112,6 +119,20 @@ MainWindow::MainWindow(QWidget *parent)
             SLOT(writesettings(QString,double)));
     connect(timer, SIGNAL(timeout()), this, SLOT(drawgraph()));
 
+    m_recorder = new TestRecorder(QDir::currentPath(), this);
+    m_recorder->setProgramVersion(version);
+    CalibrationConstants calibration;
+    for (const auto &entry : calibration.entries())
+        calibration.set(entry.first, settings_object->ReadSettings(entry.first));
+    m_recorder->setCalibration(calibration);
+    m_testActions = new TestActions(m_recorder, this);
+    connect(ui->actionSpecimen, &QAction::triggered, m_testActions, &TestActions::editSpecimen);
+    connect(ui->actionTests, &QAction::triggered, m_testActions, &TestActions::showTests);
+    connect(ui->actionExport_test_all_channels, &QAction::triggered, this,
+            &MainWindow::export_test);
+    connect(m_testActions, &TestActions::recoveredTestOpened, this,
+            &MainWindow::showRecoveredTest);
+
     LiveSeries series;
     series.rows = [this] { return force.size(); };
     series.force = [this](int row) { return force.at(row); };
@@ -131,6 +152,13 @@ MainWindow::MainWindow(QWidget *parent)
     ui->statusBar->addWidget(m_linkStatus, 1);
     connect(ads_object, SIGNAL(linkStateChanged()), this, SLOT(showLinkStatus()));
     showLinkStatus();
+
+    m_archiveStatus = new QLabel(m_recorder->whereKept(), ui->statusBar);
+    m_archiveStatus->setObjectName(QStringLiteral("archiveStatus"));
+    ui->statusBar->addWidget(m_archiveStatus);
+    connect(m_recorder, &TestRecorder::whereKeptChanged, m_archiveStatus, &QLabel::setText);
+    // Once the window is up: a recording a crash left open is offered then.
+    QTimer::singleShot(0, m_testActions, &TestActions::offerRecovery);
 }
 
 MainWindow::~MainWindow()
@@ -140,8 +168,10 @@ MainWindow::~MainWindow()
 
 void MainWindow::writesettings(QString avain, double arvo)
 {
-    if (settings_object->storeValue(avain, arvo))
+    if (settings_object->storeValue(avain, arvo)) {
+        m_recorder->changeCalibration(avain, arvo);
         reloadsettings();
+    }
 }
 
 void MainWindow::drawgraph()
@@ -192,7 +222,10 @@ void MainWindow::appendRow(const Sample &sample)
     time.appendRow();
     sample_time = time.next();
 
-    force_ext.append(sample.forceExt.ok() ? ads_object->forceExtFromRaw(sample.forceExt.raw) : missing);
+    const double currentForceExt =
+        sample.forceExt.ok() ? ads_object->forceExtFromRaw(sample.forceExt.raw) : missing;
+    force_ext.append(currentForceExt);
+    m_recorder->appendRow(currentForce, currentStretch, currentForceExt);
 }
 
 void MainWindow::openAbout()
@@ -417,6 +450,7 @@ void MainWindow::on_pB_clearData_clicked()
                          QMessageBox::Yes | QMessageBox::No);
     if (question.exec() != QMessageBox::Yes)
         return;
+    m_recorder->finishTest();
     force.clear();
     stretch.clear();
     force_ext.clear();
@@ -459,8 +493,10 @@ void MainWindow::on_checkBox_3_toggled(bool checked)
         const double diameter = QInputDialog::getDouble(
             nullptr, tr("Diameter of the body"), tr("Insert diameter of the body in millimeters:"),
             0, 0.001, 2147483647, 3, &accepted);
-        if (accepted)
+        if (accepted) {
             cross_section = (diameter * 0.5) * (Pi * (diameter * 0.5));
+            m_recorder->setDiameter(diameter);
+        }
     } else {
         plot->setAxisTitle(QwtPlot::yLeft, tr("Force[N]"));
         ui->label->setText(tr("Current force"));
@@ -476,6 +512,50 @@ void MainWindow::on_checkBox_3_toggled(bool checked)
 void MainWindow::showLinkStatus()
 {
     m_linkStatus->setText(ads_object->linkStatusText());
+    m_recorder->setBench(ads_object->address_status == 0
+                             ? QString::fromStdString(Ams::formatNetId(ads_object->ams_address.netId))
+                             : QString());
+}
+
+void MainWindow::export_test()
+{
+    TestRows rows;
+    rows.force = force.toVector();
+    rows.stretch = stretch.toVector();
+    rows.forceExt = force_ext.toVector();
+    m_testActions->exportAllChannels(rows);
+}
+
+void MainWindow::showRecoveredTest(const TestInfo &, const TestRows &rows)
+{
+    force.clear();
+    stretch.clear();
+    force_ext.clear();
+    time.clear();
+    tension.clear();
+    force.append(rows.force);
+    stretch.append(rows.stretch);
+    force_ext.append(rows.forceExt);
+    time.appendRows(rows.size());
+    tension.appendRows(hasCrossSection() ? cross_section : 0, rows.size());
+    sample_time = time.next();
+    maxforce = 0;
+    int lastRead = -1;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (std::isnan(rows.force.at(i)))
+            continue;
+        lastRead = i;
+        maxforce = std::max(maxforce, rows.force.at(i));
+    }
+    const ColumnReader x = timeonx ? ColumnReader(&time) : ColumnReader(&stretch);
+    force_curve->follow(x, jannitys ? ColumnReader(&tension) : ColumnReader(&force));
+    force_ext_curve->follow(x, &force_ext);
+    stretch_curve->follow(&time, &stretch);
+    plot->setAxisAutoScale(QwtPlot::yLeft, true);
+    plot->setAxisAutoScale(QwtPlot::xBottom, true);
+    plot->replot();
+    if (lastRead >= 0)
+        showForceReadings(rows.force.at(lastRead));
 }
 
 bool MainWindow::hasCrossSection() const

@@ -21,6 +21,10 @@ class ResultsMenu;
 class QLabel;
 class QTimer;
 struct Sample;
+class TestActions;
+class TestRecorder;
+struct TestInfo;
+struct TestRows;
 
 namespace Ui {
 class MainWindow;
@@ -66,6 +70,9 @@ public:
     double maxforce;      // N
     double cross_section; // mm², 0 until the operator accepts a diameter
 
+    // Keeps each recording as a test in the archive: its id and specimen.
+    TestRecorder *recorder() const { return m_recorder; }
+
 public slots:
     void writesettings(QString avain, double arvo);
     void drawgraph();
@@ -89,6 +96,8 @@ private slots:
     void on_cB_stretch_curve_toggled(bool checked);
     void on_checkBox_3_toggled(bool checked);
     void showLinkStatus();
+    void export_test();
+    void showRecoveredTest(const TestInfo &info, const TestRows &rows);
 
 private:
     // The one place where a row of the recording is finished.
@@ -103,6 +112,9 @@ private:
     // Draws a tick's new samples without a replot while the scales stay.
     LivePlotRefresher *m_plotRefresher;
     ResultsMenu *m_resultsMenu;
+    TestRecorder *m_recorder;
+    TestActions *m_testActions;
+    QLabel *m_archiveStatus;
 };
 
 #endif

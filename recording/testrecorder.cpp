@@ -13,8 +13,9 @@ template <typename Call> void TestRecorder::toWriter(Call call)
         m_writer, [writer = m_writer, call] { call(writer); }, Qt::QueuedConnection);
 }
 
-TestRecorder::TestRecorder(const ArchiveConfig &config, QObject *parent)
-    : QObject(parent), m_config(config), m_service(new ArchiveService(config, this)),
+TestRecorder::TestRecorder(const QString &workDir, QObject *parent)
+    : QObject(parent), m_config(configIn(workDir, &m_configProblem)),
+      m_service(new ArchiveService(m_config, this)),
       m_writer(m_service->writer()), m_batchTimer(new QTimer(this))
 {
     m_batchTimer->setSingleShot(true);
@@ -24,7 +25,15 @@ TestRecorder::TestRecorder(const ArchiveConfig &config, QObject *parent)
     connect(m_writer, &ArchiveWriter::testFinished, this, &TestRecorder::writerFinishedTest);
     connect(m_service, &ArchiveService::whereKept, this, &TestRecorder::showWhereKept);
     connect(m_service, &ArchiveService::failed, this, &TestRecorder::showFailure);
-    m_whereKept = m_service->whereKeptText();
+    showWhereKept(m_service->whereKeptText());
+}
+
+ArchiveConfig TestRecorder::configIn(const QString &workDir, QString *problem)
+{
+    ArchiveConfig config;
+    if (ArchiveConfig::load(workDir, &config, problem))
+        return config;
+    return ArchiveConfig::local(workDir);
 }
 
 TestRecorder::~TestRecorder()
@@ -160,6 +169,10 @@ void TestRecorder::showFailure(const QString &message)
 
 void TestRecorder::showWhereKept(const QString &text)
 {
-    m_whereKept = text;
+    // A server named wrongly must not pass unnoticed behind the local file.
+    m_whereKept = m_configProblem.isEmpty()
+        ? text
+        : tr("%1 (%2 ignored: %3)").arg(text, QString::fromLatin1(ArchiveConfig::IniFileName),
+                                        m_configProblem);
     emit whereKeptChanged(text);
 }

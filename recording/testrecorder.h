@@ -27,7 +27,9 @@ public:
     // Rows wait here at most this long before they go to the writer.
     static constexpr int BatchIntervalMs = 200;
 
-    explicit TestRecorder(const ArchiveConfig &config, QObject *parent = nullptr);
+    // The archive that workDir's "archive.ini" names; without one, or with
+    // one that is not valid (the status says why), the file in workDir.
+    explicit TestRecorder(const QString &workDir, QObject *parent = nullptr);
     // Finishes the recording and waits until the writer has stored it.
     ~TestRecorder() override;
 
@@ -75,8 +77,10 @@ private slots:
 
 private:
     void startTest();
+    static ArchiveConfig configIn(const QString &workDir, QString *problem);
     template <typename Call> void toWriter(Call call);
 
+    QString m_configProblem; // before m_config, which is read with it
     ArchiveConfig m_config;
     ArchiveService *m_service;
     ArchiveWriter *m_writer;

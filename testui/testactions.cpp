@@ -3,6 +3,7 @@
 #include "archivetask.h"
 #include "specimendialog.h"
 #include "testfileexport.h"
+#include "testplotwindow.h"
 #include "testrecorder.h"
 #include "testsdialog.h"
 
@@ -12,6 +13,17 @@ TestActions::TestActions(TestRecorder *recorder, QObject *parent)
     : QObject(parent), m_recorder(recorder), m_export(new TestFileExport(this))
 {
     connect(m_export, &TestFileExport::finished, this, &TestActions::allChannelsExported);
+}
+
+TestActions::~TestActions()
+{
+    delete m_testsDialog;
+    delete m_recoveredPlot;
+}
+
+TestsDialog *TestActions::testsDialog() const
+{
+    return m_testsDialog;
 }
 
 void TestActions::editSpecimen()
@@ -25,9 +37,10 @@ void TestActions::editSpecimen()
 void TestActions::showTests()
 {
     if (!m_testsDialog) {
-        // Without a parent like the other dialogs; deleted with this object.
+        // Without a parent like the other dialogs; it must not keep the program
+        // running once the main window has closed.
         m_testsDialog = new TestsDialog(m_recorder->config());
-        connect(this, &QObject::destroyed, m_testsDialog.data(), &QObject::deleteLater);
+        m_testsDialog->setAttribute(Qt::WA_QuitOnClose, false);
     }
     m_testsDialog->refresh();
     m_testsDialog->show();
@@ -86,8 +99,15 @@ void TestActions::offerNext()
             return archive.loadTest(id, &loaded->first, &loaded->second);
         },
         [this](const ArchiveResult<QPair<TestInfo, TestRows>> &result) {
-            if (result.ok) {
+            if (result.ok && m_recorder->rowCount() == 0) {
                 emit recoveredTestOpened(result.value.first, result.value.second);
+            } else if (result.ok) {
+                // Never into a recording that has begun meanwhile.
+                delete m_recoveredPlot;
+                m_recoveredPlot = new TestPlotWindow;
+                m_recoveredPlot->setAttribute(Qt::WA_QuitOnClose, false);
+                m_recoveredPlot->addTest(result.value.first, result.value.second);
+                m_recoveredPlot->show();
             } else {
                 QMessageBox box(QMessageBox::Critical, tr("Recover recording?"),
                                 tr("The recording cannot be read: %1").arg(result.error));

@@ -8,6 +8,7 @@
 #include <QString>
 
 class TestFileExport;
+class TestPlotWindow;
 class TestRecorder;
 class TestsDialog;
 
@@ -19,9 +20,11 @@ class TestActions : public QObject
 
 public:
     explicit TestActions(TestRecorder *recorder, QObject *parent = nullptr);
+    // Closes the windows opened from here, so that none outlives the main window.
+    ~TestActions() override;
 
     // The tests dialog once it has been opened; it stays until the window goes.
-    TestsDialog *testsDialog() const { return m_testsDialog; }
+    TestsDialog *testsDialog() const;
 
 public slots:
     // Modal specimen dialog; the accepted values become the recorder's specimen.
@@ -36,6 +39,7 @@ public slots:
 
 signals:
     // The operator chose to open a recovered test: into the window's series.
+    // While the window records already, it opens in a plot window of its own.
     void recoveredTestOpened(const TestInfo &info, const TestRows &rows);
     // Every test left recording has been offered and marked.
     void recoveryDone();
@@ -48,6 +52,7 @@ private:
     TestRecorder *m_recorder;
     TestFileExport *m_export;
     QPointer<TestsDialog> m_testsDialog;
+    QPointer<TestPlotWindow> m_recoveredPlot;
     QVector<TestInfo> m_unclosed;
     int m_marksPending = 0;
     bool m_offering = false;

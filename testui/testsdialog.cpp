@@ -170,7 +170,8 @@ void TestsDialog::plot(const QVector<qint64> &ids)
                 setBusy(false, tr("The test cannot be read: %1").arg(result.error));
                 return;
             }
-            auto *window = new TestPlotWindow;
+            // A window of its own, closed with this dialog's owner.
+            auto *window = new TestPlotWindow(this);
             for (const Loaded &test : result.value)
                 window->addTest(test.info, test.rows);
             window->show();

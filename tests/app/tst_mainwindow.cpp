@@ -272,6 +272,7 @@ void TestMainWindow::formMenus()
         {"menuAddons",
          {"actionExternal_force_sensor_calibration", "actionSensor_test", "actionSensor_alignment"}},
         {"menuGraph", {"actionExport_graph", "actionExport_data"}},
+        {"menuTest", {"actionSpecimen", "actionTests", "actionExport_test_all_channels"}},
     };
     for (const auto &menu : menus) {
         QMenu *widget = m_window->findChild<QMenu *>(menu.first);
@@ -293,6 +294,9 @@ void TestMainWindow::formMenus()
         {"actionExport_data", "Export data"},
         {"actionOptions", "Options"},
         {"actionSensor_alignment", "Set stretchsensor zeropoint"},
+        {"actionSpecimen", "Specimen..."},
+        {"actionTests", "Tests..."},
+        {"actionExport_test_all_channels", "Export test (all channels)"},
     };
     for (const auto &text : texts)
         QCOMPARE(m_window->findChild<QAction *>(text.first)->text(), text.second);
