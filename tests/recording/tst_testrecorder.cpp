@@ -1,5 +1,6 @@
 #include "testrecorder.h"
 
+#include "archivetestdata.h"
 #include "scopedworkdir.h"
 #include "testarchive.h"
 
@@ -7,17 +8,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <cmath>
 #include <memory>
 
 namespace {
-
-const double Missing = std::numeric_limits<double>::quiet_NaN();
-
-bool same(double a, double b)
-{
-    return (std::isnan(a) && std::isnan(b)) || a == b;
-}
 
 CalibrationConstants calibration()
 {
@@ -87,13 +80,12 @@ void TestTestRecorder::cleanup()
     m_dir.reset();
 }
 
-// Row i: force 10 + i, stretch i / 100, external force read on odd rows;
-// every fifth force is missing.
+// Rows first .. first + count - 1 of ArchiveTestData::rows().
 void TestTestRecorder::feed(int first, int count)
 {
+    const TestRows rows = ArchiveTestData::rows(first + count);
     for (int i = first; i < first + count; ++i)
-        m_recorder->appendRow(i % 5 == 4 ? Missing : 10.0 + i, i / 100.0,
-                              i % 2 ? -double(i) : Missing);
+        m_recorder->appendRow(rows.force.at(i), rows.stretch.at(i), rows.forceExt.at(i));
 }
 
 QVector<TestInfo> TestTestRecorder::tests()
@@ -154,12 +146,8 @@ void TestTestRecorder::finishedTestHoldsEverything()
     QCOMPARE(info.specimen.b0, 10.0);
     QCOMPARE(info.rows, 123);
     QCOMPARE(info.maxForce, 10.0 + 122);
-    QCOMPARE(rows.size(), 123);
-    for (int i = 0; i < 123; ++i) {
-        QVERIFY2(same(rows.force.at(i), i % 5 == 4 ? Missing : 10.0 + i), qPrintable(QString::number(i)));
-        QVERIFY2(same(rows.stretch.at(i), i / 100.0), qPrintable(QString::number(i)));
-        QVERIFY2(same(rows.forceExt.at(i), i % 2 ? -double(i) : Missing), qPrintable(QString::number(i)));
-    }
+    const QString difference = ArchiveTestData::difference(rows, ArchiveTestData::rows(123));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestTestRecorder::calibrationChangeNotedBeforeItsRow()
