@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QTimer>
+#include <QUuid>
 
 template <typename Call> void TestRecorder::toWriter(Call call)
 {
@@ -113,6 +114,7 @@ void TestRecorder::finishTest()
     m_rowCount = 0;
     m_pendingFirstRow = 0;
     m_testId = 0;
+    m_currentUuid.clear();
     Specimen next = m_specimen;
     next.id = Specimen::nextId(m_specimen.id);
     m_specimen = next;
@@ -122,6 +124,9 @@ void TestRecorder::finishTest()
 void TestRecorder::startTest()
 {
     TestInfo info;
+    info.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_ownUuids.insert(info.uuid);
+    m_currentUuid = info.uuid;
     info.started = QDateTime::currentDateTimeUtc();
     info.bench = m_bench;
     info.programVersion = m_programVersion;
@@ -129,7 +134,6 @@ void TestRecorder::startTest()
     info.specimen = m_specimen;
     info.state = TestInfo::State::Recording;
     toWriter([info](ArchiveWriter *writer) { writer->startTest(info); });
-    ++m_startsAsked;
     m_recording = true;
     m_rowCount = 0;
     m_pendingFirstRow = 0;
@@ -148,10 +152,9 @@ void TestRecorder::flushRows()
     m_pending = TestRows();
 }
 
-void TestRecorder::writerStartedTest(qint64 testId)
+void TestRecorder::writerStartedTest(qint64 testId, const QString &uuid)
 {
-    ++m_startsAnswered;
-    if (!m_recording || m_startsAnswered != m_startsAsked)
+    if (!m_recording || uuid != m_currentUuid)
         return; // a test that has been finished here already
     m_testId = testId;
     emit testStarted(testId);

@@ -7,6 +7,7 @@
 #include "testrecord.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class ArchiveService;
@@ -58,6 +59,8 @@ public:
     // The archive's id of the running test; 0 between tests and until the
     // writer has numbered it (see testStarted()).
     qint64 currentTestId() const { return m_testId; }
+    // A test this recorder started, running or finished: no crash's left-over.
+    bool recordedHere(const TestInfo &test) const { return m_ownUuids.contains(test.uuid); }
     // Where the test is kept, for the status bar; see whereKeptChanged().
     QString whereKept() const { return m_whereKept; }
     const ArchiveConfig &config() const { return m_config; }
@@ -70,7 +73,7 @@ signals:
 
 private slots:
     void flushRows();
-    void writerStartedTest(qint64 testId);
+    void writerStartedTest(qint64 testId, const QString &uuid);
     void writerFinishedTest(qint64 testId);
     void showFailure(const QString &message);
     void showWhereKept(const QString &text);
@@ -95,11 +98,11 @@ private:
     int m_rowCount = 0;
     int m_pendingFirstRow = 0;
     TestRows m_pending;
-    // The writer numbers tests after the fact: its n-th testStarted() answers
-    // the n-th start, which is the running test only if no later one was asked for.
-    int m_startsAsked = 0;
-    int m_startsAnswered = 0;
+    // Uuids are made here and known at once; the writer numbers a test
+    // later, maybe after it has been finished here.
+    QString m_currentUuid;
     qint64 m_testId = 0;
+    QSet<QString> m_ownUuids;
     QString m_whereKept;
 };
 

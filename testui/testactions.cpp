@@ -61,9 +61,9 @@ void TestActions::offerRecovery()
         },
         [this](const ArchiveResult<QVector<TestInfo>> &result) {
             if (result.ok) {
-                // The recording that started meanwhile is no crash's left-over.
+                // A recording that started meanwhile is no crash's left-over.
                 for (const TestInfo &test : result.value) {
-                    if (test.id != m_recorder->currentTestId())
+                    if (!m_recorder->recordedHere(test))
                         m_unclosed.append(test);
                 }
             }
@@ -143,5 +143,5 @@ void TestActions::exportAllChannels(const TestRows &rows)
     const QString fileName = TestFileExport::askFileName(caption, false);
     if (fileName.isEmpty())
         return;
-    m_export->write(fileName, caption, TestInfo(), rows);
+    m_export->write(fileName, TestFileExport::Format::AllChannels, caption, TestInfo(), rows);
 }

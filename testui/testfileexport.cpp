@@ -42,8 +42,8 @@ TestFileExport::Format TestFileExport::formatOf(const QString &fileName)
         : Format::Tensimo;
 }
 
-void TestFileExport::write(const QString &fileName, const QString &caption, const TestInfo &info,
-                           const TestRows &rows)
+void TestFileExport::write(const QString &fileName, Format format, const QString &caption,
+                           const TestInfo &info, const TestRows &rows)
 {
     auto *watcher = new QFutureWatcher<QString>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, fileName, caption] {
@@ -53,15 +53,15 @@ void TestFileExport::write(const QString &fileName, const QString &caption, cons
             report(fileName, caption, error);
         emit finished(fileName, error.isEmpty());
     });
-    watcher->setFuture(QtConcurrent::run([fileName, info, rows] {
+    watcher->setFuture(QtConcurrent::run([fileName, format, info, rows] {
         QString error;
-        if (!writeFile(fileName, info, rows, &error) && error.isEmpty())
+        if (!writeFile(fileName, format, info, rows, &error) && error.isEmpty())
             error = tr("unknown error");
         return error;
     }));
 }
 
-bool TestFileExport::writeFile(const QString &fileName, const TestInfo &info,
+bool TestFileExport::writeFile(const QString &fileName, Format format, const TestInfo &info,
                                const TestRows &rows, QString *error)
 {
     // A failed export leaves an earlier file of that name as it was.
@@ -70,7 +70,7 @@ bool TestFileExport::writeFile(const QString &fileName, const TestInfo &info,
         *error = file.errorString();
         return false;
     }
-    const bool written = formatOf(fileName) == Format::AllChannels
+    const bool written = format == Format::AllChannels
         ? TestExport::writeAllChannels(&file, rows, error)
         : TestExport::writeTensimo(&file, info, rows, error);
     if (!written) {

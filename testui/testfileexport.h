@@ -25,16 +25,16 @@ public:
     // suffix gets that of the chosen format. With bothFormats the operator
     // picks the format by its filter, else it is all channels.
     static QString askFileName(const QString &caption, bool bothFormats);
-    // "csv" files get every channel, any other the data export format.
+    // For a choice by name: "csv" files get every channel, any other the data export format.
     static Format formatOf(const QString &fileName);
 
     // Replaces the file with the rows; the window goes on meanwhile. A
     // failure is reported in a critical box titled caption.
-    void write(const QString &fileName, const QString &caption, const TestInfo &info,
-               const TestRows &rows);
+    void write(const QString &fileName, Format format, const QString &caption,
+               const TestInfo &info, const TestRows &rows);
     // The worker's part; false with the reason.
-    static bool writeFile(const QString &fileName, const TestInfo &info, const TestRows &rows,
-                          QString *error);
+    static bool writeFile(const QString &fileName, Format format, const TestInfo &info,
+                          const TestRows &rows, QString *error);
 
 signals:
     void finished(const QString &fileName, bool ok);

@@ -117,7 +117,8 @@ void TestsDialog::on_pB_export_clicked()
                 emit exported(fileName, false);
                 return;
             }
-            m_export->write(fileName, caption, result.value.info, result.value.rows);
+            m_export->write(fileName, TestFileExport::formatOf(fileName), caption,
+                            result.value.info, result.value.rows);
         });
 }
 

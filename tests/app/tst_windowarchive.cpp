@@ -1,0 +1,385 @@
+#include "mainwindow.h"
+
+#include "amsframe.h"
+#include "ads.h"
+#include "archivetestdata.h"
+#include "benchconstants.h"
+#include "benchsimfixture.h"
+#include "dataexport.h"
+#include "livecurve.h"
+#include "modalanswerer.h"
+#include "scopedworkdir.h"
+#include "settings.h"
+#include "testactions.h"
+#include "testarchive.h"
+#include "testrecorder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Raw counts read straight as newtons; stretch is raw / 116.38 mm.
+const char PlainCalibration[] = "[General]\n"
+                                "external_kerroin=1\n"
+                                "internal_kerroin=-1\n"
+                                "kulmakerroin=1\n"
+                                "kohdistus_arvo=0\n"
+                                "force_sensor_zeropoint=0\n"
+                                "stretch_sensor_zeropoint=0\n"
+                                "force_ext_sensor_zeropoint=0\n";
+
+// A field of the all-channel file: "%g" with six digits, empty when missing.
+QString field(double value)
+{
+    return std::isnan(value) ? QString() : QString::number(value, 'g', 6);
+}
+
+}
+
+class TestWindowArchive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void recordingLandsInTheArchiveRowByRow();
+    void clearDataFinishesOneTestAndStartsTheNext();
+    void tensionDiameterBecomesD0();
+    void recoveryOffer_data();
+    void recoveryOffer();
+    void exportAllChannelsWhateverTheView_data();
+    void exportAllChannelsWhateverTheView();
+
+private:
+    void openWindow();
+    void closeWindow();
+    void pin(const char *symbol, int raw) { m_fixture->simulator().pinRaw(symbol, int16_t(raw)); }
+    // Records with the start button until `rows` more rows are in, the last one read.
+    void recordRows(int rows);
+    void clearData(int button);
+    // The window's series as the archive keeps them.
+    TestRows windowRows() const;
+    QVector<TestInfo> archivedTests();
+    TestRows archivedRows(qint64 id, TestInfo *info);
+
+    std::unique_ptr<ScopedWorkDir> m_dir;
+    std::unique_ptr<BenchSimFixture> m_fixture;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<ModalAnswerer> m_answerer;
+};
+
+void TestWindowArchive::init()
+{
+    m_dir.reset(new ScopedWorkDir);
+    QFile ini(m_dir->filePath("settings.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(PlainCalibration);
+    ini.close();
+    BenchSimulator::Options options;
+    options.realTime = false;
+    m_fixture.reset(new BenchSimFixture(options));
+    QVERIFY(m_fixture->isReady());
+    pin(Bench::ForceSymbol, 250);
+    pin(Bench::StretchSymbol, 1164);
+    pin(Bench::ForceExtSymbol, 77);
+    m_answerer.reset(new ModalAnswerer);
+}
+
+void TestWindowArchive::cleanup()
+{
+    closeWindow();
+    m_answerer.reset();
+    m_fixture.reset();
+    m_dir.reset();
+}
+
+void TestWindowArchive::openWindow()
+{
+    m_window.reset(new MainWindow);
+    m_window->show();
+}
+
+void TestWindowArchive::closeWindow()
+{
+    if (!m_window)
+        return;
+    delete m_window->ads_object;
+    delete m_window->settings_object;
+    delete m_window->exporter;
+    m_window.reset(); // the program's end: the recorder finishes its test
+    AdsPortClose();
+}
+
+void TestWindowArchive::recordRows(int rows)
+{
+    QPushButton *button = m_window->findChild<QPushButton *>("pB_startGraph");
+    QVERIFY(!m_window->graph_running);
+    const int target = m_window->force.size() + rows;
+    button->click();
+    QTRY_VERIFY(m_window->force.size() >= target && !std::isnan(m_window->force.last()));
+    button->click();
+}
+
+void TestWindowArchive::clearData(int button)
+{
+    m_answerer->enqueue(ModalAnswerer::pressButton(button));
+    m_window->findChild<QPushButton *>("pB_clearData")->click();
+    QCOMPARE(m_answerer->pending(), 0);
+}
+
+TestRows TestWindowArchive::windowRows() const
+{
+    TestRows rows;
+    rows.force = m_window->force;
+    rows.stretch = m_window->stretch;
+    rows.forceExt = m_window->force_ext;
+    return rows;
+}
+
+QVector<TestInfo> TestWindowArchive::archivedTests()
+{
+    TestArchive archive(QStringLiteral("check"));
+    if (!archive.openLocal(ArchiveConfig::local(m_dir->path())))
+        return {};
+    QVector<TestInfo> tests = archive.listTests();
+    std::sort(tests.begin(), tests.end(),
+              [](const TestInfo &a, const TestInfo &b) { return a.id < b.id; });
+    return tests;
+}
+
+TestRows TestWindowArchive::archivedRows(qint64 id, TestInfo *info)
+{
+    TestArchive archive(QStringLiteral("check"));
+    TestRows rows;
+    if (!archive.openLocal(ArchiveConfig::local(m_dir->path())) || !archive.loadTest(id, info, &rows))
+        return TestRows();
+    return rows;
+}
+
+void TestWindowArchive::recordingLandsInTheArchiveRowByRow()
+{
+    openWindow();
+    QLabel *status = m_window->findChild<QLabel *>("archiveStatus");
+    QVERIFY(status);
+    QTRY_COMPARE(status->text(), QString("Test kept in tests.sqlite"));
+
+    QPushButton *button = m_window->findChild<QPushButton *>("pB_startGraph");
+    button->click();
+    // Rows reach the file while the recording runs, not only at its end.
+    QTRY_VERIFY_WITH_TIMEOUT(archivedTests().value(0).rows >= 25, 10000);
+    QCOMPARE(archivedTests().value(0).state, TestInfo::State::Recording);
+    QVERIFY(m_window->graph_running);
+    QTRY_VERIFY(!std::isnan(m_window->force.last()));
+    button->click();
+
+    const int rows = m_window->force.size();
+    QTRY_COMPARE_WITH_TIMEOUT(archivedTests().value(0).rows, rows, 3000);
+    const QVector<TestInfo> tests = archivedTests();
+    QCOMPARE(tests.size(), 1);
+    QCOMPARE(m_window->recorder()->currentTestId(), tests.at(0).id);
+    TestInfo info;
+    const TestRows archived = archivedRows(tests.at(0).id, &info);
+    // Value for value, the missing ones missing: the external sensor was not read.
+    const QString difference = ArchiveTestData::difference(archived, windowRows());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QVERIFY(std::isnan(archived.forceExt.at(0)));
+    QCOMPARE(info.bench, QString::fromStdString(Ams::formatNetId(m_fixture->simulator().netId())));
+    QCOMPARE(info.programVersion, QString("0.0.6"));
+    QCOMPARE(info.calibration.internal_kerroin, -1.0);
+    QCOMPARE(info.calibration.external_kerroin, 1.0);
+    QCOMPARE(info.calibration.kulmakerroin, 1.0);
+    QCOMPARE(info.maxForce, 250.0);
+    QVERIFY(!info.ended.isValid());
+}
+
+void TestWindowArchive::clearDataFinishesOneTestAndStartsTheNext()
+{
+    openWindow();
+    m_answerer->enqueue([](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("lE_specimenId")->setText("S-0042");
+        dialog->findChild<QLineEdit *>("lE_material")->setText("S355");
+        ModalAnswerer::pressButton(QDialogButtonBox::Ok)(dialog);
+    });
+    m_window->findChild<QAction *>("actionSpecimen")->trigger();
+    QCOMPARE(m_window->recorder()->specimen().id, QString("S-0042"));
+
+    recordRows(5);
+    const int changedAt = m_window->force.size();
+    // A constant stored through the window while measuring.
+    m_window->writesettings("external_kerroin", 2.5);
+    recordRows(3);
+    clearData(QMessageBox::No);
+    QCOMPARE(m_window->recorder()->rowCount(), m_window->force.size());
+    const TestRows first = windowRows();
+    QSignalSpy finished(m_window->recorder(), &TestRecorder::testFinished);
+    clearData(QMessageBox::Yes);
+    QVERIFY(finished.wait());
+    QCOMPARE(m_window->recorder()->specimen().id, QString("S-0043"));
+    QCOMPARE(m_window->recorder()->specimen().material, QString("S355"));
+
+    recordRows(4);
+    const TestRows second = windowRows();
+    closeWindow();
+
+    const QVector<TestInfo> tests = archivedTests();
+    QCOMPARE(tests.size(), 2);
+    TestInfo info;
+    QString difference = ArchiveTestData::difference(archivedRows(tests.at(0).id, &info), first);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(info.state, TestInfo::State::Finished);
+    QCOMPARE(info.specimen.id, QString("S-0042"));
+    QCOMPARE(info.calibration.external_kerroin, 1.0);
+    QCOMPARE(info.calibrationChanges.size(), 1);
+    QCOMPARE(info.calibrationChanges.at(0).row, changedAt);
+    QCOMPARE(info.calibrationChanges.at(0).key, QString("external_kerroin"));
+    QCOMPARE(info.calibrationChanges.at(0).value, 2.5);
+
+    difference = ArchiveTestData::difference(archivedRows(tests.at(1).id, &info), second);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(info.state, TestInfo::State::Finished); // finished at exit
+    QCOMPARE(info.specimen.id, QString("S-0043"));
+    QCOMPARE(info.calibration.external_kerroin, 2.5);
+    QVERIFY(info.calibrationChanges.isEmpty());
+}
+
+void TestWindowArchive::tensionDiameterBecomesD0()
+{
+    openWindow();
+    m_answerer->enqueue(ModalAnswerer::acceptDouble(12.5));
+    m_window->findChild<QCheckBox *>("checkBox_3")->setChecked(true);
+    QCOMPARE(m_answerer->pending(), 0);
+    // The prompt works as before.
+    QVERIFY(qAbs(m_window->cross_section - 122.718463) < 1e-6);
+    const Specimen round = m_window->recorder()->specimen();
+    QCOMPARE(round.shape, Specimen::Shape::Round);
+    QCOMPARE(round.d0, 12.5);
+
+    m_answerer->enqueue(ModalAnswerer::reject());
+    m_window->findChild<QCheckBox *>("checkBox_3")->setChecked(false);
+    m_window->findChild<QCheckBox *>("checkBox_3")->setChecked(true);
+    QCOMPARE(m_window->recorder()->specimen().d0, 12.5); // a cancelled prompt changes nothing
+
+    recordRows(2);
+    closeWindow();
+    const QVector<TestInfo> tests = archivedTests();
+    QCOMPARE(tests.size(), 1);
+    QCOMPARE(tests.at(0).specimen.d0, 12.5);
+    QCOMPARE(tests.at(0).specimen.shape, Specimen::Shape::Round);
+}
+
+void TestWindowArchive::recoveryOffer_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes opens it") << int(QMessageBox::Yes);
+    QTest::newRow("No leaves the window empty") << int(QMessageBox::No);
+}
+
+void TestWindowArchive::recoveryOffer()
+{
+    QFETCH(int, answer);
+    const ArchiveConfig config = ArchiveConfig::local(m_dir->path());
+    TestInfo left;
+    left.started = QDateTime(QDate(2026, 12, 21), QTime(22, 15, 30), Qt::UTC);
+    left.specimen.id = QStringLiteral("S-0007");
+    const TestRows rows = ArchiveTestData::rows(40);
+    const qint64 id = ArchiveTestData::write(config, left, rows, false);
+    QVERIFY(id > 0);
+    // A finished test is not offered.
+    QVERIFY(ArchiveTestData::write(config, left, ArchiveTestData::rows(3), true) > 0);
+
+    QStringList asked;
+    m_answerer->enqueue(ModalAnswerer::recordAndPress(&asked, answer));
+    openWindow();
+    TestActions *actions = m_window->findChild<TestActions *>();
+    QVERIFY(actions);
+    QSignalSpy done(actions, &TestActions::recoveryDone);
+    QVERIFY(done.wait());
+    const QString date = left.started.toLocalTime().toString("yyyy-MM-dd HH:mm:ss");
+    QCOMPARE(asked, QStringList("Recover recording?: A recording from " + date
+                                + " with 40 rows was not closed. Open it?"));
+
+    if (answer == QMessageBox::Yes) {
+        const QString difference = ArchiveTestData::difference(windowRows(), rows);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QCOMPARE(m_window->time.size(), 40);
+        QVERIFY(qFuzzyCompare(m_window->time.last(), 0.78));
+        QCOMPARE(m_window->tension.size(), 40);
+        QCOMPARE(m_window->maxforce, 10.0 + 38); // row 39 is missing
+        QCOMPARE(m_window->force_curve->dataSize(), size_t(40));
+        QCOMPARE(m_window->force_curve->sample(1), QPointF(0.01, 11));
+    } else {
+        QVERIFY(m_window->force.isEmpty());
+        QCOMPARE(m_window->force_curve->dataSize(), size_t(0));
+    }
+    // Recovered either way, and not offered again.
+    TestInfo info;
+    archivedRows(id, &info);
+    QCOMPARE(info.state, TestInfo::State::Recovered);
+    closeWindow();
+    openWindow();
+    QSignalSpy again(m_window->findChild<TestActions *>(), &TestActions::recoveryDone);
+    QVERIFY(again.wait());
+    QCOMPARE(asked.size(), 1);
+}
+
+void TestWindowArchive::exportAllChannelsWhateverTheView_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("timeOnX");
+
+    QTest::newRow("no suffix, stretch on x") << "run" << "run.csv" << false;
+    QTest::newRow("no suffix, time on x") << "run" << "run.csv" << true;
+    QTest::newRow("own suffix") << "run.dat" << "run.dat" << true;
+}
+
+void TestWindowArchive::exportAllChannelsWhateverTheView()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(bool, timeOnX);
+
+    openWindow();
+    m_window->findChild<QCheckBox *>("checkBox_2")->setChecked(timeOnX);
+    recordRows(3);
+    // The external sensor from here on: its column starts empty.
+    m_window->findChild<QCheckBox *>("checkBox")->setChecked(true);
+    recordRows(3);
+    QTRY_VERIFY(!std::isnan(m_window->force_ext.last()));
+    const TestRows rows = windowRows();
+
+    TestActions *actions = m_window->findChild<TestActions *>();
+    QSignalSpy exported(actions, &TestActions::allChannelsExported);
+    m_answerer->enqueue(ModalAnswerer::acceptFile(m_dir->filePath(typed)));
+    m_window->findChild<QAction *>("actionExport_test_all_channels")->trigger();
+    QVERIFY(exported.wait());
+    QCOMPARE(exported.first().at(0).toString(), m_dir->filePath(written));
+    QVERIFY(exported.first().at(1).toBool());
+
+    QFile file(m_dir->filePath(written));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList want{"Time[s];Force[N];Stretch[mm];ExtForce[N]"};
+    for (int i = 0; i < rows.size(); ++i)
+        want << QStringList({field(TestRows::timeOf(i)), field(rows.force.at(i)),
+                             field(rows.stretch.at(i)), field(rows.forceExt.at(i))})
+                    .join(';');
+    QCOMPARE(QString::fromLatin1(file.readAll()), want.join("\r\n") + "\r\n");
+    QVERIFY(std::isnan(rows.forceExt.at(0)));
+    QCOMPARE(rows.forceExt.last(), 77.0);
+}
+
+QTEST_MAIN(TestWindowArchive)
+#include "tst_windowarchive.moc"
