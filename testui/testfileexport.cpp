@@ -1,8 +1,8 @@
 #include "testfileexport.h"
 
+#include "savefiledialog.h"
 #include "testexport.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QMessageBox>
@@ -11,7 +11,6 @@
 
 namespace {
 const char CsvSuffix[] = "csv";
-const char TensimoSuffix[] = "txt";
 }
 
 TestFileExport::TestFileExport(QObject *parent)
@@ -22,17 +21,9 @@ TestFileExport::TestFileExport(QObject *parent)
 QString TestFileExport::askFileName(const QString &caption, bool bothFormats)
 {
     const QString allChannels = tr("All channels (*.csv)");
-    const QString tensimo = tr("Tensimo data (*.txt)");
-    QFileDialog dialog(nullptr, caption, QString(),
-                       bothFormats ? tensimo + QStringLiteral(";;") + allChannels : allChannels);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QString::fromLatin1(bothFormats ? TensimoSuffix : CsvSuffix));
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, allChannels](const QString &filter) {
-        dialog.setDefaultSuffix(QString::fromLatin1(filter == allChannels ? CsvSuffix : TensimoSuffix));
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return SaveFileDialog::getSaveFileName(
+        caption, bothFormats ? tr("Tensimo data (*.txt)") + QStringLiteral(";;") + allChannels
+                             : allChannels);
 }
 
 TestFileExport::Format TestFileExport::formatOf(const QString &fileName)

@@ -256,10 +256,8 @@ void TestTestsDialog::exportWritesTheChosenFormat()
     answerer.enqueue([this, typed, csvFilter](QWidget *w) {
         auto *dialog = qobject_cast<QFileDialog *>(w);
         QVERIFY(dialog);
-        if (csvFilter) {
+        if (csvFilter)
             dialog->selectNameFilter(dialog->nameFilters().last());
-            emit dialog->filterSelected(dialog->nameFilters().last());
-        }
         ModalAnswerer::acceptFile(m_dir->filePath(typed))(w);
     });
     QSignalSpy exported(m_dialog.get(), &TestsDialog::exported);
