@@ -143,9 +143,9 @@ void TestWindowArchive::clearData(int button)
 TestRows TestWindowArchive::windowRows() const
 {
     TestRows rows;
-    rows.force = m_window->force;
-    rows.stretch = m_window->stretch;
-    rows.forceExt = m_window->force_ext;
+    rows.force = m_window->force.toVector();
+    rows.stretch = m_window->stretch.toVector();
+    rows.forceExt = m_window->force_ext.toVector();
     return rows;
 }
 
