@@ -272,7 +272,6 @@ void TestMainWindow::formMenus()
         {"menuAddons",
          {"actionExternal_force_sensor_calibration", "actionSensor_test", "actionSensor_alignment"}},
         {"menuGraph", {"actionExport_graph", "actionExport_data"}},
-        {"menuTest", {"actionSpecimen", "actionTests", "actionExport_test_all_channels"}},
     };
     for (const auto &menu : menus) {
         QMenu *widget = m_window->findChild<QMenu *>(menu.first);
@@ -285,6 +284,12 @@ void TestMainWindow::formMenus()
         }
         QCOMPARE(names, menu.second);
     }
+    // The new menu opens with the archive's entries, the results' follow.
+    QStringList testEntries;
+    for (QAction *action : m_window->findChild<QMenu *>("menuTest")->actions())
+        testEntries << action->objectName();
+    QCOMPARE(testEntries.mid(0, 3),
+             QStringList({"actionSpecimen", "actionTests", "actionExport_test_all_channels"}));
     const QList<QPair<QString, QString>> texts = {
         {"actionExit", "Exit"},
         {"actionAbout", "About"},
