@@ -87,7 +87,7 @@ QString TestListModel::specimenText(const TestInfo &test)
         return test.specimen.id;
     if (test.specimen.id.isEmpty())
         return test.specimen.material;
-    return tr("%1 (%2)").arg(test.specimen.id, test.specimen.material);
+    return QStringLiteral("%1 (%2)").arg(test.specimen.id, test.specimen.material);
 }
 
 QString TestListModel::stateText(TestInfo::State state)

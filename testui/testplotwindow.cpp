@@ -83,7 +83,7 @@ bool TestPlotWindow::addTest(const TestInfo &info, const TestRows &rows)
     if (m_tests.size() == 1)
         setWindowTitle(tr("Test %1").arg(label(info)));
     else
-        setWindowTitle(tr("%n tests", nullptr, m_tests.size()));
+        setWindowTitle(tr("%1 tests").arg(m_tests.size()));
     m_plot->replot();
     return true;
 }
@@ -124,6 +124,6 @@ QString TestPlotWindow::label(const TestInfo &info)
 {
     const QString specimen = TestListModel::specimenText(info);
     const QString date = TestListModel::dateText(info);
-    return specimen.isEmpty() ? tr("#%1, %2").arg(info.id).arg(date)
-                              : tr("%1, %2").arg(specimen, date);
+    return specimen.isEmpty() ? QStringLiteral("#%1, %2").arg(info.id).arg(date)
+                              : QStringLiteral("%1, %2").arg(specimen, date);
 }

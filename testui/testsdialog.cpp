@@ -65,7 +65,7 @@ void TestsDialog::refresh()
                 return;
             }
             m_model->setTests(result.value);
-            setBusy(false, tr("%n tests", nullptr, result.value.size()));
+            setBusy(false, tr("%1 tests").arg(result.value.size()));
             emit listed(result.value.size());
         });
 }

@@ -406,6 +406,18 @@ Version: %1
         <source>Max force</source>
         <translation>Max force</translation>
     </message>
+    <message>
+        <source>Specimen...</source>
+        <translation>Specimen...</translation>
+    </message>
+    <message>
+        <source>Tests...</source>
+        <translation>Tests...</translation>
+    </message>
+    <message>
+        <source>Export test (all channels)</source>
+        <translation>Export test (all channels)</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
@@ -647,6 +659,104 @@ Set the password again with tensimo-setpassword.</translation>
     </message>
 </context>
 <context>
+    <name>SpecimenDialog</name>
+    <message>
+        <source>Specimen</source>
+        <translation>Specimen</translation>
+    </message>
+    <message>
+        <source>Specimen id</source>
+        <translation>Specimen id</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>Round</source>
+        <translation>Round</translation>
+    </message>
+    <message>
+        <source>Rectangular</source>
+        <translation>Rectangular</translation>
+    </message>
+    <message>
+        <source>Tube</source>
+        <translation>Tube</translation>
+    </message>
+    <message>
+        <source>Diameter d0 [mm]</source>
+        <translation>Diameter d0 [mm]</translation>
+    </message>
+    <message>
+        <source>Thickness a0 [mm]</source>
+        <translation>Thickness a0 [mm]</translation>
+    </message>
+    <message>
+        <source>Width b0 [mm]</source>
+        <translation>Width b0 [mm]</translation>
+    </message>
+    <message>
+        <source>Outer diameter [mm]</source>
+        <translation>Outer diameter [mm]</translation>
+    </message>
+    <message>
+        <source>Wall [mm]</source>
+        <translation>Wall [mm]</translation>
+    </message>
+    <message>
+        <source>Gauge length L0 [mm]</source>
+        <translation>Gauge length L0 [mm]</translation>
+    </message>
+    <message>
+        <source>Cross-section S0</source>
+        <translation>Cross-section S0</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>not given</source>
+        <translation>not given</translation>
+    </message>
+    <message>
+        <source>the wall is thicker than half the outer diameter</source>
+        <translation>the wall is thicker than half the outer diameter</translation>
+    </message>
+</context>
+<context>
+    <name>TestActions</name>
+    <message>
+        <source>Recover recording?</source>
+        <translation>Recover recording?</translation>
+    </message>
+    <message>
+        <source>A recording from %1 with %2 rows was not closed. Open it?</source>
+        <translation>A recording from %1 with %2 rows was not closed. Open it?</translation>
+    </message>
+    <message>
+        <source>The recording cannot be read: %1</source>
+        <translation>The recording cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>The recording could not be marked recovered: %1</source>
+        <translation>The recording could not be marked recovered: %1</translation>
+    </message>
+    <message>
+        <source>Export test (all channels)</source>
+        <translation>Export test (all channels)</translation>
+    </message>
+</context>
+<context>
     <name>TestArchive</name>
     <message>
         <source>server %1</source>
@@ -659,6 +769,102 @@ Set the password again with tensimo-setpassword.</translation>
     <message>
         <source>There is no test %1.</source>
         <translation>There is no test %1.</translation>
+    </message>
+</context>
+<context>
+    <name>TestFileExport</name>
+    <message>
+        <source>All channels (*.csv)</source>
+        <translation>All channels (*.csv)</translation>
+    </message>
+    <message>
+        <source>Tensimo data (*.txt)</source>
+        <translation>Tensimo data (*.txt)</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>The data could not be written to &quot;%1&quot;: %2</source>
+        <translation>The data could not be written to &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TestListModel</name>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Specimen</source>
+        <translation>Specimen</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>Rows</translation>
+    </message>
+    <message>
+        <source>Max force [N]</source>
+        <translation>Max force [N]</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>recording</source>
+        <translation>recording</translation>
+    </message>
+    <message>
+        <source>finished</source>
+        <translation>finished</translation>
+    </message>
+    <message>
+        <source>recovered</source>
+        <translation>recovered</translation>
+    </message>
+</context>
+<context>
+    <name>TestPlotWindow</name>
+    <message>
+        <source>X-axis = time</source>
+        <translation>X-axis = time</translation>
+    </message>
+    <message>
+        <source>Stretch[mm]</source>
+        <translation>Stretch[mm]</translation>
+    </message>
+    <message>
+        <source>Force[N]</source>
+        <translation>Force[N]</translation>
+    </message>
+    <message>
+        <source>%1, external</source>
+        <translation>%1, external</translation>
+    </message>
+    <message>
+        <source>Test %1</source>
+        <translation>Test %1</translation>
+    </message>
+    <message>
+        <source>Time[s]</source>
+        <translation>Time[s]</translation>
+    </message>
+    <message>
+        <source>%1 tests</source>
+        <translation>%1 tests</translation>
+    </message>
+</context>
+<context>
+    <name>TestRecorder</name>
+    <message>
+        <source>Archive: %1</source>
+        <translation>Archive: %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2 ignored: %3)</source>
+        <translation>%1 (%2 ignored: %3)</translation>
     </message>
 </context>
 <context>
@@ -833,6 +1039,81 @@ Set the password again with tensimo-setpassword.</translation>
     <message>
         <source>not determined</source>
         <translation>not determined</translation>
+    </message>
+</context>
+<context>
+    <name>TestsDialog</name>
+    <message>
+        <source>Tests</source>
+        <translation>Tests</translation>
+    </message>
+    <message>
+        <source>Specimen, material, operator or notes</source>
+        <translation>Specimen, material, operator or notes</translation>
+    </message>
+    <message>
+        <source>Started from</source>
+        <translation>Started from</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>Overlay</translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Exported to %1</translation>
+    </message>
+    <message>
+        <source>Not exported</source>
+        <translation>Not exported</translation>
+    </message>
+    <message>
+        <source>Reading the archive...</source>
+        <translation>Reading the archive...</translation>
+    </message>
+    <message>
+        <source>The archive cannot be read: %1</source>
+        <translation>The archive cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>Export test</source>
+        <translation>Export test</translation>
+    </message>
+    <message>
+        <source>Exporting...</source>
+        <translation>Exporting...</translation>
+    </message>
+    <message>
+        <source>The test cannot be read: %1</source>
+        <translation>The test cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>At most %1 tests can be laid over each other</source>
+        <translation>At most %1 tests can be laid over each other</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>%1 tests</source>
+        <translation>%1 tests</translation>
     </message>
 </context>
 <context>

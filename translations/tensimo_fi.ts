@@ -406,6 +406,18 @@ Versio: %1
         <source>Max force</source>
         <translation>Suurin voima</translation>
     </message>
+    <message>
+        <source>Specimen...</source>
+        <translation>Koekappale...</translation>
+    </message>
+    <message>
+        <source>Tests...</source>
+        <translation>Kokeet...</translation>
+    </message>
+    <message>
+        <source>Export test (all channels)</source>
+        <translation>Vie koe (kaikki kanavat)</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
@@ -647,6 +659,104 @@ Aseta salasana uudelleen komennolla tensimo-setpassword.</translation>
     </message>
 </context>
 <context>
+    <name>SpecimenDialog</name>
+    <message>
+        <source>Specimen</source>
+        <translation>Koekappale</translation>
+    </message>
+    <message>
+        <source>Specimen id</source>
+        <translation>Koekappaleen tunnus</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>Materiaali</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Käyttäjä</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Muoto</translation>
+    </message>
+    <message>
+        <source>Round</source>
+        <translation>Pyöreä</translation>
+    </message>
+    <message>
+        <source>Rectangular</source>
+        <translation>Suorakulmainen</translation>
+    </message>
+    <message>
+        <source>Tube</source>
+        <translation>Putki</translation>
+    </message>
+    <message>
+        <source>Diameter d0 [mm]</source>
+        <translation>Halkaisija d0 [mm]</translation>
+    </message>
+    <message>
+        <source>Thickness a0 [mm]</source>
+        <translation>Paksuus a0 [mm]</translation>
+    </message>
+    <message>
+        <source>Width b0 [mm]</source>
+        <translation>Leveys b0 [mm]</translation>
+    </message>
+    <message>
+        <source>Outer diameter [mm]</source>
+        <translation>Ulkohalkaisija [mm]</translation>
+    </message>
+    <message>
+        <source>Wall [mm]</source>
+        <translation>Seinämä [mm]</translation>
+    </message>
+    <message>
+        <source>Gauge length L0 [mm]</source>
+        <translation>Mittapituus L0 [mm]</translation>
+    </message>
+    <message>
+        <source>Cross-section S0</source>
+        <translation>Poikkipinta-ala S0</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Huomautukset</translation>
+    </message>
+    <message>
+        <source>not given</source>
+        <translation>ei annettu</translation>
+    </message>
+    <message>
+        <source>the wall is thicker than half the outer diameter</source>
+        <translation>seinämä on paksumpi kuin puolet ulkohalkaisijasta</translation>
+    </message>
+</context>
+<context>
+    <name>TestActions</name>
+    <message>
+        <source>Recover recording?</source>
+        <translation>Palautetaanko mittaus?</translation>
+    </message>
+    <message>
+        <source>A recording from %1 with %2 rows was not closed. Open it?</source>
+        <translation>Mittausta ajalta %1 (%2 riviä) ei suljettu. Avataanko se?</translation>
+    </message>
+    <message>
+        <source>The recording cannot be read: %1</source>
+        <translation>Mittausta ei voi lukea: %1</translation>
+    </message>
+    <message>
+        <source>The recording could not be marked recovered: %1</source>
+        <translation>Mittausta ei voitu merkitä palautetuksi: %1</translation>
+    </message>
+    <message>
+        <source>Export test (all channels)</source>
+        <translation>Vie koe (kaikki kanavat)</translation>
+    </message>
+</context>
+<context>
     <name>TestArchive</name>
     <message>
         <source>server %1</source>
@@ -659,6 +769,102 @@ Aseta salasana uudelleen komennolla tensimo-setpassword.</translation>
     <message>
         <source>There is no test %1.</source>
         <translation>Koetta %1 ei ole.</translation>
+    </message>
+</context>
+<context>
+    <name>TestFileExport</name>
+    <message>
+        <source>All channels (*.csv)</source>
+        <translation>Kaikki kanavat (*.csv)</translation>
+    </message>
+    <message>
+        <source>Tensimo data (*.txt)</source>
+        <translation>Tensimo-data (*.txt)</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>tuntematon virhe</translation>
+    </message>
+    <message>
+        <source>The data could not be written to &quot;%1&quot;: %2</source>
+        <translation>Dataa ei voitu kirjoittaa tiedostoon &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TestListModel</name>
+    <message>
+        <source>Date</source>
+        <translation>Päivämäärä</translation>
+    </message>
+    <message>
+        <source>Specimen</source>
+        <translation>Koekappale</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>Rivit</translation>
+    </message>
+    <message>
+        <source>Max force [N]</source>
+        <translation>Maksimivoima [N]</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Tila</translation>
+    </message>
+    <message>
+        <source>recording</source>
+        <translation>mittaus käynnissä</translation>
+    </message>
+    <message>
+        <source>finished</source>
+        <translation>valmis</translation>
+    </message>
+    <message>
+        <source>recovered</source>
+        <translation>palautettu</translation>
+    </message>
+</context>
+<context>
+    <name>TestPlotWindow</name>
+    <message>
+        <source>X-axis = time</source>
+        <translation>X = aika</translation>
+    </message>
+    <message>
+        <source>Stretch[mm]</source>
+        <translation>Venymä[mm]</translation>
+    </message>
+    <message>
+        <source>Force[N]</source>
+        <translation>Voima[N]</translation>
+    </message>
+    <message>
+        <source>%1, external</source>
+        <translation>%1, ulkoinen</translation>
+    </message>
+    <message>
+        <source>Test %1</source>
+        <translation>Koe %1</translation>
+    </message>
+    <message>
+        <source>Time[s]</source>
+        <translation>Aika[s]</translation>
+    </message>
+    <message>
+        <source>%1 tests</source>
+        <translation>%1 koetta</translation>
+    </message>
+</context>
+<context>
+    <name>TestRecorder</name>
+    <message>
+        <source>Archive: %1</source>
+        <translation>Arkisto: %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2 ignored: %3)</source>
+        <translation>%1 (%2 ohitettu: %3)</translation>
     </message>
 </context>
 <context>
@@ -833,6 +1039,81 @@ Aseta salasana uudelleen komennolla tensimo-setpassword.</translation>
     <message>
         <source>not determined</source>
         <translation>ei määritetty</translation>
+    </message>
+</context>
+<context>
+    <name>TestsDialog</name>
+    <message>
+        <source>Tests</source>
+        <translation>Kokeet</translation>
+    </message>
+    <message>
+        <source>Specimen, material, operator or notes</source>
+        <translation>Koekappale, materiaali, käyttäjä tai huomautukset</translation>
+    </message>
+    <message>
+        <source>Started from</source>
+        <translation>Aloitettu</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>–</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Avaa</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>Päällekkäin</translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation>Vie...</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Päivitä</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Viety tiedostoon %1</translation>
+    </message>
+    <message>
+        <source>Not exported</source>
+        <translation>Ei viety</translation>
+    </message>
+    <message>
+        <source>Reading the archive...</source>
+        <translation>Luetaan arkistoa...</translation>
+    </message>
+    <message>
+        <source>The archive cannot be read: %1</source>
+        <translation>Arkistoa ei voi lukea: %1</translation>
+    </message>
+    <message>
+        <source>Export test</source>
+        <translation>Vie koe</translation>
+    </message>
+    <message>
+        <source>Exporting...</source>
+        <translation>Viedään...</translation>
+    </message>
+    <message>
+        <source>The test cannot be read: %1</source>
+        <translation>Koetta ei voi lukea: %1</translation>
+    </message>
+    <message>
+        <source>At most %1 tests can be laid over each other</source>
+        <translation>Päällekkäin voi näyttää enintään %1 koetta</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Ladataan...</translation>
+    </message>
+    <message>
+        <source>%1 tests</source>
+        <translation>%1 koetta</translation>
     </message>
 </context>
 <context>
