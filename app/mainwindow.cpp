@@ -2,15 +2,16 @@
 #include "ui_mainwindow.h"
 
 #include "ads.h"
+#include "amsframe.h"
 #include "applicationidentity.h"
 #include "dataexport.h"
 #include "force_kalibration.h"
 #include "lcdreadout.h"
 #include "livecurve.h"
 #include "liveplotrefresher.h"
+#include "liveresults.h"
 #include "resultsmenu.h"
 #include "sample.h"
-#include "amsframe.h"
 #include "savefiledialog.h"
 #include "sensor_test.h"
 #include "settingkeys.h"
@@ -145,6 +146,12 @@ MainWindow::MainWindow(QWidget *parent)
         if (graph_running)
             on_pB_startGraph_clicked();
     }, Qt::QueuedConnection);
+    // The results follow the recorder's specimen and are kept with its test.
+    LiveResults *live = m_resultsMenu->live();
+    live->setSpecimen(m_recorder->specimen());
+    connect(m_recorder, &TestRecorder::specimenChanged, live, &LiveResults::setSpecimen);
+    connect(m_recorder, &TestRecorder::testStarted, live, &LiveResults::setTestId);
+    connect(live, &LiveResults::storeResults, m_recorder, &TestRecorder::storeResults);
 
     // Readings computed from stale raw values must not pass for live ones.
     m_linkStatus = new QLabel(ui->statusBar);

@@ -121,6 +121,11 @@ void TestRecorder::finishTest()
     emit specimenChanged(m_specimen);
 }
 
+void TestRecorder::storeResults(qint64 testId, const QByteArray &json)
+{
+    toWriter([testId, json](ArchiveWriter *writer) { writer->storeResults(testId, json); });
+}
+
 void TestRecorder::startTest()
 {
     TestInfo info;

@@ -6,6 +6,7 @@
 #include "specimen.h"
 #include "testrecord.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -53,6 +54,9 @@ public:
     // Ends the recording ("Clear data"); the next row starts a new test, whose
     // specimen is this one with the id counted up.
     void finishTest();
+
+    // Results computed for a test of the bench's file, by its id.
+    void storeResults(qint64 testId, const QByteArray &json);
 
     // Rows of the running recording; 0 between tests.
     int rowCount() const { return m_rowCount; }

@@ -7,6 +7,7 @@
 #include "benchsimfixture.h"
 #include "dataexport.h"
 #include "livecurve.h"
+#include "liveresults.h"
 #include "modalanswerer.h"
 #include "scopedworkdir.h"
 #include "settings.h"
@@ -58,6 +59,7 @@ private slots:
     void recordingLandsInTheArchiveRowByRow();
     void clearDataFinishesOneTestAndStartsTheNext();
     void tensionDiameterBecomesD0();
+    void resultsAreKeptWithTheTest();
     void recoveryOffer_data();
     void recoveryOffer();
     void exportAllChannelsWhateverTheView_data();
@@ -278,6 +280,38 @@ void TestWindowArchive::tensionDiameterBecomesD0()
     QCOMPARE(tests.size(), 1);
     QCOMPARE(tests.at(0).specimen.d0, 12.5);
     QCOMPARE(tests.at(0).specimen.shape, Specimen::Shape::Round);
+}
+
+void TestWindowArchive::resultsAreKeptWithTheTest()
+{
+    openWindow();
+    Specimen specimen;
+    specimen.id = QStringLiteral("S-0100");
+    specimen.d0 = 10;
+    specimen.gaugeLength = 50;
+    m_window->recorder()->setSpecimen(specimen);
+    LiveResults *live = m_window->findChild<LiveResults *>();
+    QVERIFY(live);
+    QCOMPARE(live->specimen().d0, 10.0);
+
+    recordRows(10);
+    QTRY_VERIFY(m_window->recorder()->currentTestId() > 0);
+    const qint64 id = m_window->recorder()->currentTestId();
+    QCOMPARE(live->testId(), id);
+    // Stored once the recording has stopped, under the test's id.
+    QByteArray json;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            TestArchive archive(QStringLiteral("check"));
+            return archive.openLocal(ArchiveConfig::local(m_dir->path()))
+                && archive.loadResults(id, &json) && !json.isEmpty();
+        }(),
+        5000);
+    QVERIFY2(json.startsWith('{'), json.constData());
+
+    // The next test's specimen reaches the results as well.
+    clearData(QMessageBox::Yes);
+    QCOMPARE(live->specimen().id, QString("S-0101"));
 }
 
 void TestWindowArchive::recoveryOffer_data()
