@@ -153,22 +153,12 @@ TestRows TestWindowArchive::windowRows() const
 
 QVector<TestInfo> TestWindowArchive::archivedTests()
 {
-    TestArchive archive(QStringLiteral("check"));
-    if (!archive.openLocal(ArchiveConfig::local(m_dir->path())))
-        return {};
-    QVector<TestInfo> tests = archive.listTests();
-    std::sort(tests.begin(), tests.end(),
-              [](const TestInfo &a, const TestInfo &b) { return a.id < b.id; });
-    return tests;
+    return ArchiveTestData::list(m_dir->path());
 }
 
 TestRows TestWindowArchive::archivedRows(qint64 id, TestInfo *info)
 {
-    TestArchive archive(QStringLiteral("check"));
-    TestRows rows;
-    if (!archive.openLocal(ArchiveConfig::local(m_dir->path())) || !archive.loadTest(id, info, &rows))
-        return TestRows();
-    return rows;
+    return ArchiveTestData::read(m_dir->path(), id, info);
 }
 
 void TestWindowArchive::recordingLandsInTheArchiveRowByRow()

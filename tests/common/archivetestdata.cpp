@@ -1,9 +1,11 @@
 #include "archivetestdata.h"
 
 #include "archivewriter.h"
+#include "testarchive.h"
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,6 +57,26 @@ qint64 ArchiveTestData::write(const ArchiveConfig &config, const TestInfo &info,
     else
         writer.commitNow(); // and destroyed without close, as after a crash
     return started.isEmpty() ? 0 : started.first().at(0).toLongLong();
+}
+
+QVector<TestInfo> ArchiveTestData::list(const QString &workDir)
+{
+    TestArchive archive(QStringLiteral("test-data-check"));
+    if (!archive.openLocal(ArchiveConfig::local(workDir)))
+        return {};
+    QVector<TestInfo> tests = archive.listTests();
+    std::sort(tests.begin(), tests.end(),
+              [](const TestInfo &a, const TestInfo &b) { return a.id < b.id; });
+    return tests;
+}
+
+TestRows ArchiveTestData::read(const QString &workDir, qint64 id, TestInfo *info)
+{
+    TestArchive archive(QStringLiteral("test-data-check"));
+    TestRows rows;
+    if (!archive.openLocal(ArchiveConfig::local(workDir)) || !archive.loadTest(id, info, &rows))
+        return TestRows();
+    return rows;
 }
 
 QString ArchiveTestData::difference(const TestRows &got, const TestRows &want)

@@ -19,6 +19,11 @@ TestRows rows(int count);
 qint64 write(const ArchiveConfig &config, const TestInfo &info, const TestRows &rows,
              bool finish);
 
+// The tests of the archive file in workDir, oldest first; empty if it cannot be opened.
+QVector<TestInfo> list(const QString &workDir);
+// One test of that file with its rows; empty rows and an invalid info if it cannot be read.
+TestRows read(const QString &workDir, qint64 id, TestInfo *info);
+
 // Empty when the series agree value for value (missing matching missing),
 // else the first difference.
 QString difference(const TestRows &got, const TestRows &want);

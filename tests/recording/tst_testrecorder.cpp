@@ -2,7 +2,6 @@
 
 #include "archivetestdata.h"
 #include "scopedworkdir.h"
-#include "testarchive.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -90,19 +89,12 @@ void TestTestRecorder::feed(int first, int count)
 
 QVector<TestInfo> TestTestRecorder::tests()
 {
-    TestArchive archive(QStringLiteral("check"));
-    if (!archive.openLocal(ArchiveConfig::local(m_dir->path())))
-        return {};
-    return archive.listTests();
+    return ArchiveTestData::list(m_dir->path());
 }
 
 TestRows TestTestRecorder::rowsOf(qint64 id, TestInfo *info)
 {
-    TestArchive archive(QStringLiteral("check"));
-    TestRows rows;
-    if (!archive.openLocal(ArchiveConfig::local(m_dir->path())) || !archive.loadTest(id, info, &rows))
-        return TestRows();
-    return rows;
+    return ArchiveTestData::read(m_dir->path(), id, info);
 }
 
 void TestTestRecorder::rowsReachTheArchiveWhileRecording()
@@ -195,9 +187,8 @@ void TestTestRecorder::nextTestCarriesTheSpecimenWithTheIdCountedUp()
     QTRY_COMPARE(finished.size(), 2);
     QCOMPARE(m_recorder->specimen().id, QString("S-0044"));
 
-    QVector<TestInfo> all = tests();
+    const QVector<TestInfo> all = tests();
     QCOMPARE(all.size(), 2);
-    std::sort(all.begin(), all.end(), [](const TestInfo &a, const TestInfo &b) { return a.id < b.id; });
     QCOMPARE(all.at(0).specimen.id, QString("S-0042"));
     QCOMPARE(all.at(0).specimen.material, QString("AlMg3"));
     QCOMPARE(all.at(0).rows, 10);
