@@ -40,6 +40,9 @@
 #include "resultsdialog.h"
 #include "scopedworkdir.h"
 #include "sensor_test.h"
+#include "specimendialog.h"
+#include "testplotwindow.h"
+#include "testsdialog.h"
 #include "translations.h"
 
 namespace {
@@ -418,6 +421,12 @@ QList<Shown> TranslationsTest::showEverything()
 
     ResultsDialog results;
     collect(&results, &texts);
+    SpecimenDialog specimen;
+    collect(&specimen, &texts);
+    TestsDialog tests(ArchiveConfig::local(dir.path()));
+    collect(&tests, &texts);
+    TestPlotWindow plotWindow;
+    collect(&plotWindow, &texts);
 
     PasswordManager gate;
     answerer.enqueue(collectAnd(&texts, ModalAnswerer::acceptText("wrong")));
