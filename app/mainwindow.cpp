@@ -533,7 +533,7 @@ void MainWindow::export_test()
     m_testActions->exportAllChannels(rows);
 }
 
-void MainWindow::showRecoveredTest(const TestInfo &, const TestRows &rows)
+void MainWindow::showRecoveredTest(const TestInfo &info, const TestRows &rows)
 {
     force.clear();
     stretch.clear();
@@ -563,6 +563,7 @@ void MainWindow::showRecoveredTest(const TestInfo &, const TestRows &rows)
     plot->replot();
     if (lastRead >= 0)
         showForceReadings(rows.force.at(lastRead));
+    m_resultsMenu->live()->showStoredTest(info.id, info.specimen);
 }
 
 bool MainWindow::hasCrossSection() const

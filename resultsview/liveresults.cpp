@@ -81,6 +81,13 @@ void LiveResults::setTestId(qint64 id)
     }
 }
 
+void LiveResults::showStoredTest(qint64 id, const Specimen &specimen)
+{
+    restart();
+    m_testId = id;
+    setSpecimen(specimen);
+}
+
 void LiveResults::rowsAppended()
 {
     if (!m_series.rows)

@@ -43,6 +43,9 @@ public:
     // the series.
     void setTestId(qint64 id);
     qint64 testId() const { return m_testId; }
+    // The window now shows a stored test (its series were replaced): its
+    // results are computed afresh and kept with it.
+    void showStoredTest(qint64 id, const Specimen &specimen);
 
     const TestResults &results() const { return m_results; }
     const ResultPoints &points() const { return m_points; }

@@ -3,13 +3,18 @@
 #include "ads.h"
 #include "benchconstants.h"
 #include "benchsimfixture.h"
+#include "archiveconfig.h"
 #include "dataexport.h"
 #include "resultsettings.h"
 #include "scopedworkdir.h"
 #include "settings.h"
+#include "testarchive.h"
+#include "testrecorder.h"
 
 #include <QAction>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -40,6 +45,7 @@ private slots:
     void testMenuEndsWithTheResults();
     void stopsAtTheBreak_data();
     void stopsAtTheBreak();
+    void storedResultsFollowTheSpecimen();
 
 private:
     void start(bool stopAtBreak);
@@ -132,6 +138,40 @@ void tst_ResultsInWindow::stopsAtTheBreak()
         QCOMPARE(startButton()->text(), QStringLiteral("Stop Graph"));
         startButton()->click();
     }
+}
+
+void tst_ResultsInWindow::storedResultsFollowTheSpecimen()
+{
+    start(false);
+    Specimen rod;
+    rod.id = QStringLiteral("R-1");
+    rod.d0 = 4;
+    rod.gaugeLength = 50;
+    m_window->recorder()->setSpecimen(rod);
+    pin(Bench::ForceSymbol, 2000);
+    pin(Bench::StretchSymbol, 500);
+    startButton()->click();
+    QTRY_VERIFY(m_window->force.size() >= 20 && m_window->recorder()->currentTestId() > 0);
+    const qint64 id = m_window->recorder()->currentTestId();
+    startButton()->click();
+
+    // What the archive holds for the test, as stored results.
+    auto stored = [this, id]() {
+        TestArchive archive(QStringLiteral("results check"));
+        QByteArray json;
+        if (!archive.open(ArchiveConfig::local(m_dir->path())) || !archive.loadResults(id, &json))
+            return QJsonObject();
+        return QJsonDocument::fromJson(json).object();
+    };
+    QTRY_COMPARE(stored().value("Fm_N").toDouble(), 2000.0);
+    const double rm = 2000 / rod.crossSection();
+    QVERIFY(std::abs(stored().value("Rm_MPa").toDouble() - rm) < 1e-6 * rm);
+
+    // Computed again when the specimen changes, and kept again.
+    rod.d0 = 5;
+    m_window->recorder()->setSpecimen(rod);
+    const double thicker = 2000 / rod.crossSection();
+    QTRY_VERIFY(std::abs(stored().value("Rm_MPa").toDouble() - thicker) < 1e-6 * thicker);
 }
 
 QTEST_MAIN(tst_ResultsInWindow)

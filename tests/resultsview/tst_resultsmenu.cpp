@@ -81,6 +81,7 @@ private slots:
     void followsTheRecordingAndStoresTheResults();
     void specimenChangeAfterTheTestStoresAgain();
     void idNumberedAfterTheStopStillStores();
+    void storedTestShownInsteadOfTheRecording();
     void stopAtTheBreakOnlyWhenSet();
     void clearedSeriesStartANewTest();
     void marksFollowTheView();
@@ -185,6 +186,30 @@ void tst_ResultsMenu::idNumberedAfterTheStopStillStores()
     host.tension.clear();
     host.append(10);
     QCOMPARE(live->testId(), 0);
+}
+
+void tst_ResultsMenu::storedTestShownInsteadOfTheRecording()
+{
+    // The window shows a recovered test: its series replace the recording's
+    // (here with as many rows), and its results are computed and kept.
+    Host host;
+    LiveResults *live = host.results->live();
+    live->setSpecimen(wire());
+    host.results->setRecording(true);
+    host.append(host.curve.size());
+    host.results->setRecording(false);
+    QTRY_VERIFY_WITH_TIMEOUT(live->hasResults(), 5000);
+
+    QSignalSpy stored(live, &LiveResults::storeResults);
+    for (int k = 0; k < host.force.size(); ++k)
+        host.force[k] *= 0.5;
+    Specimen recovered = wire();
+    recovered.id = QStringLiteral("S-3");
+    live->showStoredTest(41, recovered);
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 1, 5000);
+    QCOMPARE(stored.first().at(0).toLongLong(), 41);
+    QVERIFY(std::abs(live->results().rmMPa.value() - 150) < 0.2);
+    QCOMPARE(live->specimen().id, QStringLiteral("S-3"));
 }
 
 void tst_ResultsMenu::stopAtTheBreakOnlyWhenSet()
