@@ -8,9 +8,13 @@
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
+#include <qwt_plot_marker.h>
 #include <qwt_scale_map.h>
+#include <qwt_symbol.h>
+#include <qwt_text.h>
 
 #include <algorithm>
+#include <cmath>
 
 bool LivePlotRefresher::Scene::operator==(const Scene &other) const
 {
@@ -71,8 +75,11 @@ bool LivePlotRefresher::eventFilter(QObject *watched, QEvent *event)
 LivePlotRefresher::Scene LivePlotRefresher::currentScene() const
 {
     Scene scene;
-    for (const QwtPlotItem *item : m_plot->itemList())
-        scene.items.append(ItemState{item, item->z(), item->isVisible()});
+    for (const QwtPlotItem *item : m_plot->itemList()) {
+        const auto *mark = dynamic_cast<const QwtPlotMarker *>(item);
+        scene.items.append(
+            ItemState{item, item->z(), item->isVisible(), mark ? mark->value() : QPointF()});
+    }
     for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) {
         const QwtScaleMap map = m_plot->canvasMap(axis);
         scene.maps[axis][0] = map.s1();
@@ -94,6 +101,26 @@ bool LivePlotRefresher::keptPictureValid() const
            && picture->size() == canvas->size();
 }
 
+// Canvas pixels a mark may cover: its symbol and label on any side of its
+// point. Other items have no extent known here.
+bool LivePlotRefresher::markExtent(const QwtPlotItem *item, QRect *extent) const
+{
+    const auto *mark = dynamic_cast<const QwtPlotMarker *>(item);
+    if (!mark || mark->lineStyle() != QwtPlotMarker::NoLine)
+        return false;
+    const QPointF at(m_plot->canvasMap(mark->xAxis()).transform(mark->xValue()),
+                     m_plot->canvasMap(mark->yAxis()).transform(mark->yValue()));
+    if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
+        return false;
+    const QSizeF label = mark->label().textSize();
+    const QSize symbol = mark->symbol() ? mark->symbol()->size() : QSize();
+    const int reach = int(std::ceil(std::max(label.width(), label.height()))) + symbol.width()
+                      + symbol.height() + mark->spacing() + 4;
+    const QPoint centre = at.toPoint();
+    *extent = QRect(centre - QPoint(reach, reach), centre + QPoint(reach, reach));
+    return true;
+}
+
 bool LivePlotRefresher::drawNewSamples()
 {
     auto *canvas = qobject_cast<QwtPlotCanvas *>(m_plot->canvas());
@@ -104,15 +131,24 @@ bool LivePlotRefresher::drawNewSamples()
     if (!m_paintedValid || !(currentScene() == m_painted))
         return false;
 
-    // Items are listed in drawing order; only live curves may lie on top.
+    // Items are listed in drawing order. Above the live curves only marks
+    // of a known small extent may lie (a symbol and a label, no lines), and
+    // the new pixels must stay clear of them.
     QVarLengthArray<const LiveCurve *, 8> curves;
+    QVarLengthArray<QRect, 8> above;
     for (const QwtPlotItem *item : m_plot->itemList()) {
         if (!item->isVisible())
             continue;
-        if (const auto *curve = dynamic_cast<const LiveCurve *>(item))
+        if (const auto *curve = dynamic_cast<const LiveCurve *>(item)) {
+            if (!above.isEmpty())
+                return false;
             curves.append(curve);
-        else if (!curves.isEmpty())
-            return false;
+        } else if (!curves.isEmpty()) {
+            QRect extent;
+            if (!markExtent(item, &extent))
+                return false;
+            above.append(extent);
+        }
     }
     const QRect contents = canvas->contentsRect();
     QRect changed;
@@ -126,6 +162,9 @@ bool LivePlotRefresher::drawNewSamples()
     changed &= contents;
     if (changed.isEmpty())
         return true;
+    for (const QRect &extent : above)
+        if (extent.intersects(changed))
+            return false;
 
     // The rounded border is drawn over the curves at the corners; there the
     // kept picture cannot be patched, so a full paint draws it.

@@ -2,6 +2,7 @@
 #define LIVEPLOTREFRESHER_H
 
 #include <QObject>
+#include <QPointF>
 #include <QRect>
 #include <QVarLengthArray>
 
@@ -13,7 +14,8 @@ class QwtPlotItem;
 // changed: as long as the scales, the canvas and the items are those of the
 // last full paint, only the curves' new samples are drawn onto the canvas's
 // kept picture and just that rectangle is repainted, with no relayout of
-// axes, grid or legend. Anything else gets a full replot.
+// axes, grid or legend. Anything else gets a full replot, and so do new
+// samples next to a mark drawn above the curves.
 class LivePlotRefresher : public QObject
 {
     Q_OBJECT
@@ -38,9 +40,11 @@ private:
         const QwtPlotItem *item;
         double z;
         bool visible;
+        QPointF at; // where a mark stands
         bool operator==(const ItemState &other) const
         {
-            return item == other.item && z == other.z && visible == other.visible;
+            return item == other.item && z == other.z && visible == other.visible
+                   && at == other.at;
         }
     };
 
@@ -56,6 +60,7 @@ private:
     Scene currentScene() const;
     bool keptPictureValid() const;
     bool drawNewSamples();
+    bool markExtent(const QwtPlotItem *item, QRect *extent) const;
 
     QwtPlot *m_plot;
     Scene m_painted;

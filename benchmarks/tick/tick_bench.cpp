@@ -15,8 +15,10 @@
 // A tick is a "redraw" when an operator action came with it or a scale
 // changed during it; all other ticks are "normal".
 //
-// Then the recording CPU (all threads but the simulator's) over 30 s of
-// timer-driven recording at eight hours, and the heap held per row.
+// Then, for reference, a pan's full redraw of the window with no rows (what
+// Qwt and Qt cost by themselves), the recording CPU (all threads but the
+// simulator's) over 30 s of timer-driven recording at eight hours, and the
+// heap held per row.
 //
 // Its last line:
 // summary samples=1440000 tick_median_ms=… tick_worst_ms=… redraw_time_median_ms=…
@@ -40,6 +42,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QMap>
 #include <QPushButton>
 #include <QSet>
 #include <QThread>
@@ -86,6 +89,7 @@ struct BenchOptions
 {
     int ticks = 3000;
     int cpuSeconds = 30;
+    bool cpuOnly = false; // for profiling the timer-driven recording
 };
 
 // Deterministic noise in [-0.5, 0.5].
@@ -501,8 +505,9 @@ public:
         return result;
     }
 
-    // CPU of every thread but the simulator's while the timer records.
-    double recordingCpuPercent(bool timeOnX, const QSet<int> &simulatorThreads)
+    // CPU of every thread but the simulator's while the timer records, in %
+    // of a core, by thread name ("" holds the sum).
+    QMap<QString, double> recordingCpuPercent(bool timeOnX, const QSet<int> &simulatorThreads)
     {
         setTimeOnX(timeOnX);
         fillRecording(m_w, EightHours - 50 * m_options.cpuSeconds);
@@ -515,16 +520,40 @@ public:
         settle.start();
         while (settle.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        const double cpuBefore = cpuSecondsExcept(simulatorThreads);
+        const QMap<QString, double> before = cpuSecondsByName(simulatorThreads);
         QElapsedTimer wall;
         wall.start();
         QEventLoop loop;
         QTimer::singleShot(m_options.cpuSeconds * 1000, &loop, &QEventLoop::quit);
         loop.exec();
-        const double cpu = cpuSecondsExcept(simulatorThreads) - cpuBefore;
+        QMap<QString, double> percent = cpuSecondsByName(simulatorThreads);
         const double seconds = wall.nsecsElapsed() / 1e9;
         start->click();
-        return 100.0 * cpu / seconds;
+        for (auto it = percent.begin(); it != percent.end(); ++it)
+            it.value() = 100.0 * (it.value() - before.value(it.key())) / seconds;
+        return percent;
+    }
+
+    // A pan's full redraw of the same window with no rows: what Qwt and Qt
+    // cost by themselves (layout, axes, grid, rounded canvas, repaint).
+    Figures emptyRedraw(bool timeOnX)
+    {
+        setTimeOnX(timeOnX);
+        fillRecording(m_w, 0);
+        autozoom()->setChecked(false);
+        m_w.plot->setAxisScale(QwtPlot::xBottom, 0, 100);
+        m_w.plot->setAxisScale(QwtPlot::yLeft, 0, 100);
+        QCoreApplication::processEvents();
+        std::vector<double> times;
+        for (int i = 0; i < 400; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            pan(m_w.plot, i % 2 ? 0.02 : -0.02);
+            QCoreApplication::processEvents();
+            times.push_back(msSince(clock));
+        }
+        autozoom()->setChecked(true);
+        return figuresOf(times);
     }
 
     static QSet<int> threadIds()
@@ -537,9 +566,10 @@ public:
     }
 
 private:
-    static double cpuSecondsExcept(const QSet<int> &excluded)
+    // Threads that ended meanwhile drop out; the recording keeps its threads.
+    static QMap<QString, double> cpuSecondsByName(const QSet<int> &excluded)
     {
-        double ticks = 0;
+        QMap<QString, double> seconds;
         for (int id : threadIds()) {
             if (excluded.contains(id))
                 continue;
@@ -547,12 +577,19 @@ private:
             if (!stat.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray line = stat.readAll();
+            const int open = line.indexOf('(');
+            const int close = line.lastIndexOf(')');
+            const QString name = QString::fromLatin1(line.mid(open + 1, close - open - 1));
             // Fields after the parenthesised name: state is field 3, utime 14, stime 15.
-            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-            if (fields.size() > 12)
-                ticks += fields.at(11).toDouble() + fields.at(12).toDouble();
+            const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+            if (fields.size() <= 12)
+                continue;
+            const double used = (fields.at(11).toDouble() + fields.at(12).toDouble())
+                                / double(sysconf(_SC_CLK_TCK));
+            seconds[name] += used;
+            seconds[QString()] += used;
         }
-        return ticks / double(sysconf(_SC_CLK_TCK));
+        return seconds;
     }
 
     QCheckBox *autozoom() { return m_w.findChild<QCheckBox *>(QStringLiteral("cB_autozoom")); }
@@ -615,6 +652,17 @@ private:
     QElapsedTimer m_slotClock;
 };
 
+void printCpu(int seconds, const QMap<QString, double> &percent, const char *x)
+{
+    std::printf("recording CPU over %d s at eight hours, x = %s (all threads but the "
+                "simulator's): %.1f %% of a core;", seconds, x, percent.value(QString()));
+    for (auto it = percent.begin(); it != percent.end(); ++it)
+        if (!it.key().isEmpty() && it.value() >= 0.05)
+            std::printf(" %s %.1f %%", qPrintable(it.key()), it.value());
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 size_t heapBytes()
 {
     const struct mallinfo2 info = mallinfo2();
@@ -640,9 +688,12 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
-    // Optional: "--ticks N" (at least 3000 for the figures of record) and
-    // "--cpu-seconds N".
+    // Optional: "--ticks N" (at least 3000 for the figures of record),
+    // "--cpu-seconds N" and "--cpu-only" (the CPU figures alone, for profiling).
     BenchOptions options;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--cpu-only") == 0)
+            options.cpuOnly = true;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--ticks") == 0)
             options.ticks = std::max(100, std::atoi(argv[i + 1]));
@@ -671,8 +722,12 @@ int main(int argc, char *argv[])
     std::printf("live plot at eight hours, three curves, offscreen; times per tick including "
                 "its repaint\n");
 
-    // Heap held per row: from an empty, painted window to eight hours drawn.
     QCoreApplication::processEvents();
+    if (options.cpuOnly) {
+        printCpu(options.cpuSeconds, bench.recordingCpuPercent(true, simulatorThreads), "time");
+        return 0;
+    }
+    // Heap held per row: from an empty, painted window to eight hours drawn.
     const size_t heapEmpty = heapBytes();
     const ModeResult byTime = bench.runMode(true);
     const double bytesPerSample = double(heapBytes() - heapEmpty) / byTime.rowsAtEnd;
@@ -680,11 +735,12 @@ int main(int argc, char *argv[])
     const ModeResult byStretch = bench.runMode(false);
     printMode("stretch", byStretch);
 
-    const double cpuTime = bench.recordingCpuPercent(true, simulatorThreads);
-    const double cpuStretch = bench.recordingCpuPercent(false, simulatorThreads);
-    std::printf("recording CPU over %d s at eight hours (all threads but the simulator's): "
-                "x = time %.1f %%, x = stretch %.1f %% of a core\n",
-                options.cpuSeconds, cpuTime, cpuStretch);
+    std::printf("for reference, a pan's full redraw with no rows:\n");
+    printFigures("x = time, empty plot", bench.emptyRedraw(true));
+    printFigures("x = stretch, empty plot", bench.emptyRedraw(false));
+
+    printCpu(options.cpuSeconds, bench.recordingCpuPercent(true, simulatorThreads), "time");
+    printCpu(options.cpuSeconds, bench.recordingCpuPercent(false, simulatorThreads), "stretch");
     std::printf("heap per row at eight hours: %.1f B (columns %.1f B)\n", bytesPerSample,
                 double(w.force.allocatedBytes() + w.stretch.allocatedBytes()
                        + w.force_ext.allocatedBytes())

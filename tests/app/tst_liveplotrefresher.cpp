@@ -15,6 +15,8 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
 #include <qwt_plot_marker.h>
+#include <qwt_symbol.h>
+#include <qwt_text.h>
 
 #include <cmath>
 #include <limits>
@@ -291,6 +293,36 @@ void TestLivePlotRefresher::otherChangesReplot()
     recording.addRows(1);
     plot.tick();
     QVERIFY(!plot.refresher->lastRefreshRedrewAll());
+
+    // A mark of a symbol and a label (as the results put on the plot) is
+    // patched around while the new pixels stay clear of it.
+    auto *mark = new QwtPlotMarker;
+    mark->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::red), QPen(Qt::red), QSize(9, 9)));
+    mark->setLabel(QwtText(QStringLiteral("Rm 512 MPa")));
+    mark->setValue(recording.time.at(100), 800);
+    mark->attach(plot.plot.get());
+    QCoreApplication::processEvents(); // the replot's paint
+    for (int t = 0; t < 5; ++t) {
+        recording.addRows(1);
+        plot.tick();
+        QVERIFY(!plot.refresher->lastRefreshRedrewAll());
+    }
+    const QImage patched = plot.shown();
+    QCOMPARE(differingPixels(patched, plot.replotted()), 0);
+    // Next to the newest rows it is drawn again with everything.
+    plot.plot->setAutoReplot(false);
+    mark->setValue(recording.time.last(), recording.force.last());
+    plot.plot->setAutoReplot(true);
+    plot.tick();
+    QVERIFY(plot.refresher->lastRefreshRedrewAll()); // the mark moved
+    const QwtScaleDiv xScale = plot.plot->axisScaleDiv(QwtPlot::xBottom);
+    const QwtScaleDiv yScale = plot.plot->axisScaleDiv(QwtPlot::yLeft);
+    recording.addRows(200); // four seconds: new pixels, not just the last one again
+    plot.tick();
+    QVERIFY(plot.refresher->lastRefreshRedrewAll()); // new pixels next to it
+    // ... and not because a scale moved.
+    QVERIFY(plot.plot->axisScaleDiv(QwtPlot::xBottom) == xScale);
+    QVERIFY(plot.plot->axisScaleDiv(QwtPlot::yLeft) == yScale);
 }
 
 void TestLivePlotRefresher::nothingWhileAutoReplotIsOff()
