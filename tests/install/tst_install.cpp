@@ -62,6 +62,7 @@ private slots:
     void launcherSeedsFreshDataDir_data();
     void launcherSeedsFreshDataDir();
     void launcherKeepsExistingFiles();
+    void launcherWithoutSamplesLeavesNothing();
     void stagedProgramsRun_data();
     void stagedProgramsRun();
     void debianPackage();
@@ -199,6 +200,21 @@ void InstallTest::launcherKeepsExistingFiles()
     // An existing working folder is the user's: nothing is added to it.
     QCOMPARE(QDir(work).entryList(QDir::Files), QStringList{"settings.ini"});
     QVERIFY(QFileInfo::exists(dir.filePath("data/tensimo/logo.png")));
+}
+
+void InstallTest::launcherWithoutSamplesLeavesNothing()
+{
+    // A launcher whose samples are missing (a broken installation).
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("bin"));
+    QVERIFY(QFile::copy(staged("bin/tensimo-launch"), dir.filePath("bin/tensimo-launch")));
+    const Run launched = run(dir.filePath("bin/tensimo-launch"), {"--version"},
+                             launcherEnvironment(dir.path(), dir.filePath("data")));
+    QVERIFY(launched.exitCode != 0);
+    QVERIFY(!launched.out.contains("tensimo 0.0.6"));
+    // No half-filled working folder that a later start would take as done.
+    QCOMPARE(QDir(dir.filePath("data/tensimo")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void InstallTest::stagedProgramsRun_data()
