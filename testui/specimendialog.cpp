@@ -4,7 +4,10 @@
 #include "windowlook.h"
 
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
+#include <QStackedWidget>
 
 #include <cmath>
 
@@ -30,6 +33,7 @@ SpecimenDialog::SpecimenDialog(QWidget *parent)
     }
     connect(m_ui->cB_shape, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &SpecimenDialog::showShape);
+    alignLabelColumns();
     WindowLook::applyBaseColour(this);
     WindowLook::paintGradient(this);
     setSpecimen(Specimen());
@@ -83,8 +87,33 @@ Specimen SpecimenDialog::specimen() const
 
 void SpecimenDialog::showShape(int index)
 {
-    m_ui->sW_dimensions->setCurrentIndex(index);
+    // Only the shown page counts for the height, so no rows of another shape
+    // leave a gap.
+    QStackedWidget *pages = m_ui->sW_dimensions;
+    for (int i = 0; i < pages->count(); ++i) {
+        const QSizePolicy::Policy policy = i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        pages->widget(i)->setSizePolicy(policy, policy);
+    }
+    pages->setCurrentIndex(index);
+    pages->adjustSize();
+    adjustSize();
     showCrossSection();
+}
+
+void SpecimenDialog::alignLabelColumns()
+{
+    // The pages of dimensions have form layouts of their own: one width for
+    // every label keeps their fields in line with the dialog's other fields.
+    const QList<QLabel *> labels = findChildren<QLabel *>(QRegularExpression(QStringLiteral("^label_")));
+    int width = 0;
+    for (const QLabel *label : labels) {
+        if (label->buddy())
+            width = qMax(width, label->sizeHint().width());
+    }
+    for (QLabel *label : labels) {
+        if (label->buddy() || label == m_ui->label_crossSectionTitle)
+            label->setMinimumWidth(width);
+    }
 }
 
 void SpecimenDialog::showCrossSection()

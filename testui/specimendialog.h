@@ -30,6 +30,7 @@ private slots:
     void showCrossSection();
 
 private:
+    void alignLabelColumns();
     static void setLength(QDoubleSpinBox *box, double millimetres);
     static double length(const QDoubleSpinBox *box);
 
