@@ -166,6 +166,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_recorder, &TestRecorder::whereKeptChanged, m_archiveStatus, &QLabel::setText);
     // Once the window is up: a recording a crash left open is offered then.
     QTimer::singleShot(0, m_testActions, &TestActions::offerRecovery);
+    QTimer::singleShot(0, m_testActions, &TestActions::carryOverLastSpecimen);
 }
 
 MainWindow::~MainWindow()

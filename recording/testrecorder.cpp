@@ -77,6 +77,7 @@ void TestRecorder::changeCalibration(const QString &key, double value)
 
 void TestRecorder::setSpecimen(const Specimen &specimen)
 {
+    m_specimenGiven = true;
     m_specimen = specimen;
     if (m_recording)
         toWriter([specimen](ArchiveWriter *writer) { writer->setSpecimen(specimen); });
@@ -89,6 +90,15 @@ void TestRecorder::setDiameter(double millimetres)
     round.shape = Specimen::Shape::Round;
     round.d0 = millimetres;
     setSpecimen(round);
+}
+
+void TestRecorder::carryOverFrom(const Specimen &last)
+{
+    if (m_specimenGiven)
+        return;
+    Specimen next = last;
+    next.id = Specimen::nextId(last.id);
+    setSpecimen(next);
 }
 
 void TestRecorder::appendRow(double force, double stretch, double forceExt)

@@ -48,6 +48,9 @@ public:
     void setSpecimen(const Specimen &specimen);
     // A diameter accepted by tension mode: the specimen is round with this d0.
     void setDiameter(double millimetres);
+    // The specimen of the bench's last test, from an earlier run: the next one
+    // carries its values with the id counted up, unless one was given here.
+    void carryOverFrom(const Specimen &last);
 
     // One 20 ms slot; NaN for a value not read in it.
     void appendRow(double force, double stretch, double forceExt);
@@ -97,6 +100,7 @@ private:
     QString m_programVersion;
     CalibrationConstants m_calibration;
     Specimen m_specimen;
+    bool m_specimenGiven = false;
 
     bool m_recording = false;
     int m_rowCount = 0;

@@ -71,6 +71,25 @@ void TestActions::offerRecovery()
         });
 }
 
+void TestActions::carryOverLastSpecimen()
+{
+    ArchiveTask::run<QVector<TestInfo>>(
+        m_recorder->config(), ArchiveTask::Where::LocalFile, this,
+        [](TestArchive &archive, QVector<TestInfo> *tests) {
+            *tests = archive.listTests();
+            return archive.errorString().isEmpty();
+        },
+        [this](const ArchiveResult<QVector<TestInfo>> &result) {
+            const TestInfo *newest = nullptr;
+            for (const TestInfo &test : result.value) {
+                if (!m_recorder->recordedHere(test) && (!newest || test.started > newest->started))
+                    newest = &test;
+            }
+            if (result.ok && newest)
+                m_recorder->carryOverFrom(newest->specimen);
+        });
+}
+
 void TestActions::offerNext()
 {
     if (m_unclosed.isEmpty()) {

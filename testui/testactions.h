@@ -34,6 +34,9 @@ public slots:
     // Looks for tests left recording in the bench's file and offers each one;
     // either answer marks it recovered. Runs the look-up off the GUI thread.
     void offerRecovery();
+    // Gives the recorder the specimen of the bench's newest test from an
+    // earlier run, so the values carry over across a restart.
+    void carryOverLastSpecimen();
     // Writes the rows as every channel in csv, asking for the file.
     void exportAllChannels(const TestRows &rows);
 

@@ -59,6 +59,7 @@ private slots:
     void recordingLandsInTheArchiveRowByRow();
     void clearDataFinishesOneTestAndStartsTheNext();
     void tensionDiameterBecomesD0();
+    void specimenCarriesOverARestart();
     void resultsAreKeptWithTheTest();
     void recoveryOffer_data();
     void recoveryOffer();
@@ -270,6 +271,31 @@ void TestWindowArchive::tensionDiameterBecomesD0()
     QCOMPARE(tests.size(), 1);
     QCOMPARE(tests.at(0).specimen.d0, 12.5);
     QCOMPARE(tests.at(0).specimen.shape, Specimen::Shape::Round);
+}
+
+void TestWindowArchive::specimenCarriesOverARestart()
+{
+    openWindow();
+    Specimen specimen;
+    specimen.id = QStringLiteral("S-0042");
+    specimen.material = QStringLiteral("S355");
+    specimen.d0 = 10;
+    specimen.gaugeLength = 50;
+    m_window->recorder()->setSpecimen(specimen);
+    recordRows(3);
+    closeWindow();
+
+    openWindow();
+    QTRY_COMPARE(m_window->recorder()->specimen().id, QString("S-0043"));
+    QCOMPARE(m_window->recorder()->specimen().material, QString("S355"));
+    QCOMPARE(m_window->recorder()->specimen().d0, 10.0);
+    QCOMPARE(m_window->recorder()->specimen().gaugeLength, 50.0);
+    recordRows(2);
+    closeWindow();
+    const QVector<TestInfo> tests = archivedTests();
+    QCOMPARE(tests.size(), 2);
+    QCOMPARE(tests.at(0).specimen.id, QString("S-0042"));
+    QCOMPARE(tests.at(1).specimen.id, QString("S-0043"));
 }
 
 void TestWindowArchive::resultsAreKeptWithTheTest()
