@@ -9,6 +9,7 @@
 #include "modalanswerer.h"
 #include "scopedworkdir.h"
 #include "settings.h"
+#include "windowtestbench.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -45,17 +46,6 @@ ModalAnswerer::Handler acceptFileWithFilter(const QString &fileName, const QStri
         ModalAnswerer::acceptFile(fileName)(w);
     };
 }
-
-// Calibration under which raw counts read straight as newtons, and stretch
-// as raw / 116.38 mm.
-const char PlainCalibration[] = "[General]\n"
-                                "external_kerroin=1\n"
-                                "internal_kerroin=-1\n"
-                                "kulmakerroin=1\n"
-                                "kohdistus_arvo=0\n"
-                                "force_sensor_zeropoint=0\n"
-                                "stretch_sensor_zeropoint=0\n"
-                                "force_ext_sensor_zeropoint=0\n";
 
 QImage rendered(QWidget *widget)
 {
@@ -119,17 +109,9 @@ private:
 void TestMainWindow::init()
 {
     m_dir.reset(new ScopedWorkDir);
-    QFile ini(m_dir->filePath("settings.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(PlainCalibration);
-    ini.close();
-    BenchSimulator::Options options;
-    options.realTime = false;
-    m_fixture.reset(new BenchSimFixture(options));
+    QVERIFY(WindowTestBench::writePlainCalibration(*m_dir));
+    m_fixture = WindowTestBench::startStillBench(0, 0, 0);
     QVERIFY(m_fixture->isReady());
-    pin(Bench::ForceSymbol, 0);
-    pin(Bench::StretchSymbol, 0);
-    pin(Bench::ForceExtSymbol, 0);
     m_window.reset(new MainWindow);
     m_answerer = new ModalAnswerer;
 }
@@ -137,13 +119,7 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     delete m_answerer;
-    if (m_window) {
-        delete m_window->ads_object;
-        delete m_window->settings_object;
-        delete m_window->exporter;
-    }
-    m_window.reset();
-    AdsPortClose();
+    WindowTestBench::closeWindow(m_window);
     m_fixture.reset();
     m_dir.reset();
 }

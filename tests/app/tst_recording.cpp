@@ -8,6 +8,7 @@
 #include "modalanswerer.h"
 #include "scopedworkdir.h"
 #include "settings.h"
+#include "windowtestbench.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,16 +22,6 @@
 #include <memory>
 
 namespace {
-
-// Raw counts read straight as newtons; stretch as raw / 116.38 mm.
-const char PlainCalibration[] = "[General]\n"
-                                "external_kerroin=1\n"
-                                "internal_kerroin=-1\n"
-                                "kulmakerroin=1\n"
-                                "kohdistus_arvo=0\n"
-                                "force_sensor_zeropoint=0\n"
-                                "stretch_sensor_zeropoint=0\n"
-                                "force_ext_sensor_zeropoint=0\n";
 
 // One exported row, split into its fields (the first row without MaxForce).
 using Row = QList<QByteArray>;
@@ -77,19 +68,11 @@ private:
 void TestRecording::init()
 {
     m_dir.reset(new ScopedWorkDir);
-    QFile ini(m_dir->filePath("settings.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(PlainCalibration);
-    ini.close();
-    BenchSimulator::Options options;
-    options.realTime = false;
-    m_fixture.reset(new BenchSimFixture(options));
+    QVERIFY(WindowTestBench::writePlainCalibration(*m_dir));
+    m_fixture = WindowTestBench::startStillBench(100, 1164, 77);
     QVERIFY(m_fixture->isReady());
     // A short time-out keeps the stalled spans of these tests short.
     QVERIFY(m_fixture->writeAdsIni("[client]\ntimeout_ms=100\n"));
-    pin(Bench::ForceSymbol, 100);
-    pin(Bench::StretchSymbol, 1164);
-    pin(Bench::ForceExtSymbol, 77);
     m_window.reset(new MainWindow);
     m_answerer.reset(new ModalAnswerer);
     m_window->findChild<QCheckBox *>("checkBox_2")->setChecked(true);
@@ -106,13 +89,7 @@ void TestRecording::cleanup()
 
 void TestRecording::closeWindow()
 {
-    // The window's companions live until the process ends; here they go with it.
-    if (m_window) {
-        delete m_window->ads_object;
-        delete m_window->settings_object;
-        delete m_window->exporter;
-    }
-    m_window.reset();
+    WindowTestBench::closeWindow(m_window);
 }
 
 bool TestRecording::lastForceIs(double value) const

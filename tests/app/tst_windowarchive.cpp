@@ -14,6 +14,7 @@
 #include "testactions.h"
 #include "testarchive.h"
 #include "testrecorder.h"
+#include "windowtestbench.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,16 +31,6 @@
 #include <memory>
 
 namespace {
-
-// Raw counts read straight as newtons; stretch is raw / 116.38 mm.
-const char PlainCalibration[] = "[General]\n"
-                                "external_kerroin=1\n"
-                                "internal_kerroin=-1\n"
-                                "kulmakerroin=1\n"
-                                "kohdistus_arvo=0\n"
-                                "force_sensor_zeropoint=0\n"
-                                "stretch_sensor_zeropoint=0\n"
-                                "force_ext_sensor_zeropoint=0\n";
 
 // A field of the all-channel file: "%g" with six digits, empty when missing.
 QString field(double value)
@@ -87,17 +78,9 @@ private:
 void TestWindowArchive::init()
 {
     m_dir.reset(new ScopedWorkDir);
-    QFile ini(m_dir->filePath("settings.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(PlainCalibration);
-    ini.close();
-    BenchSimulator::Options options;
-    options.realTime = false;
-    m_fixture.reset(new BenchSimFixture(options));
+    QVERIFY(WindowTestBench::writePlainCalibration(*m_dir));
+    m_fixture = WindowTestBench::startStillBench(250, 1164, 77);
     QVERIFY(m_fixture->isReady());
-    pin(Bench::ForceSymbol, 250);
-    pin(Bench::StretchSymbol, 1164);
-    pin(Bench::ForceExtSymbol, 77);
     m_answerer.reset(new ModalAnswerer);
 }
 
@@ -117,13 +100,7 @@ void TestWindowArchive::openWindow()
 
 void TestWindowArchive::closeWindow()
 {
-    if (!m_window)
-        return;
-    delete m_window->ads_object;
-    delete m_window->settings_object;
-    delete m_window->exporter;
-    m_window.reset(); // the program's end: the recorder finishes its test
-    AdsPortClose();
+    WindowTestBench::closeWindow(m_window); // the program's end: the recorder finishes its test
 }
 
 void TestWindowArchive::recordRows(int rows)

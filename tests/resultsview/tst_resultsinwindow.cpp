@@ -10,6 +10,7 @@
 #include "settings.h"
 #include "testarchive.h"
 #include "testrecorder.h"
+#include "windowtestbench.h"
 
 #include <QAction>
 #include <QFile>
@@ -23,15 +24,6 @@
 #include <memory>
 
 namespace {
-// Raw counts read straight as newtons.
-const char PlainCalibration[] = "[General]\n"
-                                "external_kerroin=1\n"
-                                "internal_kerroin=-1\n"
-                                "kulmakerroin=1\n"
-                                "kohdistus_arvo=0\n"
-                                "force_sensor_zeropoint=0\n"
-                                "stretch_sensor_zeropoint=0\n"
-                                "force_ext_sensor_zeropoint=0\n";
 }
 
 // The results entries in the real window, against the bench simulator.
@@ -60,27 +52,14 @@ private:
 void tst_ResultsInWindow::init()
 {
     m_dir.reset(new ScopedWorkDir);
-    QFile ini(m_dir->filePath("settings.ini"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(PlainCalibration);
-    ini.close();
-    BenchSimulator::Options options;
-    options.realTime = false;
-    m_fixture.reset(new BenchSimFixture(options));
+    QVERIFY(WindowTestBench::writePlainCalibration(*m_dir));
+    m_fixture = WindowTestBench::startStillBench(0, 0, 0);
     QVERIFY(m_fixture->isReady());
-    pin(Bench::ForceSymbol, 0);
-    pin(Bench::StretchSymbol, 0);
-    pin(Bench::ForceExtSymbol, 0);
 }
 
 void tst_ResultsInWindow::cleanup()
 {
-    if (m_window) {
-        delete m_window->ads_object;
-        delete m_window->settings_object;
-        delete m_window->exporter;
-    }
-    m_window.reset();
+    WindowTestBench::closeWindow(m_window);
     m_fixture.reset();
     m_dir.reset();
 }
