@@ -50,6 +50,12 @@ bool RawAmsConnection::send(const std::vector<uint8_t> &bytes)
     return m_fd >= 0;
 }
 
+void RawAmsConnection::shutdown()
+{
+    if (m_fd >= 0)
+        ::shutdown(m_fd, SHUT_RDWR);
+}
+
 bool RawAmsConnection::readSome(int timeoutMs)
 {
     if (m_fd < 0 || m_closedByPeer)

@@ -28,6 +28,8 @@ public:
     bool receiveRaw(std::size_t count, std::vector<uint8_t> *bytes, int timeoutMs = 2000);
     // True when the server closed the connection within timeoutMs.
     bool waitForClose(int timeoutMs = 2000);
+    // Ends both directions at once; a send() blocked in another thread returns false.
+    void shutdown();
 
 private:
     // Reads what arrives within timeoutMs; false on time-out or end of stream.

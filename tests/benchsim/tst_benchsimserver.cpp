@@ -702,22 +702,37 @@ private slots:
         }
         m_sim->resetCounters();
         std::thread writer([&] { greedy.send(pipeline); });
+        // However a check below ends, the writer blocked in send() is let go.
+        struct JoinWriter
+        {
+            std::thread &writer;
+            RawAmsConnection &connection;
+            ~JoinWriter()
+            {
+                if (writer.joinable()) {
+                    connection.shutdown();
+                    writer.join();
+                }
+            }
+        } joinWriter{writer, greedy};
         QTRY_VERIFY(m_sim->counters().readPauses >= 1);
         const uint32_t servedWhilePaused = m_sim->counters().requestsByCommand[Ams::Command::Read];
         QVERIFY2(servedWhilePaused < uint32_t(Requests), qPrintable(QString::number(servedWhilePaused)));
-        // The server goes on serving others, and still not this peer.
+        // The server goes on serving others, and not this peer: replies still
+        // in flight may let it take a few more requests as the socket buffers
+        // settle, never more than one reply queue's worth.
         Ams::ReadStateResponse state{};
         QVERIFY(Ams::decodeReadStateResponse(ask(Ams::Command::ReadState, {}).data, &state));
         QCOMPARE(state.adsState, Ams::AdsState::Run);
-        QCOMPARE(m_sim->counters().requestsByCommand[Ams::Command::Read], servedWhilePaused);
+        const uint32_t servedLater = m_sim->counters().requestsByCommand[Ams::Command::Read];
+        QVERIFY2(servedLater - servedWhilePaused <= uint32_t(BenchSimulator::Options().maxQueuedReplies),
+                 qPrintable(QString("%1 then %2").arg(servedWhilePaused).arg(servedLater)));
 
         // Taking the replies lets it read again: every request is answered, in order.
         Ams::AmsFrame reply;
         for (int i = 0; i < Requests; ++i) {
-            if (!greedy.receive(&reply, 5000) || reply.header.invokeId != firstId + uint32_t(i)) {
-                writer.join();
+            if (!greedy.receive(&reply, 5000) || reply.header.invokeId != firstId + uint32_t(i))
                 QFAIL(qPrintable(QString("reply %1 missing or out of order").arg(i)));
-            }
         }
         writer.join();
         QVERIFY(m_sim->counters().readPauses >= 1);
