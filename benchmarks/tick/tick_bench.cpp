@@ -66,6 +66,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,7 @@ struct BenchOptions
     int ticks = 3000;
     int cpuSeconds = 30;
     bool cpuOnly = false; // for profiling the timer-driven recording
+    QByteArray pansOnly;  // "time", "stretch" or "empty": pans alone, for profiling
 };
 
 // Deterministic noise in [-0.5, 0.5].
@@ -345,6 +347,19 @@ void autoscale(QwtPlot *plot)
 
 enum class Action { None, PanRight, Zoom, PanLeft, AutozoomOn, ForceJump };
 
+const char *nameOf(Action action)
+{
+    switch (action) {
+    case Action::None: return "scale step by data";
+    case Action::PanRight: return "autozoom off, pan";
+    case Action::Zoom: return "zoom";
+    case Action::PanLeft: return "pan back";
+    case Action::AutozoomOn: return "autozoom on";
+    case Action::ForceJump: return "force jump";
+    }
+    return "";
+}
+
 // A cycle of 100 ticks: autozoom off and a pan, a zoom, a pan back, autozoom
 // on again; every 500 ticks the force jumps above all before (the
 // autoscaled axis steps up).
@@ -418,6 +433,7 @@ struct ModeResult
 {
     std::vector<double> oursNormal;
     std::vector<double> oursRedraw;
+    std::map<Action, std::vector<double>> oursRedrawBy;
     std::vector<double> directNormal;
     std::vector<double> directRedraw;
     std::vector<double> plain;
@@ -486,6 +502,8 @@ public:
             if (tick < 0)
                 continue;
             (redraw ? result.oursRedraw : result.oursNormal).push_back(oursMs);
+            if (redraw)
+                result.oursRedrawBy[action].push_back(oursMs);
             (redraw ? result.directRedraw : result.directNormal).push_back(directMs);
             if (rows > 1)
                 ++result.batchedTicks;
@@ -553,6 +571,34 @@ public:
             times.push_back(msSince(clock));
         }
         autozoom()->setChecked(true);
+        return figuresOf(times);
+    }
+
+    // Full redraws by pans alone at eight hours (or with no rows), for
+    // profiling the redraw without the ticks around it.
+    Figures pansAlone(bool timeOnX, bool empty)
+    {
+        setTimeOnX(timeOnX);
+        fillRecording(m_w, empty ? 0 : EightHours);
+        autozoom()->setChecked(true);
+        // One tick shows the rows, then the scales stay where the operator puts them.
+        m_w.ads_object->startReading();
+        const int filled = m_w.force.size();
+        while (m_w.force.size() == filled) {
+            QThread::usleep(1000);
+            m_w.drawgraph();
+        }
+        m_w.ads_object->stopReading();
+        QCoreApplication::processEvents();
+        autozoom()->setChecked(false);
+        std::vector<double> times;
+        for (int i = 0; i < 1000; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            pan(m_w.plot, i % 2 ? 0.02 : -0.02);
+            QCoreApplication::processEvents();
+            times.push_back(msSince(clock));
+        }
         return figuresOf(times);
     }
 
@@ -675,6 +721,9 @@ void printMode(const char *name, const ModeResult &r)
                 r.oursNormal.size() + r.oursRedraw.size(), r.batchedTicks, r.rowsAtEnd);
     printFigures("live curves, normal tick", figuresOf(r.oursNormal));
     printFigures("live curves, redraw tick", figuresOf(r.oursRedraw));
+    for (const auto &by : r.oursRedrawBy)
+        printFigures(qPrintable(QStringLiteral("  of which: %1").arg(QLatin1String(nameOf(by.first)))),
+                     figuresOf(by.second));
     printFigures("direct painter, normal tick", figuresOf(r.directNormal));
     printFigures("direct painter, redraw tick", figuresOf(r.directRedraw));
     printFigures("plain full replot (every 25th)", figuresOf(r.plain));
@@ -689,16 +738,19 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
 
     // Optional: "--ticks N" (at least 3000 for the figures of record),
-    // "--cpu-seconds N" and "--cpu-only" (the CPU figures alone, for profiling).
+    // "--cpu-seconds N", and for profiling "--cpu-only" (the CPU figures
+    // alone) and "--pans-only time|stretch|empty" (1000 full redraws alone).
     BenchOptions options;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
+        const bool valued = i + 1 < argc;
         if (std::strcmp(argv[i], "--cpu-only") == 0)
             options.cpuOnly = true;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--ticks") == 0)
-            options.ticks = std::max(100, std::atoi(argv[i + 1]));
-        else if (std::strcmp(argv[i], "--cpu-seconds") == 0)
-            options.cpuSeconds = std::max(5, std::atoi(argv[i + 1]));
+        else if (valued && std::strcmp(argv[i], "--pans-only") == 0)
+            options.pansOnly = argv[++i];
+        else if (valued && std::strcmp(argv[i], "--ticks") == 0)
+            options.ticks = std::max(100, std::atoi(argv[++i]));
+        else if (valued && std::strcmp(argv[i], "--cpu-seconds") == 0)
+            options.cpuSeconds = std::max(5, std::atoi(argv[++i]));
     }
 
     ScopedWorkDir dir;
@@ -723,6 +775,12 @@ int main(int argc, char *argv[])
                 "its repaint\n");
 
     QCoreApplication::processEvents();
+    if (!options.pansOnly.isEmpty()) {
+        const bool empty = options.pansOnly == "empty";
+        printFigures(qPrintable(QStringLiteral("pans alone, x = %1").arg(QString::fromLatin1(options.pansOnly))),
+                     bench.pansAlone(options.pansOnly != "stretch", empty));
+        return 0;
+    }
     if (options.cpuOnly) {
         printCpu(options.cpuSeconds, bench.recordingCpuPercent(true, simulatorThreads), "time");
         return 0;
