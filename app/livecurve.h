@@ -2,14 +2,18 @@
 #define LIVECURVE_H
 
 #include "columnreader.h"
+#include "polylinepainter.h"
 
 #include <QImage>
 #include <QLineF>
-#include <QVector>
 #include <QPen>
+#include <QPointF>
 #include <QPolygonF>
 #include <QRect>
 #include <QString>
+#include <QVector>
+
+#include <vector>
 
 #include <qwt_plot_curve.h>
 
@@ -65,6 +69,8 @@ private:
     // Brings the layer up to date; a redraw from scratch only if mayRedraw.
     bool updateLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect,
                      bool mayRedraw, QRect *changed) const;
+    void reduceAll(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect,
+                   bool round, const PolylinePainter::PixelTarget &layer) const;
 
     // Device pixels of the canvas plus a one-pixel margin, kept between draws.
     mutable QImage m_layer;
@@ -72,8 +78,10 @@ private:
     mutable LayerKey m_layerKey;
     mutable int m_layerCount; // samples drawn into the layer
     mutable QRect m_layerDrawn; // layer pixels touched so far, layer coordinates
-    mutable QPolygonF m_line; // reused by every draw
-    mutable QVector<QLineF> m_slanted; // reused by every draw
+    // Reused by every draw: the reduced polyline, in pieces when reduced in parallel.
+    mutable std::vector<QVector<QPointF>> m_pieces;
+    mutable QPolygonF m_scratch;
+    mutable QVector<QLineF> m_slanted;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include "deterministicnoise.h"
 #include "livecurve.h"
 #include "liveseriesdata.h"
+#include "plotworkers.h"
 
 #include <QImage>
 #include <QPainter>
@@ -198,6 +199,8 @@ class TestLiveCurve : public QObject
 private slots:
     void drawsLikeEverySample_data();
     void drawsLikeEverySample();
+    void piecesDrawLikeTheWhole_data();
+    void piecesDrawLikeTheWhole();
     void appendedSamplesExtendTheDrawing();
     void newScalesRedrawEverything();
     void clearedCurveForgetsOldPixels();
@@ -280,6 +283,48 @@ void TestLiveCurve::drawsLikeEverySample()
         // Drawn again from the kept pixels.
         verifyLooksTheSame(renderLive(curve, view, rounded), plain);
     }
+}
+
+void TestLiveCurve::piecesDrawLikeTheWhole_data()
+{
+    QTest::addColumn<Series>("series");
+    QTest::addColumn<View>("view");
+
+    Noise noise;
+    Series time;
+    for (int i = 0; i < 300000; ++i) {
+        time.x << i * 0.02;
+        time.y << ((i / 9000) % 4 == 3 ? NaN : 100.0 * std::sin(i * 0.0004) + 20.0 * noise.next());
+    }
+    QTest::newRow("time on x, gaps") << time << View{0, 6000, -150, 150};
+    QTest::newRow("time on x, zoomed in, beyond the edges") << time << View{1234.5, 2345.6, -60, 40};
+    QTest::newRow("time on x, reversed axis") << time << View{6000, 0, 150, -150};
+    Series stretch = testCycles(300000);
+    for (int i = 0; i < stretch.y.size(); i += 4099)
+        stretch.y[i] = NaN;
+    QTest::newRow("stretch on x, back and forth") << stretch << View{-1, 11, -100, 1600};
+    QTest::newRow("stretch on x, zoomed in") << stretch << View{3.3, 4.1, 800, 1200};
+}
+
+// A long series is reduced in pieces, on several threads: the pieces'
+// picture must be exactly that of the whole reduced at once, however many.
+void TestLiveCurve::piecesDrawLikeTheWhole()
+{
+    QFETCH(Series, series);
+    QFETCH(View, view);
+
+    QVector<QImage> pictures;
+    for (int pieces : {1, 2, 5, 8}) {
+        PlotWorkers::overrideParallelism(pieces);
+        LiveCurve curve("Force");
+        curve.setPen(QPen(Qt::blue, 0));
+        curve.follow(&series.x, &series.y);
+        pictures << renderLive(curve, view, true);
+    }
+    PlotWorkers::overrideParallelism(0);
+    QVERIFY(compare(pictures.first(), render({}, view, true)).differing > 0);
+    for (int k = 1; k < pictures.size(); ++k)
+        QCOMPARE(compare(pictures.at(k), pictures.first()).differing, 0);
 }
 
 void TestLiveCurve::appendedSamplesExtendTheDrawing()

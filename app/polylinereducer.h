@@ -1,0 +1,86 @@
+#ifndef POLYLINEREDUCER_H
+#define POLYLINEREDUCER_H
+
+#include "liveseriesdata.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QVector>
+
+#include <cmath>
+
+class QwtScaleMap;
+
+// Reduces a LiveSeriesData to the polyline that covers the same pixels: runs
+// of samples inside one pixel column become that column's vertical span.
+// Points are in painter coordinates, rounded to whole pixels when the
+// painter aligns, as QwtPlotCurve does, so columns and rows are those of the
+// plain drawing. A missing value (NaN) ends a line: the output then holds a
+// NaN point.
+//
+// A long series can be reduced in pieces on several threads: the pieces'
+// outputs, one after the other, draw the same pixels as the whole at once.
+class PolylineReducer
+{
+public:
+    PolylineReducer(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect,
+                    bool round, const LiveSeriesData &data, QVector<QPointF> &out);
+
+    static bool isBreak(const QPointF &p) { return p.x() != p.x(); }
+
+    void reduceAll();
+    // Piece `piece` of `pieces` (pieces need rounded points; below the
+    // series' smallest summaries a single piece is the whole).
+    void reducePiece(int piece, int pieces);
+    // Samples from..count()-1 only, continuing a line drawn before.
+    void reduceTail(int from);
+
+private:
+    struct Column
+    {
+        bool active = false;
+        double index = 0;
+        QPointF first;
+        QPointF last;
+        double low = 0;
+        double high = 0;
+    };
+
+    struct RunExtent
+    {
+        int first = -1;
+        int last = -1;
+        double minY = 0;
+        double maxY = 0;
+        void add(int from, int to, double low, double high);
+    };
+
+    double toScreen(const QwtScaleMap &map, double value) const;
+    double pixel(double coordinate) const { return m_round ? coordinate : std::floor(coordinate); }
+    QPointF screenPoint(int i) const;
+    double columnKey(int i) const;
+    int firstWithKeyAtLeast(double key) const;
+
+    void reduceAscending(double fromKey, double toKey, bool first, bool last);
+    void columnRun(int begin, int end);
+    void endRun(RunExtent &run);
+    void reduceAnyOrder(int fromBlock, int toBlock, int level);
+    void visit(int level, int blockIndex);
+    bool drawWhole(const LiveSeriesData::Block &block, int begin, int end);
+    void rawSample(int i);
+    void columnItem(const QPointF &first, const QPointF &last, double low, double high);
+    void flushColumn();
+    void breakLine();
+
+    const QwtScaleMap &m_xMap;
+    const QwtScaleMap &m_yMap;
+    const LiveSeriesData &m_data;
+    bool m_round;
+    QRectF m_visible;
+    QVector<QPointF> &m_out;
+    Column m_column;
+    // Column keys grow with the index whichever way the x map runs.
+    double m_keySign;
+};
+
+#endif
