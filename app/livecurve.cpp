@@ -117,6 +117,14 @@ bool LiveCurve::drawNewSamples(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
            && updateLayer(xMap, yMap, canvasRect, false, changed);
 }
 
+void LiveCurve::prepareLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                             const QRectF &canvasRect) const
+{
+    QRect changed;
+    if (liveData() && style() == QwtPlotCurve::Lines)
+        updateLayer(xMap, yMap, canvasRect, true, &changed);
+}
+
 void LiveCurve::drawLayer(QPainter *painter, const QRect &rect) const
 {
     const QRect part = rect.translated(-m_layerOrigin) & m_layerDrawn;

@@ -43,6 +43,11 @@ public:
                         const QRectF &canvasRect, QRect *changed) const;
     // Copies the layer's pixels inside rect (canvas coordinates) over the painter.
     void drawLayer(QPainter *painter, const QRect &rect) const;
+    // Brings the layer up to date for these maps and this canvas ahead of a
+    // full paint, which then only copies it. Touches nothing but this
+    // curve, so curves can prepare on threads of their own.
+    void prepareLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                      const QRectF &canvasRect) const;
 
 protected:
     void drawSeries(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,

@@ -1,6 +1,7 @@
 #include "liveplotrefresher.h"
 
 #include "livecurve.h"
+#include "plotworkers.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 bool LivePlotRefresher::Scene::operator==(const Scene &other) const
 {
@@ -68,8 +70,27 @@ bool LivePlotRefresher::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_plot->canvas() && event->type() == QEvent::Paint && !keptPictureValid()) {
         m_painted = currentScene();
         m_paintedValid = true;
+        prepareLiveCurves();
     }
     return QObject::eventFilter(watched, event);
+}
+
+// Every live curve's layer at once, each on a thread of its own: the paint
+// that follows only copies them.
+void LivePlotRefresher::prepareLiveCurves() const
+{
+    std::vector<PlotWorkers::Task> tasks;
+    const QRectF canvasRect(m_plot->canvas()->contentsRect());
+    for (const QwtPlotItem *item : m_plot->itemList()) {
+        const auto *curve = dynamic_cast<const LiveCurve *>(item);
+        if (!curve || !curve->isVisible() || curve->dataSize() == 0)
+            continue;
+        const QwtScaleMap xMap = m_plot->canvasMap(curve->xAxis());
+        const QwtScaleMap yMap = m_plot->canvasMap(curve->yAxis());
+        tasks.push_back([curve, xMap, yMap, canvasRect] { curve->prepareLayer(xMap, yMap, canvasRect); });
+    }
+    if (tasks.size() > 1)
+        PlotWorkers::run(tasks);
 }
 
 LivePlotRefresher::Scene LivePlotRefresher::currentScene() const

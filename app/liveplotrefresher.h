@@ -61,6 +61,7 @@ private:
     bool keptPictureValid() const;
     bool drawNewSamples();
     bool markExtent(const QwtPlotItem *item, QRect *extent) const;
+    void prepareLiveCurves() const;
 
     QwtPlot *m_plot;
     Scene m_painted;

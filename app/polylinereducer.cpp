@@ -1,7 +1,5 @@
 #include "polylinereducer.h"
 
-#include <qwt_scale_map.h>
-
 #include <algorithm>
 #include <limits>
 
@@ -82,14 +80,6 @@ void PolylineReducer::reduceTail(int from)
     for (int i = from; i < m_data.count(); ++i)
         rawSample(i);
     breakLine();
-}
-
-double PolylineReducer::toScreen(const QwtScaleMap &map, double value) const
-{
-    const double pixel = map.transform(value);
-    // Far beyond the canvas a coordinate is clipped anyway and would
-    // overflow an int.
-    return m_round && std::abs(pixel) < 1e9 ? double(qRound(pixel)) : pixel;
 }
 
 QPointF PolylineReducer::screenPoint(int i) const
@@ -227,7 +217,7 @@ void PolylineReducer::endRun(RunExtent &run)
     double high = toScreen(m_yMap, run.maxY);
     if (low > high)
         std::swap(low, high);
-    columnItem(screenPoint(run.first), screenPoint(run.last), low, high);
+    columnItem(pixel(toScreen(m_xMap, m_data.xAt(run.first))), run.first, run.last, low, high);
     run = RunExtent();
 }
 
@@ -276,12 +266,12 @@ bool PolylineReducer::drawWhole(const LiveSeriesData::Block &block, int begin, i
         || top > m_visible.bottom()) {
         const QPointF first = screenPoint(begin);
         const QPointF last = screenPoint(end - 1);
-        columnItem(first, first, first.y(), first.y());
-        columnItem(last, last, last.y(), last.y());
+        columnItem(pixel(first.x()), begin, begin, first.y(), first.y());
+        columnItem(pixel(last.x()), end - 1, end - 1, last.y(), last.y());
         return true;
     }
     if (pixel(left) == pixel(right)) {
-        columnItem(screenPoint(begin), screenPoint(end - 1), top, bottom);
+        columnItem(pixel(left), begin, end - 1, top, bottom);
         return true;
     }
     if (pixel(top) == pixel(bottom)) {
@@ -305,16 +295,15 @@ void PolylineReducer::rawSample(int i)
         breakLine();
         return;
     }
-    const QPointF p(toScreen(m_xMap, x), toScreen(m_yMap, y));
-    columnItem(p, p, p.y(), p.y());
+    const double screenY = toScreen(m_yMap, y);
+    columnItem(pixel(toScreen(m_xMap, x)), i, i, screenY, screenY);
 }
 
 // Consecutive pieces inside one pixel column merge into one vertical span.
-void PolylineReducer::columnItem(const QPointF &first, const QPointF &last, double low, double high)
+void PolylineReducer::columnItem(double index, int firstRow, int lastRow, double low, double high)
 {
-    const double index = pixel(first.x());
-    if (m_column.active && m_column.index == index && pixel(last.x()) == index) {
-        m_column.last = last;
+    if (m_column.active && m_column.index == index) {
+        m_column.lastRow = lastRow;
         m_column.low = std::min(m_column.low, low);
         m_column.high = std::max(m_column.high, high);
         return;
@@ -322,8 +311,8 @@ void PolylineReducer::columnItem(const QPointF &first, const QPointF &last, doub
     flushColumn();
     m_column.active = true;
     m_column.index = index;
-    m_column.first = first;
-    m_column.last = last;
+    m_column.firstRow = firstRow;
+    m_column.lastRow = lastRow;
     m_column.low = low;
     m_column.high = high;
 }
@@ -332,13 +321,15 @@ void PolylineReducer::flushColumn()
 {
     if (!m_column.active)
         return;
-    m_out.append(m_column.first);
+    const QPointF first = screenPoint(m_column.firstRow);
+    const QPointF last = m_column.lastRow == m_column.firstRow ? first : screenPoint(m_column.lastRow);
+    m_out.append(first);
     if (m_column.high > m_column.low) {
-        m_out.append(QPointF(m_column.first.x(), m_column.low));
-        m_out.append(QPointF(m_column.first.x(), m_column.high));
+        m_out.append(QPointF(first.x(), m_column.low));
+        m_out.append(QPointF(first.x(), m_column.high));
     }
-    if (m_column.last != m_column.first || m_column.high > m_column.low)
-        m_out.append(m_column.last);
+    if (last != first || m_column.high > m_column.low)
+        m_out.append(last);
     m_column.active = false;
 }
 

@@ -7,9 +7,10 @@
 #include <QRectF>
 #include <QVector>
 
+#include <qwt_scale_map.h>
+
 #include <cmath>
 
-class QwtScaleMap;
 
 // Reduces a LiveSeriesData to the polyline that covers the same pixels: runs
 // of samples inside one pixel column become that column's vertical span.
@@ -36,12 +37,15 @@ public:
     void reduceTail(int from);
 
 private:
+    // Samples firstRow..lastRow, all in one pixel column: their points are
+    // read only when the column is done, so blocks that merge into it cost
+    // no reads of their samples.
     struct Column
     {
         bool active = false;
         double index = 0;
-        QPointF first;
-        QPointF last;
+        int firstRow = 0;
+        int lastRow = 0;
         double low = 0;
         double high = 0;
     };
@@ -55,7 +59,13 @@ private:
         void add(int from, int to, double low, double high);
     };
 
-    double toScreen(const QwtScaleMap &map, double value) const;
+    double toScreen(const QwtScaleMap &map, double value) const
+    {
+        const double pixel = map.transform(value);
+        // Far beyond the canvas a coordinate is clipped anyway and would
+        // overflow an int.
+        return m_round && std::abs(pixel) < 1e9 ? double(qRound(pixel)) : pixel;
+    }
     double pixel(double coordinate) const { return m_round ? coordinate : std::floor(coordinate); }
     QPointF screenPoint(int i) const;
     double columnKey(int i) const;
@@ -68,7 +78,7 @@ private:
     void visit(int level, int blockIndex);
     bool drawWhole(const LiveSeriesData::Block &block, int begin, int end);
     void rawSample(int i);
-    void columnItem(const QPointF &first, const QPointF &last, double low, double high);
+    void columnItem(double index, int firstRow, int lastRow, double low, double high);
     void flushColumn();
     void breakLine();
 
