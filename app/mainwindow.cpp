@@ -140,6 +140,7 @@ MainWindow::MainWindow(QWidget *parent)
     series.stretch = [this](int row) { return stretch.at(row); };
     series.forceExt = [this](int row) { return force_ext.at(row); };
     series.tension = [this](int row) { return tension.at(row); };
+    series.snapshot = [this] { return RowsSnapshot{force.snapshot(), stretch.snapshot()}; };
     m_resultsMenu = new ResultsMenu(this, ui->menuTest, plot, series, version);
     // Queued: the stop drains the reader, which must not happen inside a tick.
     connect(m_resultsMenu, &ResultsMenu::stopRequested, this, [this] {
@@ -171,6 +172,8 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The results read the window's columns: they go before the columns do.
+    delete m_resultsMenu;
     delete ui;
 }
 

@@ -1,8 +1,9 @@
 #ifndef SAMPLECOLUMN_H
 #define SAMPLECOLUMN_H
 
-#include "chunkedarray.h"
+#include "chunkedcolumn.h"
 #include "columnaccess.h"
+#include "columnsnapshot.h"
 
 #include <QVector>
 
@@ -11,7 +12,8 @@
 // One measured quantity per row, read like a QVector<double>. The values sit
 // in fixed chunks: growing never copies what is stored (no pause of a tick
 // while eight hours of samples move) and never reserves more than one chunk
-// ahead (a QVector keeps up to twice its size).
+// ahead (a QVector keeps up to twice its size). The results' worker reads
+// the rows so far through a snapshot that shares the chunks.
 class SampleColumn : public ColumnAccess<SampleColumn>
 {
 public:
@@ -19,22 +21,23 @@ public:
     SampleColumn(std::initializer_list<double> values);
 
     int size() const { return m_values.size(); }
-    double at(int i) const { return m_values[i]; }
+    double at(int i) const { return m_values.at(i); }
 
     int indexOf(double value, int from = 0) const;
     bool contains(double value) const { return indexOf(value) >= 0; }
 
-    void append(double value) { m_values.push_back(value); }
+    void append(double value) { m_values.append(value); }
     // Many rows at once (a recording loaded from elsewhere).
-    void append(const double *values, int n);
-    void append(const QVector<double> &values) { append(values.constData(), values.size()); }
+    void append(const double *values, int n) { m_values.append(values, n); }
+    void append(const QVector<double> &values) { m_values.append(values); }
     SampleColumn &operator<<(double value) { append(value); return *this; }
     void clear() { m_values.clear(); }
 
+    ColumnSnapshot snapshot() const { return m_values.snapshot(); }
     size_t allocatedBytes() const { return m_values.allocatedBytes(); }
 
 private:
-    ChunkedArray<double, 14> m_values;
+    ChunkedColumn m_values;
 };
 
 #endif

@@ -3,6 +3,9 @@
 
 #include <QVector>
 
+#include <cmath>
+
+struct RowsSnapshot;
 struct TestRows;
 
 // The rows of a test that hold both force and stretch, with the extension
@@ -15,7 +18,19 @@ struct CurvePoints
     QVector<double> extension; // mm since the first valid row
 
     explicit CurvePoints(const TestRows &rows);
+    explicit CurvePoints(const RowsSnapshot &rows);
     int size() const { return row.size(); }
+    // A row counts when it holds both readings.
+    static bool holdsBoth(double force, double stretch) { return std::isfinite(force) && std::isfinite(stretch); }
+    // Rows [first, last) of a recording that count.
+    static int countIn(const RowsSnapshot &rows, int first, int last);
+
+private:
+    void reserve(int rows);
+    // Rows [first, first + n) of both columns, n values each.
+    void add(const double *force, const double *stretch, int first, int n);
+
+    double m_origin = 0;
 };
 
 #endif

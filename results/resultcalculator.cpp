@@ -3,6 +3,7 @@
 #include "breakdetector.h"
 #include "curvepoints.h"
 #include "linearfit.h"
+#include "rowssnapshot.h"
 #include "specimen.h"
 #include "testrecord.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -64,8 +66,8 @@ struct ElasticLine
 class Computation
 {
 public:
-    Computation(const TestRows &rows, const Specimen &specimen, const ResultOptions &options)
-        : m_points(rows), m_options(options), m_s0(specimen.crossSection()),
+    Computation(CurvePoints points, const Specimen &specimen, const ResultOptions &options)
+        : m_points(std::move(points)), m_options(options), m_s0(specimen.crossSection()),
           m_l0(positive(specimen.gaugeLength) ? specimen.gaugeLength : NaN)
     {
     }
@@ -589,5 +591,11 @@ double Computation::proofForce(const ElasticLine &line, QString *failure) const
 TestResults ResultCalculator::compute(const TestRows &rows, const Specimen &specimen,
                                       const ResultOptions &options)
 {
-    return Computation(rows, specimen, options).run();
+    return Computation(CurvePoints(rows), specimen, options).run();
+}
+
+TestResults ResultCalculator::compute(const RowsSnapshot &rows, const Specimen &specimen,
+                                      const ResultOptions &options)
+{
+    return Computation(CurvePoints(rows), specimen, options).run();
 }

@@ -4,6 +4,7 @@
 #include "resultoptions.h"
 #include "testresults.h"
 
+struct RowsSnapshot;
 struct Specimen;
 struct TestRows;
 
@@ -17,6 +18,9 @@ class ResultCalculator
 {
 public:
     static TestResults compute(const TestRows &rows, const Specimen &specimen,
+                               const ResultOptions &options = ResultOptions());
+    // The same from a recording's rows so far, read where they lie.
+    static TestResults compute(const RowsSnapshot &rows, const Specimen &specimen,
                                const ResultOptions &options = ResultOptions());
 
     // Fewer valid rows than this make no test.

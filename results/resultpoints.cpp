@@ -1,18 +1,37 @@
 #include "resultpoints.h"
 
+#include "rowssnapshot.h"
 #include "testrecord.h"
 
 #include <cmath>
 #include <algorithm>
 
 namespace {
-ResultPoints::Point pointAt(const TestRows &rows, const TestResults &results, int row, double origin)
+// The two ways rows come: a whole test's vectors, a recording's snapshot.
+struct VectorRows
+{
+    const TestRows &rows;
+    int size() const { return std::min(rows.force.size(), rows.stretch.size()); }
+    double force(int k) const { return rows.force[k]; }
+    double stretch(int k) const { return rows.stretch[k]; }
+};
+
+struct SnapshotRows
+{
+    const RowsSnapshot &rows;
+    int size() const { return rows.size(); }
+    double force(int k) const { return rows.force.at(k); }
+    double stretch(int k) const { return rows.stretch.at(k); }
+};
+
+template <typename Rows>
+ResultPoints::Point pointAt(const Rows &rows, const TestResults &results, int row, double origin)
 {
     ResultPoints::Point p;
     if (row < 0 || row >= rows.size())
         return p;
-    const double f = rows.force[row];
-    const double s = rows.stretch[row];
+    const double f = rows.force(row);
+    const double s = rows.stretch(row);
     if (!std::isfinite(f) || !std::isfinite(s))
         return p;
     p.valid = true;
@@ -22,18 +41,18 @@ ResultPoints::Point pointAt(const TestRows &rows, const TestResults &results, in
     p.strainPercent = 100.0 * (s - origin) / results.l0;
     return p;
 }
-}
 
-ResultPoints ResultPoints::locate(const TestRows &rows, const TestResults &results)
+template <typename Rows>
+ResultPoints locateIn(const Rows &rows, const TestResults &results)
 {
     ResultPoints points;
-    const int n = std::min(rows.force.size(), rows.stretch.size());
+    const int n = rows.size();
     int first = 0;
-    while (first < n && !(std::isfinite(rows.force[first]) && std::isfinite(rows.stretch[first])))
+    while (first < n && !(std::isfinite(rows.force(first)) && std::isfinite(rows.stretch(first))))
         ++first;
     if (first >= n)
         return points;
-    const double origin = rows.stretch[first];
+    const double origin = rows.stretch(first);
 
     points.rm = pointAt(rows, results, results.fmRow, origin);
     if (results.breakRow.isDetermined())
@@ -44,7 +63,7 @@ ResultPoints ResultPoints::locate(const TestRows &rows, const TestResults &resul
         const double eMPa = results.eGPa.value() * 1000.0;
         const double offset = results.proofOffsetPercent;
         for (int k = first; k <= results.fmRow && k < n; ++k) {
-            const Point p = pointAt(rows, results, k, origin);
+            const ResultPoints::Point p = pointAt(rows, results, k, origin);
             if (p.valid && p.strainPercent - 100.0 * p.stressMPa / eMPa >= offset) {
                 points.rp = p;
                 break;
@@ -52,4 +71,15 @@ ResultPoints ResultPoints::locate(const TestRows &rows, const TestResults &resul
         }
     }
     return points;
+}
+}
+
+ResultPoints ResultPoints::locate(const TestRows &rows, const TestResults &results)
+{
+    return locateIn(VectorRows{rows}, results);
+}
+
+ResultPoints ResultPoints::locate(const RowsSnapshot &rows, const TestResults &results)
+{
+    return locateIn(SnapshotRows{rows}, results);
 }

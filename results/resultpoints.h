@@ -5,6 +5,7 @@
 
 #include <QMetaType>
 
+struct RowsSnapshot;
 struct TestRows;
 
 // Where on the curve the results lie, so plots can mark them: Rp at the
@@ -25,6 +26,7 @@ struct ResultPoints
     Point fracture;
 
     static ResultPoints locate(const TestRows &rows, const TestResults &results);
+    static ResultPoints locate(const RowsSnapshot &rows, const TestResults &results);
 };
 
 Q_DECLARE_METATYPE(ResultPoints)

@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cmath>
 
 LiveResults::LiveResults(QObject *parent)
@@ -34,7 +35,6 @@ void LiveResults::follow(const LiveSeries &series)
 
 void LiveResults::restart()
 {
-    m_sent = 0;
     m_watched = 0;
     m_break = BreakDetector(m_options.breakDropPercent, m_options.breakMinimumForceN);
     m_breakReported = false;
@@ -93,7 +93,7 @@ void LiveResults::rowsAppended()
     if (!m_series.rows)
         return;
     const int rows = m_series.rows();
-    if (rows < m_watched || rows < m_sent) {
+    if (rows < m_watched) {
         // The series were cleared: a new test.
         restart();
     }
@@ -114,7 +114,7 @@ void LiveResults::setRecording(bool on)
         if (!m_started.isValid())
             m_started = QDateTime::currentDateTimeUtc();
         m_ended = QDateTime();
-        m_timer.start();
+        m_timer.start(RecomputeMs);
     } else {
         m_timer.stop();
         m_ended = QDateTime::currentDateTimeUtc();
@@ -123,35 +123,26 @@ void LiveResults::setRecording(bool on)
     recompute();
 }
 
-void LiveResults::syncRows()
+void LiveResults::recompute()
 {
     if (!m_series.rows)
         return;
     rowsAppended();
-    const int rows = m_series.rows();
-    if (rows == m_sent)
-        return;
-    // Only the new rows cross to the worker: a copy of an eight-hour series
-    // every second would stall the window.
-    TestRows fresh;
-    fresh.force.reserve(rows - m_sent);
-    fresh.stretch.reserve(rows - m_sent);
-    for (int k = m_sent; k < rows; ++k) {
-        fresh.force.append(m_series.force(k));
-        fresh.stretch.append(m_series.stretch(k));
+    QMetaObject::invokeMethod(m_worker, "compute", Qt::QueuedConnection,
+                              Q_ARG(RowsSnapshot, m_series.snapshot()), Q_ARG(bool, m_recording),
+                              Q_ARG(int, ++m_generation));
+}
+
+void LiveResults::takeResults(const TestResults &results, const ResultPoints &points, int generation,
+                              double millis)
+{
+    if (m_recording) {
+        // A long test's computation waits in proportion to its cost, so the
+        // worker's share stays bounded however long the test grows.
+        const int interval = std::max(RecomputeMs, int(std::ceil(millis / LiveComputeShare)));
+        if (interval != m_timer.interval())
+            m_timer.start(interval);
     }
-    m_sent = rows;
-    QMetaObject::invokeMethod(m_worker, "append", Qt::QueuedConnection, Q_ARG(TestRows, fresh));
-}
-
-void LiveResults::recompute()
-{
-    syncRows();
-    QMetaObject::invokeMethod(m_worker, "compute", Qt::QueuedConnection, Q_ARG(int, ++m_generation));
-}
-
-void LiveResults::takeResults(const TestResults &results, const ResultPoints &points, int generation)
-{
     // Answers to requests from before a reset are of an earlier test; while
     // recording only the newest answer counts.
     if (generation <= m_resetGeneration || (generation < m_generation && m_recording))

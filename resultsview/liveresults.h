@@ -15,16 +15,21 @@
 
 class ResultsWorker;
 
-// The results of the window's recording: once a second while it records,
-// and once more when it stops or the specimen changes, computed by a worker
-// thread that gets only the rows it has not seen. Watches every new row for
-// the break, for the automatic stop. GUI thread only.
+// The results of the window's recording: once a second while it records
+// (less often when a computation over a long test costs more than a small
+// share of the worker's time), and once more when it stops or the specimen
+// changes, computed by a worker thread from a snapshot of the window's rows.
+// Watches every new row for the break, for the automatic stop. GUI thread
+// only.
 class LiveResults : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int RecomputeMs = 1000;
+    // While recording the worker spends at most this share of its time on
+    // the results: the next computation waits until then.
+    static constexpr double LiveComputeShare = 0.005;
 
     explicit LiveResults(QObject *parent = nullptr);
     ~LiveResults() override;
@@ -49,6 +54,8 @@ public:
 
     const TestResults &results() const { return m_results; }
     const ResultPoints &points() const { return m_points; }
+    // How long the recording's results wait for the next computation.
+    int recomputeInterval() const { return m_timer.interval(); }
     bool hasResults() const { return m_haveResults; }
     bool isRecording() const { return m_recording; }
     QDateTime started() const { return m_started; }
@@ -68,17 +75,15 @@ signals:
     void storeResults(qint64 testId, const QByteArray &json);
 
 private slots:
-    void takeResults(const TestResults &results, const ResultPoints &points, int generation);
+    void takeResults(const TestResults &results, const ResultPoints &points, int generation, double millis);
 
 private:
-    void syncRows();
     void restart();
 
     QThread m_thread;
     ResultsWorker *m_worker;
     QTimer m_timer;
     LiveSeries m_series;
-    int m_sent = 0;    // rows the worker has
     int m_watched = 0; // rows the break detector has seen
     BreakDetector m_break;
     bool m_stopAtBreak = false;

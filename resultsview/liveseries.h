@@ -1,10 +1,13 @@
 #ifndef LIVESERIES_H
 #define LIVESERIES_H
 
+#include "rowssnapshot.h"
+
 #include <functional>
 
 // How the results read the window's series, whatever stores them: a row
-// count and each row's values (NaN where missing). GUI thread only.
+// count and each row's values (NaN where missing), and the force and
+// stretch so far as a snapshot for the worker thread. GUI thread only.
 struct LiveSeries
 {
     std::function<int()> rows;
@@ -12,6 +15,7 @@ struct LiveSeries
     std::function<double(int)> stretch;  // mm
     std::function<double(int)> forceExt; // N
     std::function<double(int)> tension;  // MPa
+    std::function<RowsSnapshot()> snapshot;
 };
 
 #endif

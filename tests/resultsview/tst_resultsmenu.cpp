@@ -1,3 +1,4 @@
+#include "chunkedcolumn.h"
 #include "liveresults.h"
 #include "modalanswerer.h"
 #include "resultsdialog.h"
@@ -39,7 +40,8 @@ struct Host
     QWidget window;
     QMenu menu;
     QwtPlot *plot = new QwtPlot(&window);
-    QVector<double> force, stretch, forceExt, tension;
+    ChunkedColumn force, stretch; // as the window keeps them
+    QVector<double> forceExt, tension;
     std::unique_ptr<ResultsMenu> results;
     TestRows curve = SyntheticCurve(SyntheticCurve::aluminium(), SyntheticCurve::Loading(), SyntheticCurve::Sensors())
                          .rows(wire().crossSection(), 200);
@@ -52,6 +54,7 @@ struct Host
         series.stretch = [this](int row) { return stretch.at(row); };
         series.forceExt = [this](int row) { return forceExt.at(row); };
         series.tension = [this](int row) { return tension.at(row); };
+        series.snapshot = [this] { return RowsSnapshot{force.snapshot(), stretch.snapshot()}; };
         results.reset(new ResultsMenu(&window, &menu, plot, series, "0.0.6"));
     }
 
@@ -201,8 +204,10 @@ void tst_ResultsMenu::storedTestShownInsteadOfTheRecording()
     QTRY_VERIFY_WITH_TIMEOUT(live->hasResults(), 5000);
 
     QSignalSpy stored(live, &LiveResults::storeResults);
-    for (int k = 0; k < host.force.size(); ++k)
-        host.force[k] *= 0.5;
+    const ColumnSnapshot recorded = host.force.snapshot();
+    host.force.clear();
+    for (int k = 0; k < recorded.size(); ++k)
+        host.force.append(0.5 * recorded.at(k));
     Specimen recovered = wire();
     recovered.id = QStringLiteral("S-3");
     live->showStoredTest(41, recovered);
@@ -273,7 +278,7 @@ void tst_ResultsMenu::marksFollowTheView()
     QwtPlotMarker *rm = host.results->marks().marker(1);
     QVERIFY(rm->isVisible());
     QCOMPARE(rm->plot(), host.plot);
-    QCOMPARE(rm->value(), QPointF(host.stretch[fmRow], host.force[fmRow]));
+    QCOMPARE(rm->value(), QPointF(host.stretch.at(fmRow), host.force.at(fmRow)));
     host.results->setView(true, true);
     QCOMPARE(rm->value(), QPointF(TestRows::timeOf(fmRow), host.tension[fmRow]));
     const int breakRow = int(live->results().breakRow.value());
