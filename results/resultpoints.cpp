@@ -7,6 +7,11 @@
 #include <algorithm>
 
 namespace {
+bool sameNumber(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 // The two ways rows come: a whole test's vectors, a recording's snapshot.
 struct VectorRows
 {
@@ -82,4 +87,10 @@ ResultPoints ResultPoints::locate(const TestRows &rows, const TestResults &resul
 ResultPoints ResultPoints::locate(const RowsSnapshot &rows, const TestResults &results)
 {
     return locateIn(SnapshotRows{rows}, results);
+}
+
+bool ResultPoints::Point::operator==(const Point &other) const
+{
+    return valid == other.valid && row == other.row && sameNumber(forceN, other.forceN)
+           && sameNumber(stressMPa, other.stressMPa) && sameNumber(strainPercent, other.strainPercent);
 }

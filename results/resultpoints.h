@@ -19,6 +19,9 @@ struct ResultPoints
         double forceN = 0;
         double stressMPa = 0;   // NaN without S0
         double strainPercent = 0; // NaN without L0
+
+        // The same point; NaN matches NaN (both not known).
+        bool operator==(const Point &other) const;
     };
 
     Point rp;
@@ -27,6 +30,11 @@ struct ResultPoints
 
     static ResultPoints locate(const TestRows &rows, const TestResults &results);
     static ResultPoints locate(const RowsSnapshot &rows, const TestResults &results);
+
+    bool operator==(const ResultPoints &other) const
+    {
+        return rp == other.rp && rm == other.rm && fracture == other.fracture;
+    }
 };
 
 Q_DECLARE_METATYPE(ResultPoints)

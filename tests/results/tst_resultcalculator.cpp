@@ -1,5 +1,7 @@
 #include "breakdetector.h"
+#include "recordedrows.h"
 #include "resultcalculator.h"
+#include "resultpoints.h"
 #include "specimen.h"
 #include "syntheticcurve.h"
 #include "testrecord.h"
@@ -103,6 +105,8 @@ private slots:
     void notDetermined_data();
     void notDetermined();
     void rowsAfterTheBreakDoNotCount();
+    void recordingsSnapshotGivesTheSameResults_data();
+    void recordingsSnapshotGivesTheSameResults();
     void breakDetector_data();
     void breakDetector();
 };
@@ -425,6 +429,51 @@ void tst_ResultCalculator::rowsAfterTheBreakDoNotCount()
         QCOMPARE(both.value(q), first.value(q));
     QCOMPARE(both.breakDetectedRow, first.breakDetectedRow);
     QVERIFY(first.breakDetectedRow > int(first.breakRow.value()));
+}
+
+void tst_ResultCalculator::recordingsSnapshotGivesTheSameResults_data()
+{
+    QTest::addColumn<SyntheticCurve::Material>("material");
+    QTest::addColumn<SyntheticCurve::Loading>("loading");
+    QTest::addColumn<int>("rows"); // of the curve; 0: all
+    // Slow pulls span several chunks of the recording's columns.
+    SyntheticCurve::Loading slow;
+    slow.plasticRate = 0.0002;
+    SyntheticCurve::Loading gaps = slow;
+    gaps.missingForceEvery = 7;
+    gaps.missingStretchEvery = 11;
+    gaps.restRows = 16384 + 20; // the first valid row in the second chunk
+    gaps.stretchOffsetMm = 3;
+    QTest::newRow("continuous yielding") << SyntheticCurve::aluminium() << slow << 0;
+    QTest::newRow("upper and lower yield point") << SyntheticCurve::mildSteel() << slow << 0;
+    QTest::newRow("missing readings, late start") << SyntheticCurve::aluminium() << gaps << 0;
+    QTest::newRow("stopped before the break") << SyntheticCurve::aluminium() << slow << 30000;
+    QTest::newRow("too few rows") << SyntheticCurve::aluminium() << slow << 8;
+}
+
+void tst_ResultCalculator::recordingsSnapshotGivesTheSameResults()
+{
+    // The window's worker reads the recording where it lies; the archive
+    // tool and the report read whole vectors. Both give the same numbers.
+    QFETCH(SyntheticCurve::Material, material);
+    QFETCH(SyntheticCurve::Loading, loading);
+    QFETCH(int, rows);
+    const Specimen specimen = SyntheticCurve::round(4, 50);
+    TestRows whole = SyntheticCurve(material, loading, sensors(5)).rows(specimen.crossSection(), 50);
+    if (rows > 0) {
+        whole.force.resize(rows);
+        whole.stretch.resize(rows);
+    }
+    QVERIFY(rows > 0 || whole.size() > 2 * ColumnSnapshot::ChunkSize);
+    const RowsSnapshot snapshot = recordedRows(whole);
+    QCOMPARE(snapshot.size(), whole.size());
+
+    const TestResults expected = ResultCalculator::compute(whole, specimen);
+    const TestResults fromSnapshot = ResultCalculator::compute(snapshot, specimen);
+    QCOMPARE(fromSnapshot, expected);
+    QCOMPARE(ResultPoints::locate(snapshot, fromSnapshot), ResultPoints::locate(whole, expected));
+    if (rows == 0)
+        QVERIFY(expected.rmMPa.isDetermined() && expected.breakRow.isDetermined());
 }
 
 void tst_ResultCalculator::breakDetector_data()

@@ -1,6 +1,7 @@
 #include "chunkedcolumn.h"
 #include "liveresults.h"
 #include "modalanswerer.h"
+#include "resultcalculator.h"
 #include "resultsdialog.h"
 #include "resultsjson.h"
 #include "resultsmenu.h"
@@ -85,6 +86,7 @@ private slots:
     void specimenChangeAfterTheTestStoresAgain();
     void idNumberedAfterTheStopStillStores();
     void storedTestShownInsteadOfTheRecording();
+    void columnsReloadedWhileComputing();
     void stopAtTheBreakOnlyWhenSet();
     void clearedSeriesStartANewTest();
     void marksFollowTheView();
@@ -133,6 +135,7 @@ void tst_ResultsMenu::followsTheRecordingAndStoresTheResults()
     QVERIFY(ResultsJson::fromJson(QJsonDocument::fromJson(stored.first().at(1).toByteArray()).object(), &back));
     QVERIFY(std::abs(back.rmMPa.value() - 300) < 0.3);
     QCOMPARE(back, live->results());
+    QCOMPARE(back, ResultCalculator::compute(host.curve, wire()));
 
     // The table shows each quantity with its unit.
     QTableWidget *table = dialog->table();
@@ -215,6 +218,43 @@ void tst_ResultsMenu::storedTestShownInsteadOfTheRecording()
     QCOMPARE(stored.first().at(0).toLongLong(), 41);
     QVERIFY(std::abs(live->results().rmMPa.value() - 150) < 0.2);
     QCOMPARE(live->specimen().id, QStringLiteral("S-3"));
+}
+
+void tst_ResultsMenu::columnsReloadedWhileComputing()
+{
+    // The stop starts a computation over a long test; before it is done the
+    // window clears its columns and loads a stored test into them. The old
+    // rows stay readable for the computation under way, and what counts is
+    // the stored test's own results.
+    Host host;
+    SyntheticCurve::Loading slow;
+    slow.elasticRate = 0.00002;
+    slow.plasticRate = 0.00005;
+    host.curve = SyntheticCurve(SyntheticCurve::aluminium(), slow, SyntheticCurve::Sensors())
+                     .rows(wire().crossSection(), 200);
+    QVERIFY(host.curve.size() > 200000);
+    LiveResults *live = host.results->live();
+    live->setSpecimen(wire());
+    QSignalSpy stored(live, &LiveResults::storeResults);
+    host.results->setRecording(true);
+    host.append(host.curve.size());
+    host.results->setRecording(false);
+
+    TestRows loaded = host.curve;
+    for (double &f : loaded.force)
+        f *= 0.5;
+    host.force.clear();
+    host.stretch.clear();
+    host.force.append(loaded.force);
+    host.stretch.append(loaded.stretch);
+    live->showStoredTest(41, wire());
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 1, 10000);
+    QCOMPARE(stored.first().at(0).toLongLong(), 41);
+    const TestResults expected = ResultCalculator::compute(loaded, wire());
+    QCOMPARE(live->results(), expected);
+    TestResults back;
+    QVERIFY(ResultsJson::fromJson(QJsonDocument::fromJson(stored.first().at(1).toByteArray()).object(), &back));
+    QCOMPARE(back, expected);
 }
 
 void tst_ResultsMenu::stopAtTheBreakOnlyWhenSet()
