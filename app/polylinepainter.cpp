@@ -85,8 +85,9 @@ void PolylinePainter::drawLine(const QPointF *points, int count)
 }
 
 // The same pixels as Qt's cosmetic stroker: a vertical segment covers its
-// column from end to end, a step to a neighbouring pixel just its two ends;
-// longer slanted segments are left to Qt, all in one call.
+// column from end to end, a step to a neighbouring column splits its rows
+// between the two as Qt does; segments across more columns are left to Qt,
+// all in one call.
 void PolylinePainter::writePixels(const QPointF *p, int n)
 {
     for (int i = 0; i + 1 < n; ++i) {
@@ -99,6 +100,16 @@ void PolylinePainter::writePixels(const QPointF *p, int n)
         } else if (std::abs(x1 - x0) <= 1 && std::abs(y1 - y0) <= 1) {
             writeRun(x0, y0, y0);
             writeRun(x1, y1, y1);
+        } else if (x1 == x0 + 1) {
+            // A steep step right: the start's column holds every row but the end's.
+            const int beforeEnd = y1 > y0 ? y1 - 1 : y1 + 1;
+            writeRun(x0, std::min(y0, beforeEnd), std::max(y0, beforeEnd));
+            writeRun(x1, y1, y1);
+        } else if (x1 == x0 - 1) {
+            // A steep step left: the start's column holds only the start.
+            const int afterStart = y1 > y0 ? y0 + 1 : y0 - 1;
+            writeRun(x0, y0, y0);
+            writeRun(x1, std::min(afterStart, y1), std::max(afterStart, y1));
         } else {
             m_slanted.append(QLineF(p[i], p[i + 1]));
         }

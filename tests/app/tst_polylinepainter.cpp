@@ -1,0 +1,120 @@
+// The live curves write most of their pixels straight into memory instead
+// of through Qt's stroker: those pixels must be exactly the ones Qt's
+// cosmetic pen draws for the same segments.
+
+#include "polylinepainter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+const QSize ImageSize(80, 120);
+const QPoint Start(37, 58);
+
+QImage blank()
+{
+    QImage image(ImageSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QPen linePen()
+{
+    return QPen(QColor(20, 60, 200), 0);
+}
+
+// Each segment on its own, drawn by Qt.
+QImage drawnByQt(const QVector<QPointF> &points)
+{
+    QImage image = blank();
+    QPainter painter(&image);
+    painter.setPen(linePen());
+    for (int i = 0; i + 1 < points.size(); ++i)
+        painter.drawLine(QLineF(points.at(i), points.at(i + 1)));
+    return image;
+}
+
+QImage drawnStraight(const QVector<QPointF> &points)
+{
+    QImage image = blank();
+    QPainter painter(&image);
+    painter.setPen(linePen());
+    const PolylinePainter::PixelTarget target{reinterpret_cast<quint32 *>(image.bits()),
+                                              image.bytesPerLine() / 4, image.width(),
+                                              image.height(), QPoint(0, 0),
+                                              qPremultiply(linePen().color().rgba())};
+    QPolygonF scratch;
+    QVector<QLineF> slanted;
+    PolylinePainter(&painter, QRectF(QPointF(1, 1), QSizeF(ImageSize) - QSizeF(2, 2)), &target,
+                    scratch, slanted)
+        .draw(points);
+    painter.end();
+    return image;
+}
+
+QString differences(const QImage &a, const QImage &b)
+{
+    QStringList pixels;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                pixels << QStringLiteral("(%1,%2)").arg(x - Start.x()).arg(y - Start.y());
+    return pixels.join(' ');
+}
+
+}
+
+class TestPolylinePainter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void segmentsMatchQt_data();
+    void segmentsMatchQt();
+    void reducedColumnsMatchQt();
+};
+
+void TestPolylinePainter::segmentsMatchQt_data()
+{
+    QTest::addColumn<int>("dx");
+    for (int dx = -3; dx <= 3; ++dx)
+        QTest::addRow("dx %d", dx) << dx;
+}
+
+// Every direction and length a reduced polyline's segments take between
+// neighbouring columns, from an even and an odd start.
+void TestPolylinePainter::segmentsMatchQt()
+{
+    QFETCH(int, dx);
+    for (const QPoint &start : {Start, Start + QPoint(1, 1)}) {
+        for (int dy = -50; dy <= 50; ++dy) {
+            const QVector<QPointF> segment{QPointF(start), QPointF(start + QPoint(dx, dy))};
+            const QImage qt = drawnByQt(segment);
+            const QImage straight = drawnStraight(segment);
+            QVERIFY2(straight == qt, qPrintable(QStringLiteral("dy %1 from (%2,%3): %4")
+                                                    .arg(dy).arg(start.x()).arg(start.y())
+                                                    .arg(differences(straight, qt))));
+        }
+    }
+}
+
+// A polyline as the reducer gives it: per column first, low, high, last.
+void TestPolylinePainter::reducedColumnsMatchQt()
+{
+    QVector<QPointF> points;
+    int y = 60;
+    for (int x = 5; x < 75; ++x) {
+        const int low = y - (x * 7) % 13;
+        const int high = y + (x * 5) % 11;
+        points << QPointF(x, y) << QPointF(x, low) << QPointF(x, high);
+        y = 20 + (x * 37) % 80;
+        points << QPointF(x, y);
+    }
+    const QImage qt = drawnByQt(points);
+    QCOMPARE(differences(drawnStraight(points), qt), QString());
+}
+
+QTEST_GUILESS_MAIN(TestPolylinePainter)
+#include "tst_polylinepainter.moc"
