@@ -41,6 +41,17 @@ public:
         }
         return 0;
     }
+    // Asks for value i's memory ahead of a read; computed values need none.
+    void prefetch(int i) const
+    {
+        switch (m_kind) {
+        case Samples: m_samples->prefetch(i); break;
+        case Tensions: m_tensions->prefetch(i); break;
+        case Vector: __builtin_prefetch(m_vector->constData() + i); break;
+        case Times:
+        case None: break;
+        }
+    }
     const void *source() const
     {
         switch (m_kind) {

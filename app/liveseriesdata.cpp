@@ -135,6 +135,28 @@ LiveSeriesData::Block LiveSeriesData::summarize(int begin, int end) const
     return summary;
 }
 
+void LiveSeriesData::prefetchAround(int index) const
+{
+    if (index < 0 || index >= m_count)
+        return;
+    constexpr int ValuesPerLine = 64 / sizeof(double);
+    const int rowBlock = index & ~((1 << BlockBits) - 1);
+    for (int i = rowBlock; i < std::min(m_count, rowBlock + (1 << BlockBits)); i += ValuesPerLine)
+        m_y.prefetch(i);
+    // A span takes whole blocks of each level up to the boundary.
+    for (int level = 1; level <= 2; ++level) {
+        const ChunkedArray<Block, 10> &blocks = m_levels[level - 1];
+        const int first = (index >> (level * BlockBits)) & ~((1 << BlockBits) - 1);
+        const int last = std::min(blocks.size(), first + (1 << BlockBits)) - 1;
+        if (last < first)
+            continue;
+        // Whole groups of 16 blocks lie within one chunk.
+        const char *end = reinterpret_cast<const char *>(&blocks[last] + 1);
+        for (const char *p = reinterpret_cast<const char *>(&blocks[first]); p < end; p += 64)
+            __builtin_prefetch(p);
+    }
+}
+
 size_t LiveSeriesData::allocatedBytes() const
 {
     size_t bytes = 0;

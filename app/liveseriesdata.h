@@ -63,6 +63,10 @@ public:
     // level 1 .. LevelCount; block i of level l covers samples [i << (l * BlockBits), ...).
     int blockCount(int level) const { return m_levels[level - 1].size(); }
     const Block &block(int level, int index) const { return m_levels[level - 1][index]; }
+    // Asks for the memory a pixel column's span ending or starting at this
+    // sample reads (its neighbours and the summaries around it), so that
+    // the reads of many columns overlap instead of waiting one by one.
+    void prefetchAround(int index) const;
     // Heap bytes held for the summaries.
     size_t allocatedBytes() const;
 

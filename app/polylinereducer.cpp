@@ -153,6 +153,9 @@ void PolylineReducer::reduceAscending(double fromKey, double toKey, bool first, 
             else
                 hi = mid;
         }
+        // The next column ends about as far on: its reads start coming in
+        // while this one is summed up.
+        m_data.prefetchAround(hi + (hi - a));
         columnRun(a, hi);
         guess = std::max(1, hi - a);
         a = hi;

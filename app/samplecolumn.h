@@ -22,6 +22,7 @@ public:
 
     int size() const { return m_values.size(); }
     double at(int i) const { return m_values.at(i); }
+    void prefetch(int i) const { m_values.prefetch(i); }
 
     int indexOf(double value, int from = 0) const;
     bool contains(double value) const { return indexOf(value) >= 0; }

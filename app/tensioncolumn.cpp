@@ -6,6 +6,11 @@
 #include <cmath>
 #include <limits>
 
+void TensionColumn::prefetch(int i) const
+{
+    m_force->prefetch(i);
+}
+
 double TensionColumn::at(int i) const
 {
     // Nearly always one or two runs: search from the newest.

@@ -18,6 +18,7 @@ public:
 
     int size() const { return m_size; }
     double at(int i) const;
+    void prefetch(int i) const;
 
     // Adds rows taken with this cross-section (mm²); an area not above zero
     // means none was known.

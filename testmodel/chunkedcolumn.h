@@ -20,6 +20,8 @@ public:
 
     int size() const { return m_size; }
     double at(int i) const { return m_chunks[size_t(i) >> ChunkBits].get()[i & (ChunkSize - 1)]; }
+    // Asks for row i's memory ahead of a read, which then finds it in the cache.
+    void prefetch(int i) const { __builtin_prefetch(m_chunks[size_t(i) >> ChunkBits].get() + (i & (ChunkSize - 1))); }
 
     void append(double value)
     {
