@@ -100,7 +100,7 @@ void ResultsMenu::applySettings(const ResultSettings &settings)
 QString ResultsMenu::stateText() const
 {
     if (m_live->isRecording())
-        return tr("Recording: the results follow the test, once a second.");
+        return tr("Recording: the results follow the test.");
     if (!m_live->hasResults())
         return tr("No test yet.");
     return m_live->testId() > 0 ? tr("Test %1, recording stopped.").arg(m_live->testId())

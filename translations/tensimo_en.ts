@@ -622,8 +622,8 @@ Set the password again with tensimo-setpassword.</translation>
         <translation>Print report...</translation>
     </message>
     <message>
-        <source>Recording: the results follow the test, once a second.</source>
-        <translation>Recording: the results follow the test, once a second.</translation>
+        <source>Recording: the results follow the test.</source>
+        <translation>Recording: the results follow the test.</translation>
     </message>
     <message>
         <source>No test yet.</source>

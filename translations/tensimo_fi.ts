@@ -622,8 +622,8 @@ Aseta salasana uudelleen komennolla tensimo-setpassword.</translation>
         <translation>Tulosta raportti...</translation>
     </message>
     <message>
-        <source>Recording: the results follow the test, once a second.</source>
-        <translation>Tallennus käynnissä: tulokset päivittyvät kerran sekunnissa.</translation>
+        <source>Recording: the results follow the test.</source>
+        <translation>Tallennus käynnissä: tulokset seuraavat koetta.</translation>
     </message>
     <message>
         <source>No test yet.</source>

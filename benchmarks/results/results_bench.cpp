@@ -2,10 +2,14 @@
 // pull to fracture with continuous and with discontinuous yielding, the same
 // with a tenth of the readings missing, one that never breaks (every row is
 // part of the test), and eight hours of the bench simulator's repeating pulls
-// (the first break ends the test). Runs are interleaved over the cases; the
-// copy of a whole series, which the window avoids, is timed on its own.
+// (the first break ends the test). Each is computed from whole vectors (the
+// archive tool, the report) and from a snapshot of the recording's chunked
+// columns (the window's worker); runs are interleaved over the cases and
+// both ways. The copy of a whole series, which the window avoids, is timed
+// on its own.
 
 #include "benchmodel.h"
+#include "recordedrows.h"
 #include "resultcalculator.h"
 #include "sensorcalibration.h"
 #include "specimen.h"
@@ -24,11 +28,19 @@ constexpr int Rounds = 7;
 
 struct Case
 {
+    Case(const char *name, const TestRows &rows, const Specimen &specimen)
+        : name(name), rows(rows), specimen(specimen), snapshot(recordedRows(rows))
+    {
+    }
+
     const char *name;
     TestRows rows;
     Specimen specimen;
     std::vector<double> millis;
     TestResults results;
+    RowsSnapshot snapshot;
+    std::vector<double> snapshotMillis;
+    TestResults snapshotResults;
 };
 
 Specimen wire()
@@ -99,25 +111,25 @@ int main()
     const double steelFracture = SyntheticCurve::mildSteel().fractureStrain;
 
     std::vector<Case> cases;
-    cases.push_back({"slow pull, continuous yielding",
-                     SyntheticCurve(SyntheticCurve::aluminium(), eightHours(aluFracture, 0), sensors).rows(s0, 200),
-                     specimen, {}, {}});
-    cases.push_back({"slow pull, upper and lower yield point",
-                     SyntheticCurve(SyntheticCurve::mildSteel(), eightHours(steelFracture, 0), sensors).rows(s0, 200),
-                     specimen, {}, {}});
-    cases.push_back({"slow pull, every 10th reading missing",
-                     SyntheticCurve(SyntheticCurve::aluminium(), eightHours(aluFracture, 10), sensors).rows(s0, 200),
-                     specimen, {}, {}});
+    cases.emplace_back("slow pull, continuous yielding",
+                       SyntheticCurve(SyntheticCurve::aluminium(), eightHours(aluFracture, 0), sensors).rows(s0, 200),
+                       specimen);
+    cases.emplace_back("slow pull, upper and lower yield point",
+                       SyntheticCurve(SyntheticCurve::mildSteel(), eightHours(steelFracture, 0), sensors).rows(s0, 200),
+                       specimen);
+    cases.emplace_back("slow pull, every 10th reading missing",
+                       SyntheticCurve(SyntheticCurve::aluminium(), eightHours(aluFracture, 10), sensors).rows(s0, 200),
+                       specimen);
     // Stopped before the fracture: no break limits the rows.
-    cases.push_back({"slow pull, no break",
-                     firstRows(SyntheticCurve(SyntheticCurve::aluminium(), eightHours(aluFracture * 0.9, 0), sensors)
-                                   .rows(s0, 200),
-                               Rows),
-                     specimen, {}, {}});
+    cases.emplace_back("slow pull, no break",
+                       firstRows(SyntheticCurve(SyntheticCurve::aluminium(), eightHours(aluFracture * 0.9, 0), sensors)
+                                     .rows(s0, 200),
+                                 Rows),
+                       specimen);
     Specimen rod;
     rod.d0 = 4;
     rod.gaugeLength = 50;
-    cases.push_back({"bench simulator, 240 pulls (first break ends)", simulatorRows(), rod, {}, {}});
+    cases.emplace_back("bench simulator, 240 pulls (first break ends)", simulatorRows(), rod);
 
     for (int round = 0; round < Rounds; ++round) {
         for (Case &c : cases) {
@@ -125,12 +137,17 @@ int main()
             clock.start();
             c.results = ResultCalculator::compute(c.rows, c.specimen);
             c.millis.push_back(clock.nsecsElapsed() / 1e6);
+            QElapsedTimer snapshotClock;
+            snapshotClock.start();
+            c.snapshotResults = ResultCalculator::compute(c.snapshot, c.specimen);
+            c.snapshotMillis.push_back(snapshotClock.nsecsElapsed() / 1e6);
         }
     }
     std::printf("results of eight-hour tests, %d interleaved runs each:\n", Rounds);
     bool sane = true;
     for (const Case &c : cases) {
         print(c.name, c.millis, c.rows.size());
+        print("  the same from the recording's columns", c.snapshotMillis, c.snapshot.size());
         QString summary;
         for (TestResults::Quantity q : {TestResults::Quantity::Rm, TestResults::Quantity::Rp,
                                         TestResults::Quantity::E, TestResults::Quantity::At}) {
@@ -139,7 +156,7 @@ int main()
                                                       number ? QStringLiteral(" ") + TestResults::unit(q) : QString());
         }
         std::printf("%44s%s\n", "", qPrintable(summary));
-        sane = sane && c.results.rmMPa.isDetermined();
+        sane = sane && c.results.rmMPa.isDetermined() && c.snapshotResults == c.results;
     }
 
     // What handing the whole series to the worker once a second would cost the

@@ -121,7 +121,7 @@ void tst_ResultsMenu::followsTheRecordingAndStoresTheResults()
     host.action("actionResults")->trigger();
     ResultsDialog *dialog = host.results->dialog();
     QVERIFY(dialog && dialog->isVisible() && !dialog->isModal());
-    // Recomputed once a second while recording, with the rows so far.
+    // Recomputed while recording, with the rows so far.
     QTRY_VERIFY_WITH_TIMEOUT(live->hasResults() && live->results().validRows == 3000, 5000);
     QVERIFY(dialog->findChild<QLabel *>("resultsState")->text().startsWith("Recording"));
     host.append(host.curve.size());

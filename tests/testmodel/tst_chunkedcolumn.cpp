@@ -3,6 +3,10 @@
 
 #include <QtTest>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -56,6 +60,7 @@ private slots:
     void snapshotKeepsItsRows_data();
     void snapshotKeepsItsRows();
     void snapshotsTellTheirColumn();
+    void readOnAnotherThreadWhileTheColumnGoesOn();
 };
 
 void tst_ChunkedColumn::snapshotKeepsItsRows_data()
@@ -119,6 +124,60 @@ void tst_ChunkedColumn::snapshotsTellTheirColumn()
     QVERIFY(!reloaded.continues(first));
     QVERIFY(RowsSnapshot().continues(RowsSnapshot()));
     QVERIFY(!first.continues(RowsSnapshot()));
+}
+
+void tst_ChunkedColumn::readOnAnotherThreadWhileTheColumnGoesOn()
+{
+    // As the results' worker reads while the window records: each snapshot
+    // is summed on another thread while this one appends into the chunk the
+    // snapshot shares, clears the column and fills it anew. The hand-over
+    // goes through a standard mutex, which a thread sanitizer sees.
+    std::mutex lock;
+    std::condition_variable handed;
+    std::deque<ColumnSnapshot> queue;
+    bool done = false;
+    std::vector<double> sums;
+    std::thread reader([&] {
+        std::unique_lock<std::mutex> guard(lock);
+        for (;;) {
+            handed.wait(guard, [&] { return done || !queue.empty(); });
+            if (queue.empty())
+                return;
+            const ColumnSnapshot snapshot = queue.front();
+            queue.pop_front();
+            guard.unlock();
+            double sum = 0;
+            for (int k = 0; k < snapshot.size(); ++k)
+                sum += snapshot.at(k);
+            guard.lock();
+            sums.push_back(sum);
+        }
+    });
+
+    ChunkedColumn column;
+    std::vector<double> expected;
+    for (int round = 0; round < 60; ++round) {
+        if (round % 20 == 19)
+            column.clear();
+        fill(column, column.size(), column.size() + 1000 + 613 * round, 1.0, round % 2 == 0);
+        double sum = 0;
+        for (int k = 0; k < column.size(); ++k)
+            sum += valueOf(k, 1.0);
+        expected.push_back(sum);
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            queue.push_back(column.snapshot());
+        }
+        handed.notify_one();
+        fill(column, column.size(), column.size() + 300, 1.0, true); // at once, meanwhile
+    }
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        done = true;
+    }
+    handed.notify_one();
+    reader.join();
+    QCOMPARE(sums, expected);
 }
 
 QTEST_MAIN(tst_ChunkedColumn)
