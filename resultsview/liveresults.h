@@ -54,8 +54,6 @@ public:
 
     const TestResults &results() const { return m_results; }
     const ResultPoints &points() const { return m_points; }
-    // How long the recording's results wait for the next computation.
-    int recomputeInterval() const { return m_timer.interval(); }
     bool hasResults() const { return m_haveResults; }
     bool isRecording() const { return m_recording; }
     QDateTime started() const { return m_started; }

@@ -9,6 +9,7 @@
 // on its own.
 
 #include "benchmodel.h"
+#include "liveresults.h"
 #include "recordedrows.h"
 #include "resultcalculator.h"
 #include "sensorcalibration.h"
@@ -148,6 +149,11 @@ int main()
     for (const Case &c : cases) {
         print(c.name, c.millis, c.rows.size());
         print("  the same from the recording's columns", c.snapshotMillis, c.snapshot.size());
+        // While recording, the window's results wait in proportion to that cost.
+        const double waitMs =
+            std::max(double(LiveResults::RecomputeMs), median(c.snapshotMillis) / LiveResults::LiveComputeShare);
+        std::printf("%44s live at this length, no break yet: every %.1f s (%.1f %% of a core)\n", "",
+                    waitMs / 1000.0, 100.0 * LiveResults::LiveComputeShare);
         QString summary;
         for (TestResults::Quantity q : {TestResults::Quantity::Rm, TestResults::Quantity::Rp,
                                         TestResults::Quantity::E, TestResults::Quantity::At}) {

@@ -70,6 +70,13 @@ struct Host
         }
         results->rowsAppended();
     }
+    // A whole test from its start to its stop.
+    void recordWholeCurve()
+    {
+        results->setRecording(true);
+        append(curve.size());
+        results->setRecording(false);
+    }
     QAction *action(const char *name) const { return menu.findChild<QAction *>(QLatin1String(name)); }
 };
 }
@@ -155,9 +162,7 @@ void tst_ResultsMenu::specimenChangeAfterTheTestStoresAgain()
     live->setSpecimen(wire());
     live->setTestId(3);
     QSignalSpy stored(live, &LiveResults::storeResults);
-    host.results->setRecording(true);
-    host.append(host.curve.size());
-    host.results->setRecording(false);
+    host.recordWholeCurve();
     QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 1, 5000);
 
     Specimen thicker = wire();
@@ -177,9 +182,7 @@ void tst_ResultsMenu::idNumberedAfterTheStopStillStores()
     LiveResults *live = host.results->live();
     live->setSpecimen(wire());
     QSignalSpy stored(live, &LiveResults::storeResults);
-    host.results->setRecording(true);
-    host.append(host.curve.size());
-    host.results->setRecording(false);
+    host.recordWholeCurve();
     QTRY_VERIFY_WITH_TIMEOUT(live->hasResults() && live->results().validRows == host.curve.size(), 5000);
     QCOMPARE(stored.size(), 0);
     live->setTestId(8);
@@ -201,9 +204,7 @@ void tst_ResultsMenu::storedTestShownInsteadOfTheRecording()
     Host host;
     LiveResults *live = host.results->live();
     live->setSpecimen(wire());
-    host.results->setRecording(true);
-    host.append(host.curve.size());
-    host.results->setRecording(false);
+    host.recordWholeCurve();
     QTRY_VERIFY_WITH_TIMEOUT(live->hasResults(), 5000);
 
     QSignalSpy stored(live, &LiveResults::storeResults);
@@ -236,9 +237,7 @@ void tst_ResultsMenu::columnsReloadedWhileComputing()
     LiveResults *live = host.results->live();
     live->setSpecimen(wire());
     QSignalSpy stored(live, &LiveResults::storeResults);
-    host.results->setRecording(true);
-    host.append(host.curve.size());
-    host.results->setRecording(false);
+    host.recordWholeCurve();
 
     TestRows loaded = host.curve;
     for (double &f : loaded.force)
@@ -288,9 +287,7 @@ void tst_ResultsMenu::clearedSeriesStartANewTest()
     Host host;
     LiveResults *live = host.results->live();
     live->setSpecimen(wire());
-    host.results->setRecording(true);
-    host.append(host.curve.size());
-    host.results->setRecording(false);
+    host.recordWholeCurve();
     QTRY_VERIFY_WITH_TIMEOUT(live->hasResults() && live->results().breakRow.isDetermined(), 5000);
 
     host.force.clear();
@@ -309,9 +306,7 @@ void tst_ResultsMenu::marksFollowTheView()
     Host host;
     LiveResults *live = host.results->live();
     live->setSpecimen(wire());
-    host.results->setRecording(true);
-    host.append(host.curve.size());
-    host.results->setRecording(false);
+    host.recordWholeCurve();
     QTRY_VERIFY_WITH_TIMEOUT(live->hasResults() && live->results().breakRow.isDetermined(), 5000);
 
     const int fmRow = live->results().fmRow;
@@ -358,9 +353,7 @@ void tst_ResultsMenu::exportReportThroughTheMenu()
     Host host;
     LiveResults *live = host.results->live();
     live->setSpecimen(wire());
-    host.results->setRecording(true);
-    host.append(host.curve.size());
-    host.results->setRecording(false);
+    host.recordWholeCurve();
     QTRY_VERIFY_WITH_TIMEOUT(live->hasResults() && live->results().breakRow.isDetermined(), 5000);
 
     ModalAnswerer answerer;
