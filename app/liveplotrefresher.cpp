@@ -37,14 +37,17 @@ LivePlotRefresher::LivePlotRefresher(QwtPlot *plot)
 void LivePlotRefresher::refresh()
 {
     m_lastRedrewAll = false;
-    if (!m_plot->autoReplot())
+    if (!m_plot->autoReplot()) {
+        // Scales set meanwhile may wait for a replot; the next refresh asks Qwt.
+        m_axes.forget();
         return;
+    }
     // Autoscaled axes follow the new samples here. A scale that stepped
     // replots right there (the grid's new divisions do), and the full paint
     // that is then due draws everything: replotting again would only repeat
     // the layout.
     const bool keptBefore = keptPictureValid();
-    m_plot->updateAxes();
+    m_axes.update(m_plot);
     if (keptBefore && !keptPictureValid()) {
         m_lastRedrewAll = true;
         return;

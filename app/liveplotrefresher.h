@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QVarLengthArray>
 
+#include "settledaxes.h"
+
 class QwtPlot;
 class QwtPlotItem;
 
@@ -67,6 +69,7 @@ private:
     Scene m_painted;
     bool m_paintedValid;
     bool m_lastRedrewAll;
+    SettledAxes m_axes;
 };
 
 #endif

@@ -167,6 +167,7 @@ private slots:
     void newRowsWithoutReplot();
     void otherChangesReplot();
     void nothingWhileAutoReplotIsOff();
+    void scalesFollowRowsLeavingTheRange();
 };
 
 void TestLivePlotRefresher::newRowsWithoutReplot_data()
@@ -340,6 +341,45 @@ void TestLivePlotRefresher::nothingWhileAutoReplotIsOff()
     QCOMPARE(differingPixels(plot.shown(), before), 0);
     // The curves have the rows all the same.
     QCOMPARE(plot.force->dataSize(), size_t(8000));
+}
+
+void TestLivePlotRefresher::scalesFollowRowsLeavingTheRange()
+{
+    Recording recording;
+    recording.addRows(29900); // 598 s, just inside the autoscaled 0..600 s
+    TestPlot plot(recording, true);
+    QVERIFY(QTest::qWaitForWindowExposed(plot.plot.get()));
+    plot.tick();
+    const double upperBefore = plot.plot->axisScaleDiv(QwtPlot::xBottom).upperBound();
+    for (int t = 0; t < 30; ++t) {
+        recording.addRows(10);
+        plot.tick();
+        // Whatever the refresh left, Qwt's own update would leave alike.
+        const QwtScaleDiv x = plot.plot->axisScaleDiv(QwtPlot::xBottom);
+        const QwtScaleDiv y = plot.plot->axisScaleDiv(QwtPlot::yLeft);
+        const QwtScaleDiv right = plot.plot->axisScaleDiv(QwtPlot::yRight);
+        plot.plot->updateAxes();
+        QVERIFY(plot.plot->axisScaleDiv(QwtPlot::xBottom) == x);
+        QVERIFY(plot.plot->axisScaleDiv(QwtPlot::yLeft) == y);
+        QVERIFY(plot.plot->axisScaleDiv(QwtPlot::yRight) == right);
+    }
+    QVERIFY(plot.plot->axisScaleDiv(QwtPlot::xBottom).upperBound() > upperBefore);
+    const QImage shown = plot.shown();
+    QCOMPARE(differingPixels(shown, plot.replotted()), 0);
+
+    // A range set while the automatic replot is off (ticks went on, as the
+    // sensor test's logging runs them) is shown by the next tick with it on.
+    plot.plot->setAxisScale(QwtPlot::yLeft, 0, 3000);
+    plot.tick();
+    plot.plot->setAutoReplot(false);
+    recording.addRows(1);
+    plot.tick();
+    plot.plot->setAxisScale(QwtPlot::yLeft, 0, 5000);
+    plot.plot->setAutoReplot(true);
+    recording.addRows(1);
+    plot.tick();
+    QCOMPARE(plot.plot->axisScaleDiv(QwtPlot::yLeft).upperBound(), 5000.0);
+    QVERIFY(plot.refresher->lastRefreshRedrewAll());
 }
 
 QTEST_MAIN(TestLivePlotRefresher)

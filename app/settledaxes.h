@@ -1,0 +1,73 @@
+#ifndef SETTLEDAXES_H
+#define SETTLEDAXES_H
+
+#include <QFont>
+
+#include <qwt_plot.h>
+#include <qwt_scale_div.h>
+#include <qwt_scale_engine.h>
+
+class QwtScaleDraw;
+
+// QwtPlot::updateAxes() divides every scale and measures every axis's
+// labels again on each call, although while recording the scales mostly
+// stay: new samples inside the shown ranges change nothing. This remembers
+// what the last call settled on and makes the next one only when it could
+// change something: when an axis's scale, automatic scaling, engine,
+// divisions or font is not the one it left, or when an automatically
+// scaled axis's data interval leads its scale engine to another range or
+// step than before. The scale engine itself answers that, as updateAxes()
+// would ask it, so the scales are exactly those a call would have made.
+class SettledAxes
+{
+public:
+    // Calls plot->updateAxes() unless it could not change anything;
+    // returns whether it called it.
+    bool update(QwtPlot *plot);
+    // The next update() calls updateAxes() whatever it finds.
+    void forget() { m_known = false; }
+
+private:
+    struct Engine
+    {
+        const QwtScaleEngine *engine = nullptr;
+        QwtScaleEngine::Attributes attributes;
+        double lowerMargin = 0;
+        double upperMargin = 0;
+        double reference = 0;
+        uint base = 0;
+        bool operator==(const Engine &other) const;
+    };
+
+    // What the engine makes of an automatically scaled axis's data.
+    struct Range
+    {
+        bool dataValid = false;
+        double from = 0;
+        double to = 0;
+        double step = 0;
+        bool operator==(const Range &other) const;
+    };
+
+    struct Axis
+    {
+        bool autoScale = false;
+        Engine engine;
+        int maxMajor = 0;
+        int maxMinor = 0;
+        double stepSize = 0;
+        const QwtScaleDraw *scaleDraw = nullptr;
+        QFont font;
+        QwtScaleDiv division;
+        Range range;
+    };
+
+    static Axis axisNow(const QwtPlot *plot, int axis, const QwtInterval &data);
+    static void dataIntervals(const QwtPlot *plot, QwtInterval (&intervals)[QwtPlot::axisCnt]);
+    static bool same(const Axis &a, const Axis &b);
+
+    Axis m_axes[QwtPlot::axisCnt];
+    bool m_known = false;
+};
+
+#endif
