@@ -18,6 +18,17 @@
 #include <cmath>
 #include <vector>
 
+namespace {
+
+// Marks are told by their run-time type, as cheap as it gets on every tick.
+const QwtPlotMarker *asMark(const QwtPlotItem *item)
+{
+    return item->rtti() == QwtPlotItem::Rtti_PlotMarker ? static_cast<const QwtPlotMarker *>(item)
+                                                         : nullptr;
+}
+
+}
+
 bool LivePlotRefresher::Scene::operator==(const Scene &other) const
 {
     if (contents != other.contents || items.size() != other.items.size())
@@ -47,8 +58,7 @@ void LivePlotRefresher::refresh()
     // that is then due draws everything: replotting again would only repeat
     // the layout.
     const bool keptBefore = keptPictureValid();
-    m_axes.update(m_plot);
-    if (keptBefore && !keptPictureValid()) {
+    if (m_axes.update(m_plot) && keptBefore && !keptPictureValid()) {
         m_lastRedrewAll = true;
         return;
     }
@@ -72,6 +82,8 @@ bool LivePlotRefresher::eventFilter(QObject *watched, QEvent *event)
     // A paint that finds no kept picture draws everything as the plot is now.
     if (watched == m_plot->canvas() && event->type() == QEvent::Paint && !keptPictureValid()) {
         m_painted = currentScene();
+        for (ItemState &state : m_painted.items)
+            state.mark = markExtent(state.item, &state.extent);
         m_paintedValid = true;
         prepareLiveCurves();
     }
@@ -100,9 +112,9 @@ LivePlotRefresher::Scene LivePlotRefresher::currentScene() const
 {
     Scene scene;
     for (const QwtPlotItem *item : m_plot->itemList()) {
-        const auto *mark = dynamic_cast<const QwtPlotMarker *>(item);
-        scene.items.append(
-            ItemState{item, item->z(), item->isVisible(), mark ? mark->value() : QPointF()});
+        const QwtPlotMarker *mark = asMark(item);
+        scene.items.append(ItemState{item, item->z(), item->isVisible(),
+                                     mark ? mark->value() : QPointF(), false, QRect()});
     }
     for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) {
         const QwtScaleMap map = m_plot->canvasMap(axis);
@@ -129,7 +141,7 @@ bool LivePlotRefresher::keptPictureValid() const
 // point. Other items have no extent known here.
 bool LivePlotRefresher::markExtent(const QwtPlotItem *item, QRect *extent) const
 {
-    const auto *mark = dynamic_cast<const QwtPlotMarker *>(item);
+    const QwtPlotMarker *mark = asMark(item);
     if (!mark || mark->lineStyle() != QwtPlotMarker::NoLine)
         return false;
     const QPointF at(m_plot->canvasMap(mark->xAxis()).transform(mark->xValue()),
@@ -160,18 +172,18 @@ bool LivePlotRefresher::drawNewSamples()
     // the new pixels must stay clear of them.
     QVarLengthArray<const LiveCurve *, 8> curves;
     QVarLengthArray<QRect, 8> above;
-    for (const QwtPlotItem *item : m_plot->itemList()) {
-        if (!item->isVisible())
+    // The scene is the painted one, item for item.
+    for (const ItemState &state : m_painted.items) {
+        if (!state.visible)
             continue;
-        if (const auto *curve = dynamic_cast<const LiveCurve *>(item)) {
+        if (const auto *curve = dynamic_cast<const LiveCurve *>(state.item)) {
             if (!above.isEmpty())
                 return false;
             curves.append(curve);
         } else if (!curves.isEmpty()) {
-            QRect extent;
-            if (!markExtent(item, &extent))
+            if (!state.mark)
                 return false;
-            above.append(extent);
+            above.append(state.extent);
         }
     }
     const QRect contents = canvas->contentsRect();

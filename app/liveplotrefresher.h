@@ -43,6 +43,10 @@ private:
         double z;
         bool visible;
         QPointF at; // where a mark stands
+        // Whether it is a mark of a known extent, and the canvas pixels it
+        // covered in the full paint (told once then, not every tick).
+        bool mark;
+        QRect extent;
         bool operator==(const ItemState &other) const
         {
             return item == other.item && z == other.z && visible == other.visible

@@ -195,6 +195,7 @@ void MainWindow::drawgraph()
         return;
     for (const Sample &sample : samples)
         appendRow(sample);
+    showNewestReadings(samples);
     m_resultsMenu->rowsAppended();
 
     const bool readExternal = extsensor || extforce_on;
@@ -218,17 +219,12 @@ void MainWindow::appendRow(const Sample &sample)
     const double currentForce = sample.force.ok() ? ads_object->forceFromRaw(sample.force.raw) : missing;
     if (currentForce > maxforce)
         maxforce = currentForce;
-    // The read-outs keep the last good value; the status bar says it is not live.
-    if (sample.force.ok())
-        showForceReadings(currentForce);
     force.append(currentForce);
     tension.appendRow(hasCrossSection() ? cross_section : 0);
 
     const double currentStretch =
         sample.stretch.ok() ? ads_object->stretchFromRaw(sample.stretch.raw) : missing;
     stretch.append(currentStretch);
-    if (sample.stretch.ok())
-        LcdReadout::show(ui->lcd_current_stretch, currentStretch, LcdReadout::MillimetreDecimals);
 
     time.appendRow();
     sample_time = time.next();
@@ -237,6 +233,24 @@ void MainWindow::appendRow(const Sample &sample)
         sample.forceExt.ok() ? ads_object->forceExtFromRaw(sample.forceExt.raw) : missing;
     force_ext.append(currentForceExt);
     m_recorder->appendRow(currentForce, currentStretch, currentForceExt);
+}
+
+void MainWindow::showNewestReadings(const QVector<Sample> &samples)
+{
+    // Only a tick's newest values can be seen, so the read-outs are set
+    // once per tick. They keep the last good value; the status bar says it
+    // is not live. (A missing force leaves the maximum as it was.)
+    for (auto it = samples.crbegin(); it != samples.crend(); ++it)
+        if (it->force.ok()) {
+            showForceReadings(ads_object->forceFromRaw(it->force.raw));
+            break;
+        }
+    for (auto it = samples.crbegin(); it != samples.crend(); ++it)
+        if (it->stretch.ok()) {
+            LcdReadout::show(ui->lcd_current_stretch, ads_object->stretchFromRaw(it->stretch.raw),
+                             LcdReadout::MillimetreDecimals);
+            break;
+        }
 }
 
 void MainWindow::openAbout()

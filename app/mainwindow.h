@@ -102,6 +102,7 @@ private slots:
 private:
     // The one place where a row of the recording is finished.
     void appendRow(const Sample &sample);
+    void showNewestReadings(const QVector<Sample> &samples);
     void setReading(bool on);
     void updateExternalWanted();
     bool hasCrossSection() const;

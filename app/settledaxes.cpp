@@ -58,7 +58,7 @@ void SettledAxes::dataIntervals(const QwtPlot *plot, QwtInterval (&intervals)[Qw
     }
 }
 
-SettledAxes::Axis SettledAxes::axisNow(const QwtPlot *plot, int axis, const QwtInterval &data)
+SettledAxes::Axis SettledAxes::axisNow(const QwtPlot *plot, int axis, const QwtInterval &data) const
 {
     Axis now;
     now.autoScale = plot->axisAutoScale(axis);
@@ -78,11 +78,22 @@ SettledAxes::Axis SettledAxes::axisNow(const QwtPlot *plot, int axis, const QwtI
     now.font = plot->axisWidget(axis)->font();
     now.division = plot->axisScaleDiv(axis);
     if (now.autoScale && engine && data.isValid()) {
-        now.range.dataValid = true;
-        now.range.from = data.minValue();
-        now.range.to = data.maxValue();
-        now.range.step = now.stepSize;
-        engine->autoScale(now.maxMajor, now.range.from, now.range.to, now.range.step);
+        Range &range = now.range;
+        range.dataValid = true;
+        range.dataFrom = data.minValue();
+        range.dataTo = data.maxValue();
+        // The same question to the same engine has the same answer.
+        const Axis &before = m_axes[axis];
+        if (m_known && before.range.dataValid && before.range.dataFrom == range.dataFrom
+            && before.range.dataTo == range.dataTo && before.engine == now.engine
+            && before.maxMajor == now.maxMajor && before.stepSize == now.stepSize) {
+            range = before.range;
+        } else {
+            range.from = range.dataFrom;
+            range.to = range.dataTo;
+            range.step = now.stepSize;
+            engine->autoScale(now.maxMajor, range.from, range.to, range.step);
+        }
     }
     return now;
 }

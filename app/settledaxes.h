@@ -43,6 +43,8 @@ private:
     struct Range
     {
         bool dataValid = false;
+        double dataFrom = 0;
+        double dataTo = 0;
         double from = 0;
         double to = 0;
         double step = 0;
@@ -62,7 +64,7 @@ private:
         Range range;
     };
 
-    static Axis axisNow(const QwtPlot *plot, int axis, const QwtInterval &data);
+    Axis axisNow(const QwtPlot *plot, int axis, const QwtInterval &data) const;
     static void dataIntervals(const QwtPlot *plot, QwtInterval (&intervals)[QwtPlot::axisCnt]);
     static bool same(const Axis &a, const Axis &b);
 

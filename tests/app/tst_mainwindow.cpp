@@ -70,6 +70,7 @@ private slots:
     void tickReadsConvertsAndAppends();
     void readoutsShowWholeRange_data();
     void readoutsShowWholeRange();
+    void lateTickShowsItsNewestReadings();
     void firstTicksAfterClear();
     void clearAnsweredNoKeepsEverything();
     void maxforceNeverBelowZero();
@@ -411,6 +412,39 @@ void TestMainWindow::readoutsShowWholeRange()
     QVERIFY(lcdShows(m_window->findChild<QLCDNumber *>("lcd_current_stretch"), stretch));
     if (!force.startsWith('-'))
         QVERIFY(lcdShows(m_window->findChild<QLCDNumber *>("lcd_max_force"), force));
+}
+
+void TestMainWindow::lateTickShowsItsNewestReadings()
+{
+    // A late tick takes in several rows at once: the read-outs show its
+    // newest good values, and a force missing in the newest rows leaves the
+    // last good one and the maximum as they were.
+    ads *link = m_window->ads_object;
+    link->internal_kerroin = 1.0; // force = -raw
+    const auto slotsRead = [link] { return link->slotCounts().read; };
+    link->startReading();
+    const int stretchRaws[] = {116, 232, 348};
+    const int forceRaws[] = {-10, -30, -20};
+    for (int i = 0; i < 3; ++i) {
+        pin(Bench::ForceSymbol, forceRaws[i]);
+        pin(Bench::StretchSymbol, stretchRaws[i]);
+        // Two slots: the one under way may have read the values before.
+        const qint64 read = slotsRead();
+        QTRY_VERIFY(slotsRead() >= read + 2);
+    }
+    m_fixture->simulator().setSymbolReadError(Bench::ForceSymbol, 0x710);
+    const qint64 failed = link->slotCounts().failed;
+    QTRY_VERIFY(link->slotCounts().failed >= failed + 2);
+    m_window->drawgraph();
+    link->stopReading();
+
+    QVERIFY(m_window->force.size() >= 8);
+    QVERIFY(std::isnan(m_window->force.last()));
+    QCOMPARE(m_window->maxforce, 30.0);
+    QVERIFY(lcdShows(m_window->findChild<QLCDNumber *>("lcd_current_force"), "20.00"));
+    QVERIFY(lcdShows(m_window->findChild<QLCDNumber *>("lcd_max_force"), "30.00"));
+    QVERIFY(lcdShows(m_window->findChild<QLCDNumber *>("lcd_current_stretch"),
+                     QString::number(link->stretchFromRaw(348), 'f', 3)));
 }
 
 void TestMainWindow::firstTicksAfterClear()
