@@ -8,6 +8,7 @@
 #include "force_kalibration.h"
 #include "lcdreadout.h"
 #include "livecurve.h"
+#include "liveplotcanvas.h"
 #include "liveplotrefresher.h"
 #include "liveresults.h"
 #include "resultsmenu.h"
@@ -379,6 +380,7 @@ void MainWindow::startsensortesttimer(bool tick)
 void MainWindow::initQwt()
 {
     plot = new QwtPlot(this);
+    plot->setCanvas(new LivePlotCanvas);
     plot->show();
     plot->move(200, 50);
     plot->setFixedSize(800, 680);
