@@ -4,6 +4,7 @@
 #include "ads.h"
 #include "amsframe.h"
 #include "applicationidentity.h"
+#include "cachedlabelscaledraw.h"
 #include "dataexport.h"
 #include "force_kalibration.h"
 #include "lcdreadout.h"
@@ -37,6 +38,7 @@
 #include <qwt_plot_magnifier.h>
 #include <qwt_plot_panner.h>
 #include <qwt_plot_picker.h>
+#include <qwt_scale_widget.h>
 
 #include <algorithm>
 #include <cmath>
@@ -381,6 +383,8 @@ void MainWindow::initQwt()
 {
     plot = new QwtPlot(this);
     plot->setCanvas(new LivePlotCanvas);
+    for (int axis : {QwtPlot::yLeft, QwtPlot::xBottom, QwtPlot::yRight})
+        plot->setAxisScaleDraw(axis, new CachedLabelScaleDraw(plot->axisWidget(axis)->font()));
     plot->show();
     plot->move(200, 50);
     plot->setFixedSize(800, 680);
