@@ -1,5 +1,7 @@
 #include "cachedlabelscaledraw.h"
 
+#include "keptmarginstextengine.h"
+
 #include <cstring>
 
 namespace {
@@ -7,10 +9,18 @@ namespace {
 // Zooming on and on meets ever new values; the cache starts over then.
 const int MaxKeptLabels = 2000;
 
+// Plain text whose margins are kept: the tick labels' own format.
+const QwtText::TextFormat LabelFormat = QwtText::TextFormat(QwtText::OtherFormat + 1);
+
 }
 
 CachedLabelScaleDraw::CachedLabelScaleDraw(const QFont &axisFont) : m_font(axisFont)
 {
+    static const bool registered = [] {
+        QwtText::setTextEngine(LabelFormat, new KeptMarginsTextEngine);
+        return true;
+    }();
+    (void)registered;
 }
 
 QwtText CachedLabelScaleDraw::label(double value) const
@@ -24,7 +34,7 @@ QwtText CachedLabelScaleDraw::label(double value) const
     if (m_labels.size() >= MaxKeptLabels)
         m_labels.clear();
     // Set up as Qwt sets up its tick labels, so its copy keeps the size.
-    QwtText text = QwtScaleDraw::label(value);
+    QwtText text(QwtScaleDraw::label(value).text(), LabelFormat);
     text.setRenderFlags(0);
     text.setLayoutAttribute(QwtText::MinimumLayout);
     (void)text.textSize(m_font);

@@ -11,7 +11,7 @@
 // every label again and shapes its text to measure it, several times over
 // while the axes are laid out. The same values come back pan after pan:
 // here each value's label is kept with its size measured in the axis font,
-// and Qwt's copies of it need no shaping.
+// and Qwt's copies of it need no shaping; their margins are kept too.
 class CachedLabelScaleDraw : public QwtScaleDraw
 {
 public:
