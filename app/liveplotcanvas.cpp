@@ -25,10 +25,15 @@ bool samePixels(const QImage &a, const QImage &b, const QRect &rect)
 
 void copyPixels(const QImage &from, QImage *to, const QRect &rect)
 {
+    // Lines by pointer: scanLine() on the target would check for sharing
+    // on every line.
     const int bytes = rect.width() * 4;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        std::memcpy(to->scanLine(y) + rect.left() * 4, from.constScanLine(y) + rect.left() * 4,
-                    bytes);
+    const qsizetype fromStride = from.bytesPerLine();
+    const qsizetype toStride = to->bytesPerLine();
+    const uchar *source = from.constBits() + rect.top() * fromStride + rect.left() * 4;
+    uchar *target = to->bits() + rect.top() * toStride + rect.left() * 4;
+    for (int y = 0; y < rect.height(); ++y, source += fromStride, target += toStride)
+        std::memcpy(target, source, bytes);
 }
 
 }
@@ -257,6 +262,9 @@ void LivePlotCanvas::keepEmptyPictures(QPaintEvent *event)
                 break;
             }
     }
+    const QRegion sides = QRegion(rect()) - QRegion(inner) - m_corners[0] - m_corners[1]
+                          - m_corners[2] - m_corners[3];
+    m_frameSides = QVector<QRect>(sides.begin(), sides.end());
     for (QVector<FramedCorner> &framed : m_framedCorners)
         framed.clear();
     m_keptValid = true;
@@ -335,10 +343,8 @@ void LivePlotCanvas::paintPicture(QImage *picture)
             redoneCorners[redoneCount++] = i;
         }
     }
-    const QRegion ring = QRegion(rect()) - QRegion(contentsRect());
-    for (const QRect &part : ring - QRegion(m_corners[0]) - m_corners[1] - m_corners[2]
-                                 - m_corners[3])
-        copyPixels(m_framed, picture, part);
+    for (const QRect &side : m_frameSides)
+        copyPixels(m_framed, picture, side);
     if (redone.isEmpty())
         return;
     painter.begin(picture);

@@ -75,6 +75,7 @@ private:
     QImage m_framed;   // the empty canvas with its frame
     QRegion m_outside; // pixels the rounded border's clip keeps the items off
     QRect m_corners[4];
+    QVector<QRect> m_frameSides; // the ring around the contents between the corners
     bool m_plainBackground; // inside the corners one colour only
     QRgb m_backgroundColour;
     QVector<FramedCorner> m_framedCorners[4];
