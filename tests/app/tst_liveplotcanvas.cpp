@@ -4,6 +4,7 @@
 
 #include "livecurve.h"
 #include "liveplotcanvas.h"
+#include "liveplotrefresher.h"
 #include "samplecolumn.h"
 #include "windowlook.h"
 
@@ -161,6 +162,7 @@ private slots:
     void samePixelsAsQwt_data();
     void samePixelsAsQwt();
     void samePixelsAfterLookChanges();
+    void newRowsPatchedOntoItsPicture();
 
 private:
     bool paintBoth(const Scales &scales);
@@ -294,6 +296,32 @@ void TestLivePlotCanvas::samePixelsAfterLookChanges()
         plot->canvas()->setBorderRadius(0);
     QVERIFY(paintBoth(scales));
     compare("square corners");
+}
+
+// The tick draws new rows onto the canvas's kept picture; that must work
+// on this canvas as on Qwt's and give the picture of a full paint.
+void TestLivePlotCanvas::newRowsPatchedOntoItsPicture()
+{
+    LivePlotRefresher refresher(m_ours->plot);
+    const Scales scales{0, 150, 0, 100};
+    QVERIFY(paintBoth(scales));
+    for (int tick = 0; tick < 20; ++tick) {
+        for (int i = 0; i < 5; ++i) {
+            const int row = m_liveX.size();
+            m_liveX.append(row * 0.025);
+            m_liveY.append(50 + 40 * std::sin(row * 0.01));
+        }
+        m_ours->live->follow(&m_liveX, &m_liveY);
+        refresher.refresh();
+        QVERIFY(!refresher.lastRefreshRedrewAll());
+        QCoreApplication::processEvents();
+    }
+    const QImage patched = m_ours->picture();
+    m_ours->plot->replot();
+    m_ours->canvas()->repaint();
+    QVERIFY(qobject_cast<LivePlotCanvas *>(m_ours->canvas())->lastPaintFromKept());
+    const QString difference = firstDifference(patched, m_ours->picture());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_MAIN(TestLivePlotCanvas)
