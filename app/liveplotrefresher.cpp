@@ -80,7 +80,9 @@ void LivePlotRefresher::autoScaleLeftAndBottom()
 bool LivePlotRefresher::eventFilter(QObject *watched, QEvent *event)
 {
     // A paint that finds no kept picture draws everything as the plot is now.
-    if (watched == m_plot->canvas() && event->type() == QEvent::Paint && !keptPictureValid()) {
+    // The type first: while the plot is destroyed its canvas still sends
+    // events, and the plot can no longer be asked for its canvas.
+    if (event->type() == QEvent::Paint && watched == m_plot->canvas() && !keptPictureValid()) {
         m_painted = currentScene();
         for (ItemState &state : m_painted.items)
             state.mark = markExtent(state.item, &state.extent);
