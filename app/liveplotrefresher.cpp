@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
@@ -190,12 +191,14 @@ bool LivePlotRefresher::drawNewSamples()
     }
     const QRect contents = canvas->contentsRect();
     QRect changed;
+    QRegion changedParts;
     for (const LiveCurve *curve : curves) {
         QRect part;
         if (!curve->drawNewSamples(m_plot->canvasMap(curve->xAxis()),
                                    m_plot->canvasMap(curve->yAxis()), QRectF(contents), &part))
             return false;
         changed |= part;
+        changedParts += part & contents;
     }
     changed &= contents;
     if (changed.isEmpty())
@@ -221,12 +224,13 @@ bool LivePlotRefresher::drawNewSamples()
     }
 
     // Every curve's layer again in drawing order, so the new pixels keep the
-    // curves' stacking.
+    // curves' stacking; only where new pixels are (the curves lie far apart,
+    // the span between them stays as it is).
     QPainter painter(const_cast<QPixmap *>(canvas->backingStore()));
-    painter.setClipRect(changed);
-    for (const LiveCurve *curve : curves)
-        curve->drawLayer(&painter, changed);
+    for (const QRect &part : changedParts)
+        for (const LiveCurve *curve : curves)
+            curve->drawLayer(&painter, part);
     painter.end();
-    canvas->update(changed);
+    canvas->update(changedParts);
     return true;
 }
