@@ -3,14 +3,7 @@
 #include <qwt_plot_item.h>
 #include <qwt_scale_widget.h>
 
-bool SettledAxes::Engine::operator==(const Engine &other) const
-{
-    return engine == other.engine && attributes == other.attributes
-           && lowerMargin == other.lowerMargin && upperMargin == other.upperMargin
-           && reference == other.reference && base == other.base;
-}
-
-bool SettledAxes::Range::operator==(const Range &other) const
+bool SettledAxes::Range::sameOutcome(const Range &other) const
 {
     if (dataValid != other.dataValid)
         return false;
@@ -21,21 +14,25 @@ bool SettledAxes::update(QwtPlot *plot)
 {
     QwtInterval data[QwtPlot::axisCnt];
     dataIntervals(plot, data);
-    Axis now[QwtPlot::axisCnt];
-    bool unchanged = m_known;
+    Range ranges[QwtPlot::axisCnt];
+    bool unchanged = true;
     for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) {
-        now[axis] = axisNow(plot, axis, data[axis]);
-        unchanged = unchanged && same(now[axis], m_axes[axis]);
+        const bool asLeft = m_known && settingsAsLeft(plot, axis, m_axes[axis]);
+        ranges[axis] = rangeFor(plot, axis, data[axis], asLeft);
+        unchanged = unchanged && asLeft && ranges[axis].sameOutcome(m_axes[axis].range);
     }
-    if (unchanged)
+    if (unchanged) {
+        // Same outcome, maybe from other data: the next question is likelier this one.
+        for (int axis = 0; axis < QwtPlot::axisCnt; ++axis)
+            m_axes[axis].range = ranges[axis];
         return false;
+    }
 
     plot->updateAxes();
-    // What the call left: its divisions (the ranges asked of the engines
-    // stay what they were, the data did not move meanwhile).
+    // What the call left (the data did not move meanwhile).
     for (int axis = 0; axis < QwtPlot::axisCnt; ++axis) {
-        m_axes[axis] = now[axis];
-        m_axes[axis].division = plot->axisScaleDiv(axis);
+        record(plot, axis, &m_axes[axis]);
+        m_axes[axis].range = ranges[axis];
     }
     m_known = true;
     return true;
@@ -58,49 +55,61 @@ void SettledAxes::dataIntervals(const QwtPlot *plot, QwtInterval (&intervals)[Qw
     }
 }
 
-SettledAxes::Axis SettledAxes::axisNow(const QwtPlot *plot, int axis, const QwtInterval &data) const
+bool SettledAxes::settingsAsLeft(const QwtPlot *plot, int axis, const Axis &left)
 {
-    Axis now;
-    now.autoScale = plot->axisAutoScale(axis);
     const QwtScaleEngine *engine = plot->axisScaleEngine(axis);
-    now.engine.engine = engine;
-    if (engine) {
-        now.engine.attributes = engine->attributes();
-        now.engine.lowerMargin = engine->lowerMargin();
-        now.engine.upperMargin = engine->upperMargin();
-        now.engine.reference = engine->reference();
-        now.engine.base = engine->base();
-    }
-    now.maxMajor = plot->axisMaxMajor(axis);
-    now.maxMinor = plot->axisMaxMinor(axis);
-    now.stepSize = plot->axisStepSize(axis);
-    now.scaleDraw = plot->axisScaleDraw(axis);
-    now.font = plot->axisWidget(axis)->font();
-    now.division = plot->axisScaleDiv(axis);
-    if (now.autoScale && engine && data.isValid()) {
-        Range &range = now.range;
-        range.dataValid = true;
-        range.dataFrom = data.minValue();
-        range.dataTo = data.maxValue();
-        // The same question to the same engine has the same answer.
-        const Axis &before = m_axes[axis];
-        if (m_known && before.range.dataValid && before.range.dataFrom == range.dataFrom
-            && before.range.dataTo == range.dataTo && before.engine == now.engine
-            && before.maxMajor == now.maxMajor && before.stepSize == now.stepSize) {
-            range = before.range;
-        } else {
-            range.from = range.dataFrom;
-            range.to = range.dataTo;
-            range.step = now.stepSize;
-            engine->autoScale(now.maxMajor, range.from, range.to, range.step);
-        }
-    }
-    return now;
+    if (plot->axisAutoScale(axis) != left.autoScale || engine != left.engine)
+        return false;
+    if (engine
+        && (engine->attributes() != left.attributes || engine->lowerMargin() != left.lowerMargin
+            || engine->upperMargin() != left.upperMargin || engine->reference() != left.reference
+            || engine->base() != left.base))
+        return false;
+    return plot->axisMaxMajor(axis) == left.maxMajor && plot->axisMaxMinor(axis) == left.maxMinor
+           && plot->axisStepSize(axis) == left.stepSize
+           && plot->axisScaleDraw(axis) == left.scaleDraw
+           && plot->axisWidget(axis)->font() == left.font
+           && plot->axisScaleDiv(axis) == left.division;
 }
 
-bool SettledAxes::same(const Axis &a, const Axis &b)
+void SettledAxes::record(const QwtPlot *plot, int axis, Axis *axisState)
 {
-    return a.autoScale == b.autoScale && a.engine == b.engine && a.maxMajor == b.maxMajor
-           && a.maxMinor == b.maxMinor && a.stepSize == b.stepSize && a.scaleDraw == b.scaleDraw
-           && a.font == b.font && a.division == b.division && a.range == b.range;
+    Axis &state = *axisState;
+    state.autoScale = plot->axisAutoScale(axis);
+    state.engine = plot->axisScaleEngine(axis);
+    if (state.engine) {
+        state.attributes = state.engine->attributes();
+        state.lowerMargin = state.engine->lowerMargin();
+        state.upperMargin = state.engine->upperMargin();
+        state.reference = state.engine->reference();
+        state.base = state.engine->base();
+    }
+    state.maxMajor = plot->axisMaxMajor(axis);
+    state.maxMinor = plot->axisMaxMinor(axis);
+    state.stepSize = plot->axisStepSize(axis);
+    state.scaleDraw = plot->axisScaleDraw(axis);
+    state.font = plot->axisWidget(axis)->font();
+    state.division = plot->axisScaleDiv(axis);
+}
+
+SettledAxes::Range SettledAxes::rangeFor(const QwtPlot *plot, int axis, const QwtInterval &data,
+                                         bool asLeft) const
+{
+    Range range;
+    const QwtScaleEngine *engine = plot->axisScaleEngine(axis);
+    if (!plot->axisAutoScale(axis) || !engine || !data.isValid())
+        return range;
+    range.dataValid = true;
+    range.dataFrom = data.minValue();
+    range.dataTo = data.maxValue();
+    // The same question to the same engine, set as before, has the same answer.
+    const Range &before = m_axes[axis].range;
+    if (asLeft && before.dataValid && before.dataFrom == range.dataFrom
+        && before.dataTo == range.dataTo)
+        return before;
+    range.from = range.dataFrom;
+    range.to = range.dataTo;
+    range.step = plot->axisStepSize(axis);
+    engine->autoScale(plot->axisMaxMajor(axis), range.from, range.to, range.step);
+    return range;
 }

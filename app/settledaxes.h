@@ -18,6 +18,9 @@ class QwtScaleDraw;
 // scaled axis's data interval leads its scale engine to another range or
 // step than before. The scale engine itself answers that, as updateAxes()
 // would ask it, so the scales are exactly those a call would have made.
+// (A range set with setAxisScale() while the automatic replot is off waits
+// for the next replot, as Qwt has it; forget() lets the next update()
+// apply it too.)
 class SettledAxes
 {
 public:
@@ -28,17 +31,6 @@ public:
     void forget() { m_known = false; }
 
 private:
-    struct Engine
-    {
-        const QwtScaleEngine *engine = nullptr;
-        QwtScaleEngine::Attributes attributes;
-        double lowerMargin = 0;
-        double upperMargin = 0;
-        double reference = 0;
-        uint base = 0;
-        bool operator==(const Engine &other) const;
-    };
-
     // What the engine makes of an automatically scaled axis's data.
     struct Range
     {
@@ -48,13 +40,18 @@ private:
         double from = 0;
         double to = 0;
         double step = 0;
-        bool operator==(const Range &other) const;
+        bool sameOutcome(const Range &other) const;
     };
 
     struct Axis
     {
         bool autoScale = false;
-        Engine engine;
+        const QwtScaleEngine *engine = nullptr;
+        QwtScaleEngine::Attributes attributes;
+        double lowerMargin = 0;
+        double upperMargin = 0;
+        double reference = 0;
+        uint base = 0;
         int maxMajor = 0;
         int maxMinor = 0;
         double stepSize = 0;
@@ -64,9 +61,14 @@ private:
         Range range;
     };
 
-    Axis axisNow(const QwtPlot *plot, int axis, const QwtInterval &data) const;
     static void dataIntervals(const QwtPlot *plot, QwtInterval (&intervals)[QwtPlot::axisCnt]);
-    static bool same(const Axis &a, const Axis &b);
+    // Whether the axis is as settled, besides its range (compared in place,
+    // no copies: this runs on every tick).
+    static bool settingsAsLeft(const QwtPlot *plot, int axis, const Axis &left);
+    static void record(const QwtPlot *plot, int axis, Axis *axisState);
+    // The engine's range for the data; from the record when the axis is
+    // set as it was left and the engine was asked the same.
+    Range rangeFor(const QwtPlot *plot, int axis, const QwtInterval &data, bool asLeft) const;
 
     Axis m_axes[QwtPlot::axisCnt];
     bool m_known = false;
