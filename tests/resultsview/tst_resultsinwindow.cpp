@@ -5,6 +5,7 @@
 #include "benchsimfixture.h"
 #include "archiveconfig.h"
 #include "dataexport.h"
+#include "modalanswerer.h"
 #include "resultsettings.h"
 #include "scopedworkdir.h"
 #include "settings.h"
@@ -17,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -38,9 +40,14 @@ private slots:
     void stopsAtTheBreak_data();
     void stopsAtTheBreak();
     void storedResultsFollowTheSpecimen();
+    void clearedDuringTheFinalComputation();
 
 private:
     void start(bool stopAtBreak);
+    // A test's results as the archive holds them; empty while there are none.
+    QJsonObject storedResults(qint64 id) const;
+    // Records with the force and stretch pinned until the archive numbers the test.
+    qint64 recordTest(int forceRaw, int stretchRaw);
     void pin(const char *symbol, int raw) { m_fixture->simulator().pinRaw(symbol, int16_t(raw)); }
     QPushButton *startButton() const { return m_window->findChild<QPushButton *>("pB_startGraph"); }
 
@@ -70,6 +77,29 @@ void tst_ResultsInWindow::start(bool stopAtBreak)
     settings.stopAtBreak = stopAtBreak;
     QVERIFY(settings.save());
     m_window.reset(new MainWindow);
+}
+
+QJsonObject tst_ResultsInWindow::storedResults(qint64 id) const
+{
+    TestArchive archive(QStringLiteral("results check"));
+    QByteArray json;
+    if (!archive.open(ArchiveConfig::local(m_dir->path())) || !archive.loadResults(id, &json))
+        return QJsonObject();
+    return QJsonDocument::fromJson(json).object();
+}
+
+qint64 tst_ResultsInWindow::recordTest(int forceRaw, int stretchRaw)
+{
+    pin(Bench::ForceSymbol, forceRaw);
+    pin(Bench::StretchSymbol, stretchRaw);
+    const qint64 before = m_window->recorder()->currentTestId();
+    startButton()->click();
+    const bool numbered = QTest::qWaitFor([&] {
+        return m_window->force.size() >= 20 && m_window->force.last() == forceRaw
+               && m_window->recorder()->currentTestId() > before;
+    });
+    startButton()->click();
+    return numbered ? m_window->recorder()->currentTestId() : 0;
 }
 
 void tst_ResultsInWindow::testMenuEndsWithTheResults()
@@ -127,21 +157,9 @@ void tst_ResultsInWindow::storedResultsFollowTheSpecimen()
     rod.d0 = 4;
     rod.gaugeLength = 50;
     m_window->recorder()->setSpecimen(rod);
-    pin(Bench::ForceSymbol, 2000);
-    pin(Bench::StretchSymbol, 500);
-    startButton()->click();
-    QTRY_VERIFY(m_window->force.size() >= 20 && m_window->recorder()->currentTestId() > 0);
-    const qint64 id = m_window->recorder()->currentTestId();
-    startButton()->click();
-
-    // What the archive holds for the test, as stored results.
-    auto stored = [this, id]() {
-        TestArchive archive(QStringLiteral("results check"));
-        QByteArray json;
-        if (!archive.open(ArchiveConfig::local(m_dir->path())) || !archive.loadResults(id, &json))
-            return QJsonObject();
-        return QJsonDocument::fromJson(json).object();
-    };
+    const qint64 id = recordTest(2000, 500);
+    QVERIFY(id > 0);
+    auto stored = [this, id]() { return storedResults(id); };
     QTRY_COMPARE(stored().value("Fm_N").toDouble(), 2000.0);
     const double rm = 2000 / rod.crossSection();
     QVERIFY(std::abs(stored().value("Rm_MPa").toDouble() - rm) < 1e-6 * rm);
@@ -151,6 +169,30 @@ void tst_ResultsInWindow::storedResultsFollowTheSpecimen()
     m_window->recorder()->setSpecimen(rod);
     const double thicker = 2000 / rod.crossSection();
     QTRY_VERIFY(std::abs(stored().value("Rm_MPa").toDouble() - thicker) < 1e-6 * thicker);
+}
+
+void tst_ResultsInWindow::clearedDuringTheFinalComputation()
+{
+    // The stop hands the worker the rows; "Clear data" empties the columns
+    // at once and the next test fills them anew: each test's results are
+    // those of its own rows.
+    start(false);
+    Specimen rod;
+    rod.d0 = 4;
+    rod.gaugeLength = 50;
+    m_window->recorder()->setSpecimen(rod);
+    const qint64 first = recordTest(2000, 500);
+    QVERIFY(first > 0);
+    ModalAnswerer answerer;
+    answerer.enqueue(ModalAnswerer::pressButton(QMessageBox::Yes));
+    m_window->findChild<QPushButton *>("pB_clearData")->click();
+    QCOMPARE(answerer.answered(), 1);
+    QCOMPARE(m_window->force.size(), 0);
+
+    const qint64 second = recordTest(1500, 600);
+    QVERIFY(second > first);
+    QTRY_COMPARE(storedResults(second).value("Fm_N").toDouble(), 1500.0);
+    QTRY_COMPARE(storedResults(first).value("Fm_N").toDouble(), 2000.0);
 }
 
 QTEST_MAIN(tst_ResultsInWindow)
