@@ -487,6 +487,8 @@ void MainWindow::on_pB_clearData_clicked()
     force_ext.clear();
     time.clear();
     tension.clear();
+    // At once: the next test's id may come before its first rows.
+    m_resultsMenu->rowsAppended();
     sample_time = 0;
     maxforce = 0;
     force_curve->clearSamples();

@@ -39,6 +39,13 @@ void LiveResults::restart()
     m_break = BreakDetector(m_options.breakDropPercent, m_options.breakMinimumForceN);
     m_breakReported = false;
     m_resetGeneration = m_generation;
+    // The stopped test's results may still be on their way: they are kept
+    // with that test.
+    if (m_storeFrom >= 0 && m_testId > 0) {
+        m_earlierTestId = m_testId;
+        m_earlierStoreFrom = m_storeFrom;
+        m_storeFrom = -1;
+    }
     m_testId = 0; // the next test gets its own
     m_started = QDateTime();
     m_haveResults = false;
@@ -145,7 +152,14 @@ void LiveResults::takeResults(const TestResults &results, const ResultPoints &po
     }
     // Answers to requests from before a reset are of an earlier test; while
     // recording only the newest answer counts.
-    if (generation <= m_resetGeneration || (generation < m_generation && m_recording))
+    if (generation <= m_resetGeneration) {
+        if (m_earlierTestId > 0 && generation >= m_earlierStoreFrom) {
+            store(m_earlierTestId, results);
+            m_earlierTestId = 0;
+        }
+        return;
+    }
+    if (generation < m_generation && m_recording)
         return;
     m_results = results;
     m_points = points;
@@ -153,6 +167,11 @@ void LiveResults::takeResults(const TestResults &results, const ResultPoints &po
     emit resultsChanged();
     if (m_storeFrom >= 0 && generation >= m_storeFrom && m_testId > 0 && !m_recording) {
         m_storeFrom = -1;
-        emit storeResults(m_testId, QJsonDocument(ResultsJson::toJson(results)).toJson(QJsonDocument::Compact));
+        store(m_testId, results);
     }
+}
+
+void LiveResults::store(qint64 testId, const TestResults &results)
+{
+    emit storeResults(testId, QJsonDocument(ResultsJson::toJson(results)).toJson(QJsonDocument::Compact));
 }

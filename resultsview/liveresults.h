@@ -77,6 +77,7 @@ private slots:
 
 private:
     void restart();
+    void store(qint64 testId, const TestResults &results);
 
     QThread m_thread;
     ResultsWorker *m_worker;
@@ -89,6 +90,10 @@ private:
     int m_generation = 0;
     int m_resetGeneration = 0; // requests up to this one were for an earlier test
     int m_storeFrom = -1; // results from this request on are stored
+    // A stopped test whose results were still being computed when a new
+    // test began, and the request whose answer it keeps.
+    qint64 m_earlierTestId = 0;
+    int m_earlierStoreFrom = -1;
     ResultOptions m_options;
     Specimen m_specimen;
     TestResults m_results;

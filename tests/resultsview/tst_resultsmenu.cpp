@@ -96,6 +96,7 @@ private slots:
     void columnsReloadedWhileComputing();
     void stopAtTheBreakOnlyWhenSet();
     void clearedSeriesStartANewTest();
+    void clearedBeforeTheStopsResultsCame();
     void marksFollowTheView();
     void dialogSavesSettings();
     void exportReportThroughTheMenu();
@@ -299,6 +300,31 @@ void tst_ResultsMenu::clearedSeriesStartANewTest()
     live->recompute();
     QTRY_VERIFY_WITH_TIMEOUT(live->results().validRows == 500, 5000);
     QVERIFY(!live->results().breakRow.isDetermined());
+}
+
+void tst_ResultsMenu::clearedBeforeTheStopsResultsCame()
+{
+    // The series are cleared and the next test begins before the answer to
+    // the stop comes back (it cannot: this thread has not returned to its
+    // event loop): the stopped test still gets its results stored.
+    Host host;
+    LiveResults *live = host.results->live();
+    live->setSpecimen(wire());
+    live->setTestId(12);
+    QSignalSpy stored(live, &LiveResults::storeResults);
+    host.recordWholeCurve();
+    host.force.clear();
+    host.stretch.clear();
+    host.forceExt.clear();
+    host.tension.clear();
+    host.append(10);
+    QCOMPARE(live->testId(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 1, 5000);
+    QCOMPARE(stored.first().at(0).toLongLong(), 12);
+    TestResults back;
+    QVERIFY(ResultsJson::fromJson(QJsonDocument::fromJson(stored.first().at(1).toByteArray()).object(), &back));
+    QCOMPARE(back, ResultCalculator::compute(host.curve, wire()));
+    QVERIFY(!live->hasResults()); // not shown with the new test
 }
 
 void tst_ResultsMenu::marksFollowTheView()
