@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <pthread.h>
+
 #include "adsclient.h"
 #include "adsresult.h"
 #include "benchconstants.h"
@@ -127,6 +129,8 @@ PlcReader::SlotCounts PlcReader::slotCounts() const
 
 void PlcReader::run()
 {
+    // Named, so that tools showing threads (top -H, the tick benchmark) tell it apart.
+    pthread_setname_np(pthread_self(), "plc reader");
     openPort();
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopping) {
