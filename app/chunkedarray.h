@@ -14,10 +14,8 @@ public:
     static constexpr int ChunkSize = 1 << Bits;
 
     int size() const { return m_size; }
-    bool empty() const { return m_size == 0; }
     const T &operator[](int i) const { return m_chunks[size_t(i) >> Bits][i & (ChunkSize - 1)]; }
     T &operator[](int i) { return m_chunks[size_t(i) >> Bits][i & (ChunkSize - 1)]; }
-    T &back() { return (*this)[m_size - 1]; }
 
     void push_back(const T &value)
     {
@@ -25,19 +23,6 @@ public:
             m_chunks.emplace_back(new T[ChunkSize]);
         (*this)[m_size] = value;
         ++m_size;
-    }
-
-    // Room for n more elements from index size() on, contiguous within the
-    // returned chunk: at most n, at least one.
-    T *appendSpace(int n, int *granted)
-    {
-        if ((m_size & (ChunkSize - 1)) == 0 && size_t(m_size >> Bits) == m_chunks.size())
-            m_chunks.emplace_back(new T[ChunkSize]);
-        const int offset = m_size & (ChunkSize - 1);
-        *granted = n < ChunkSize - offset ? n : ChunkSize - offset;
-        T *space = m_chunks[size_t(m_size) >> Bits].get() + offset;
-        m_size += *granted;
-        return space;
     }
 
     void clear()
