@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -799,27 +800,37 @@ private slots:
     {
         rlimit saved{};
         QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
-        int highest = 0;
-        for (const QString &entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
-            highest = qMax(highest, entry.toInt());
-        // No descriptor above the highest open one, and every gap below filled:
-        // then one freed slot goes to the client's socket, none is left for accept().
-        rlimit low = saved;
-        low.rlim_cur = rlim_t(highest + 1);
-        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+        // A source of our own: stdin may be closed where the tests run.
+        const int source = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        QVERIFY(source >= 0);
         std::vector<int> fillers;
-        for (int fd; (fd = dup(0)) >= 0;)
-            fillers.push_back(fd);
-        const int dupError = errno;
         auto restore = [&] {
             for (int fd : fillers)
                 close(fd);
             fillers.clear();
             setrlimit(RLIMIT_NOFILE, &saved);
         };
-        if (dupError != EMFILE || fillers.empty()) {
+        // The limit just above the lowest free descriptor, that one taken and any gap
+        // below filled: then one freed slot goes to the client's socket, none is left
+        // for accept(). Descriptors open above the limit stay usable.
+        const int lowestFree = fcntl(source, F_DUPFD_CLOEXEC, 0);
+        QVERIFY(lowestFree >= 0);
+        fillers.push_back(lowestFree);
+        rlimit low = saved;
+        low.rlim_cur = rlim_t(lowestFree + 1);
+        if (setrlimit(RLIMIT_NOFILE, &low) != 0) {
             restore();
-            QFAIL("could not use up the descriptors");
+            close(source);
+            QFAIL("could not lower the descriptor limit");
+        }
+        for (int fd; (fd = fcntl(source, F_DUPFD_CLOEXEC, 0)) >= 0;)
+            fillers.push_back(fd);
+        const int dupError = errno;
+        if (dupError != EMFILE) {
+            const QString why = QString::fromLocal8Bit(strerror(dupError));
+            restore();
+            close(source);
+            QFAIL(qPrintable("could not use up the descriptors: " + why));
         }
         close(fillers.back());
         fillers.pop_back();
@@ -833,6 +844,7 @@ private slots:
         const uint32_t failures = m_sim->counters().acceptFailures;
         const qint64 elapsed = sinceRefused.elapsed();
         restore();
+        close(source);
         QVERIFY(connected);
         // One try per back-off of 100 ms; spinning would make it thousands.
         QVERIFY2(failures >= 3 && failures <= elapsed / 100 + 2,
