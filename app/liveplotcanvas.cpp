@@ -8,6 +8,7 @@
 #include <qwt_plot_item.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -21,6 +22,21 @@ bool samePixels(const QImage &a, const QImage &b, const QRect &rect)
                         b.constScanLine(y) + rect.left() * 4, bytes) != 0)
             return false;
     return true;
+}
+
+// Whether pixels from .. to - 1 of a line are all `value`.
+bool allEqual(const QRgb *line, int from, int to, QRgb value)
+{
+    QRgb differs = 0;
+    for (int x = from; x < to; ++x)
+        differs |= line[x] ^ value;
+    return differs == 0;
+}
+
+// The column after x when columns skipFrom .. skipTo - 1 are left out.
+int nextColumn(int x, int skipFrom, int skipTo)
+{
+    return x + 1 == skipFrom ? skipTo : x + 1;
 }
 
 void copyPixels(const QImage &from, QImage *to, const QRect &rect)
@@ -179,13 +195,24 @@ void LivePlotCanvas::keepEmptyPictures(QPaintEvent *event)
         QRectF(whole.bottomRight() - QPointF(radius, radius), square).toAlignedRect(),
         QRectF(whole.bottomLeft() - QPointF(0, radius), square).toAlignedRect()};
     const QRect inner = contentsRect();
+    // Deep inside, far from the rounded border and the frame, the clip
+    // keeps nothing off and the frame covers nothing: a row's middle there
+    // is checked in one go (and then left out), its ends pixel by pixel.
+    const int margin = int(std::ceil(radius)) + frameWidth() + 2;
+    const QRect deep = rect().adjusted(margin, margin, -margin, -margin);
+    const auto deepRow = [&](int y) { return deep.isValid() && y >= deep.top() && y <= deep.bottom(); };
     QVector<QRect> outsideRuns;
     QVector<QRect> cornerPixels;
     for (int y = 0; y < height(); ++y) {
         const auto *clipLine = reinterpret_cast<const QRgb *>(clip.constScanLine(y));
         const auto *frameLine = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
         auto *emptyLine = reinterpret_cast<QRgb *>(m_empty.scanLine(y));
-        for (int x = 0; x < width(); ++x) {
+        const bool middleClear = deepRow(y)
+                                 && allEqual(clipLine, deep.left(), deep.right() + 1, qRgba(0, 0, 0, 255))
+                                 && allEqual(frameLine, deep.left(), deep.right() + 1, 0);
+        const int skipFrom = middleClear ? deep.left() : width();
+        const int skipTo = middleClear ? deep.right() + 1 : width();
+        for (int x = 0; x < width(); x = nextColumn(x, skipFrom, skipTo)) {
             const int clipAlpha = qAlpha(clipLine[x]);
             if (clipAlpha != 0 && clipAlpha != 255)
                 return;
@@ -238,7 +265,10 @@ void LivePlotCanvas::keepEmptyPictures(QPaintEvent *event)
     // contents completely.
     for (int y = 0; y < height(); ++y) {
         const auto *frameLine = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
-        for (int x = 0; x < width(); ++x)
+        const bool innerRow = y >= inner.top() && y <= inner.bottom() && inner.isValid();
+        const int skipFrom = innerRow ? inner.left() : width();
+        const int skipTo = innerRow ? inner.right() + 1 : width();
+        for (int x = 0; x < width(); x = nextColumn(x, skipFrom, skipTo))
             if (!inner.contains(x, y) && qAlpha(frameLine[x]) != 255
                 && std::none_of(m_corners, m_corners + 4,
                                 [&](const QRect &r) { return r.contains(x, y); }))
@@ -254,7 +284,17 @@ void LivePlotCanvas::keepEmptyPictures(QPaintEvent *event)
     m_plainBackground = true;
     for (int y = inner.top(); y <= inner.bottom() && m_plainBackground; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(m_empty.constScanLine(y));
-        for (int x = inner.left(); x <= inner.right(); ++x)
+        const QRect deepLine(deep.left(), y, deep.width(), 1);
+        const bool middleSkipped
+            = deepRow(y)
+              && std::none_of(m_corners, m_corners + 4, [&](const QRect &r) { return r.intersects(deepLine); });
+        if (middleSkipped && !allEqual(line, deep.left(), deep.right() + 1, m_backgroundColour)) {
+            m_plainBackground = false;
+            break;
+        }
+        const int skipFrom = middleSkipped ? deep.left() : inner.right() + 1;
+        const int skipTo = middleSkipped ? deep.right() + 1 : inner.right() + 1;
+        for (int x = inner.left(); x <= inner.right(); x = nextColumn(x, skipFrom, skipTo))
             if (line[x] != m_backgroundColour
                 && std::none_of(m_corners, m_corners + 4,
                                 [&](const QRect &r) { return r.contains(x, y); })) {
