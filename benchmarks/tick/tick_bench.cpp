@@ -562,16 +562,9 @@ public:
         m_w.plot->setAxisScale(QwtPlot::xBottom, 0, 100);
         m_w.plot->setAxisScale(QwtPlot::yLeft, 0, 100);
         QCoreApplication::processEvents();
-        std::vector<double> times;
-        for (int i = 0; i < 400; ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            pan(m_w.plot, i % 2 ? 0.02 : -0.02);
-            QCoreApplication::processEvents();
-            times.push_back(msSince(clock));
-        }
+        const Figures figures = timedPans(400);
         autozoom()->setChecked(true);
-        return figuresOf(times);
+        return figures;
     }
 
     // Full redraws by pans alone at eight hours (or with no rows), for
@@ -591,15 +584,7 @@ public:
         m_w.ads_object->stopReading();
         QCoreApplication::processEvents();
         autozoom()->setChecked(false);
-        std::vector<double> times;
-        for (int i = 0; i < 1000; ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            pan(m_w.plot, i % 2 ? 0.02 : -0.02);
-            QCoreApplication::processEvents();
-            times.push_back(msSince(clock));
-        }
-        return figuresOf(times);
+        return timedPans(1000);
     }
 
     static QSet<int> threadIds()
@@ -612,6 +597,20 @@ public:
     }
 
 private:
+    // Pans of 2 % to and fro, each with its repaint.
+    Figures timedPans(int count)
+    {
+        std::vector<double> times;
+        for (int i = 0; i < count; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            pan(m_w.plot, i % 2 ? 0.02 : -0.02);
+            QCoreApplication::processEvents();
+            times.push_back(msSince(clock));
+        }
+        return figuresOf(times);
+    }
+
     // Threads that ended meanwhile drop out; the recording keeps its threads.
     static QMap<QString, double> cpuSecondsByName(const QSet<int> &excluded)
     {
