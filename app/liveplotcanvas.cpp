@@ -39,18 +39,28 @@ int nextColumn(int x, int skipFrom, int skipTo)
     return x + 1 == skipFrom ? skipTo : x + 1;
 }
 
-void copyPixels(const QImage &from, QImage *to, const QRect &rect)
+// Copies the pixels of `rect` in `to` from `from`, read there from `source` on.
+void copyPixels(const QImage &from, const QPoint &source, QImage *to, const QRect &rect)
 {
     // Lines by pointer: scanLine() on the target would check for sharing
     // on every line.
     const int bytes = rect.width() * 4;
     const qsizetype fromStride = from.bytesPerLine();
     const qsizetype toStride = to->bytesPerLine();
-    const uchar *source = from.constBits() + rect.top() * fromStride + rect.left() * 4;
+    const uchar *line = from.constBits() + source.y() * fromStride + source.x() * 4;
     uchar *target = to->bits() + rect.top() * toStride + rect.left() * 4;
-    for (int y = 0; y < rect.height(); ++y, source += fromStride, target += toStride)
-        std::memcpy(target, source, bytes);
+    for (int y = 0; y < rect.height(); ++y, line += fromStride, target += toStride)
+        std::memcpy(target, line, bytes);
 }
+
+void copyPixels(const QImage &from, QImage *to, const QRect &rect)
+{
+    copyPixels(from, rect.topLeft(), to, rect);
+}
+
+// Canvas looks whose kept pictures are held for when the canvas comes back
+// to them (a tick label's width moves the canvas to and fro).
+constexpr int StoredLookCount = 4;
 
 }
 
@@ -84,8 +94,12 @@ void LivePlotCanvas::paintEvent(QPaintEvent *event)
     auto *store = const_cast<QPixmap *>(backingStore());
     if (store->size() != size()) {
         m_lastPaintFromKept = false;
-        if (!m_lookKept || !(currentLook() == m_kept))
-            keepEmptyPictures(event);
+        const Look look = currentLook();
+        if (!m_lookKept || !(look == m_kept)) {
+            storeKeptLook();
+            if (!restoreStoredLook(look))
+                keepEmptyPictures(event);
+        }
         if (!m_keptValid) {
             QwtPlotCanvas::paintEvent(event);
             return;
@@ -308,6 +322,66 @@ void LivePlotCanvas::keepEmptyPictures(QPaintEvent *event)
     for (QVector<FramedCorner> &framed : m_framedCorners)
         framed.clear();
     m_keptValid = true;
+}
+
+// The corners and the ring around the contents: with a plain background,
+// the only pixels in which the kept pictures differ from it.
+QVector<QRect> LivePlotCanvas::keptParts() const
+{
+    QVector<QRect> parts;
+    for (const QRect &corner : m_corners)
+        if (!corner.isEmpty())
+            parts.append(corner);
+    return parts + m_frameSides;
+}
+
+void LivePlotCanvas::storeKeptLook()
+{
+    if (!m_lookKept || !m_keptValid || !m_plainBackground)
+        return;
+    StoredLook stored;
+    stored.look = m_kept;
+    stored.format = m_empty.format();
+    stored.backgroundColour = m_backgroundColour;
+    stored.outside = m_outside;
+    std::copy(m_corners, m_corners + 4, stored.corners);
+    stored.frameSides = m_frameSides;
+    for (const QRect &part : keptParts()) {
+        stored.emptyParts.append(m_empty.copy(part));
+        stored.framedParts.append(m_framed.copy(part));
+    }
+    std::copy(m_framedCorners, m_framedCorners + 4, stored.framedCorners);
+    if (m_storedLooks.size() == StoredLookCount)
+        m_storedLooks.removeFirst();
+    m_storedLooks.append(stored);
+}
+
+bool LivePlotCanvas::restoreStoredLook(const Look &look)
+{
+    const auto found = std::find_if(m_storedLooks.begin(), m_storedLooks.end(),
+                                    [&](const StoredLook &stored) { return stored.look == look; });
+    if (found == m_storedLooks.end())
+        return false;
+    const StoredLook stored = *found;
+    m_storedLooks.erase(found);
+    m_kept = stored.look;
+    m_lookKept = true;
+    m_keptValid = true;
+    m_plainBackground = true;
+    m_backgroundColour = stored.backgroundColour;
+    m_outside = stored.outside;
+    std::copy(stored.corners, stored.corners + 4, m_corners);
+    m_frameSides = stored.frameSides;
+    std::copy(stored.framedCorners, stored.framedCorners + 4, m_framedCorners);
+    m_empty = QImage(look.size, stored.format);
+    m_empty.fill(m_backgroundColour);
+    m_framed = m_empty.copy();
+    const QVector<QRect> parts = keptParts();
+    for (int i = 0; i < parts.size(); ++i) {
+        copyPixels(stored.emptyParts[i], QPoint(), &m_empty, parts[i]);
+        copyPixels(stored.framedParts[i], QPoint(), &m_framed, parts[i]);
+    }
+    return true;
 }
 
 QImage LivePlotCanvas::reusedPicture()

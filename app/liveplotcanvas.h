@@ -58,12 +58,30 @@ private:
         QImage framed;
     };
 
+    // A look's kept pictures with a plain background, held as the pixels in
+    // which they differ from it: enough to make them again, exactly.
+    struct StoredLook
+    {
+        Look look;
+        QImage::Format format = QImage::Format_Invalid;
+        QRgb backgroundColour = 0;
+        QRegion outside;
+        QRect corners[4];
+        QVector<QRect> frameSides;
+        QVector<QImage> emptyParts; // over keptParts(), in its order
+        QVector<QImage> framedParts;
+        QVector<FramedCorner> framedCorners[4];
+    };
+
     bool paintsItself() const;
     QImage reusedPicture();
     void paintBackground(QImage *picture) const;
     bool takeFramedCorner(int corner, QImage *picture) const;
     Look currentLook() const;
     void keepEmptyPictures(QPaintEvent *event);
+    QVector<QRect> keptParts() const;
+    void storeKeptLook();
+    bool restoreStoredLook(const Look &look);
     void paintPicture(QImage *picture);
 
     Look m_kept;
@@ -80,6 +98,7 @@ private:
     QRgb m_backgroundColour;
     QVector<FramedCorner> m_framedCorners[4];
     QPixmap m_recycled;
+    QVector<StoredLook> m_storedLooks; // the latest last
 };
 
 #endif

@@ -162,6 +162,7 @@ private slots:
     void samePixelsAsQwt_data();
     void samePixelsAsQwt();
     void samePixelsAfterLookChanges();
+    void samePixelsWhenALookComesBack();
     void newRowsPatchedOntoItsPicture();
 
 private:
@@ -296,6 +297,31 @@ void TestLivePlotCanvas::samePixelsAfterLookChanges()
         plot->canvas()->setBorderRadius(0);
     QVERIFY(paintBoth(scales));
     compare("square corners");
+}
+
+// Tick labels of another width move the canvas to and fro; a look it comes
+// back to is made again from what was kept of it.
+void TestLivePlotCanvas::samePixelsWhenALookComesBack()
+{
+    const Scales narrow{0, 100, 0, 100};
+    const Scales wide{-0.0012, 0.0007, 1e6, 1e6 + 0.02};
+    QVERIFY(paintBoth(narrow));
+    const QRect narrowPlace = m_ours->canvas()->geometry();
+    QVERIFY(paintBoth(wide));
+    QVERIFY(m_ours->canvas()->geometry() != narrowPlace);
+    int step = 0;
+    for (const Scales &scales : {narrow, wide, narrow, wide}) {
+        QVERIFY(paintBoth(scales));
+        QVERIFY(qobject_cast<LivePlotCanvas *>(m_ours->canvas())->lastPaintFromKept());
+        compare(qPrintable(QStringLiteral("back again, step %1").arg(++step)));
+    }
+    // The window's background behind the corners differs down there.
+    for (int y : {90, 50, 90}) {
+        for (WindowPlot *plot : {m_qwt.get(), m_ours.get()})
+            plot->plot->move(plot->plot->x(), y);
+        QVERIFY(paintBoth(narrow));
+        compare(qPrintable(QStringLiteral("moved to %1").arg(y)));
+    }
 }
 
 // The tick draws new rows onto the canvas's kept picture; that must work
