@@ -24,13 +24,11 @@ bool samePixels(const QImage &a, const QImage &b, const QRect &rect)
     return true;
 }
 
-// Whether pixels from .. to - 1 of a line are all `value`.
-bool allEqual(const QRgb *line, int from, int to, QRgb value)
+// Whether pixels from .. to - 1 of a line are those of `expected`; a row
+// of one value compared this way takes the library's wide compare.
+bool samePixelRun(const QRgb *line, const QVector<QRgb> &expected, int from, int to)
 {
-    QRgb differs = 0;
-    for (int x = from; x < to; ++x)
-        differs |= line[x] ^ value;
-    return differs == 0;
+    return std::memcmp(line + from, expected.constData() + from, size_t(to - from) * sizeof(QRgb)) == 0;
 }
 
 // The column after x when columns skipFrom .. skipTo - 1 are left out.
@@ -215,6 +213,8 @@ void LivePlotCanvas::keepEmptyPictures(QPaintEvent *event)
     const int margin = int(std::ceil(radius)) + frameWidth() + 2;
     const QRect deep = rect().adjusted(margin, margin, -margin, -margin);
     const auto deepRow = [&](int y) { return deep.isValid() && y >= deep.top() && y <= deep.bottom(); };
+    const QVector<QRgb> clipInside(width(), qRgba(0, 0, 0, 255));
+    const QVector<QRgb> noFrame(width(), 0);
     QVector<QRect> outsideRuns;
     QVector<QRect> cornerPixels;
     for (int y = 0; y < height(); ++y) {
@@ -222,8 +222,8 @@ void LivePlotCanvas::keepEmptyPictures(QPaintEvent *event)
         const auto *frameLine = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
         auto *emptyLine = reinterpret_cast<QRgb *>(m_empty.scanLine(y));
         const bool middleClear = deepRow(y)
-                                 && allEqual(clipLine, deep.left(), deep.right() + 1, qRgba(0, 0, 0, 255))
-                                 && allEqual(frameLine, deep.left(), deep.right() + 1, 0);
+                                 && samePixelRun(clipLine, clipInside, deep.left(), deep.right() + 1)
+                                 && samePixelRun(frameLine, noFrame, deep.left(), deep.right() + 1);
         const int skipFrom = middleClear ? deep.left() : width();
         const int skipTo = middleClear ? deep.right() + 1 : width();
         for (int x = 0; x < width(); x = nextColumn(x, skipFrom, skipTo)) {
@@ -296,13 +296,14 @@ void LivePlotCanvas::keepEmptyPictures(QPaintEvent *event)
     // A plain background is filled, not copied: half the memory traffic.
     m_backgroundColour = m_empty.pixel(inner.center());
     m_plainBackground = true;
+    const QVector<QRgb> background(width(), m_backgroundColour);
     for (int y = inner.top(); y <= inner.bottom() && m_plainBackground; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(m_empty.constScanLine(y));
         const QRect deepLine(deep.left(), y, deep.width(), 1);
         const bool middleSkipped
             = deepRow(y)
               && std::none_of(m_corners, m_corners + 4, [&](const QRect &r) { return r.intersects(deepLine); });
-        if (middleSkipped && !allEqual(line, deep.left(), deep.right() + 1, m_backgroundColour)) {
+        if (middleSkipped && !samePixelRun(line, background, deep.left(), deep.right() + 1)) {
             m_plainBackground = false;
             break;
         }
