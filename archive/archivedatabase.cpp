@@ -2,11 +2,18 @@
 
 #include "archiveschema.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 
 namespace {
+
+// How long a statement waits for another connection's lock.
+constexpr int BusyTimeoutMs = 5000;
+// SQLite's result code for a file another connection holds.
+const char SqliteBusy[] = "5";
 
 bool exec(QSqlDatabase &db, const QString &sql, QString *error)
 {
@@ -15,6 +22,27 @@ bool exec(QSqlDatabase &db, const QString &sql, QString *error)
         return true;
     *error = query.lastError().text();
     return false;
+}
+
+// Switching to WAL needs the file to itself and, unlike other statements,
+// does not wait for a connection opening it at the same moment (the window's
+// writer and its look for unclosed tests do at start-up): it is tried again
+// for as long as a statement would wait.
+bool switchToWal(QSqlDatabase &db, QString *error)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QSqlQuery query(db);
+        if (query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+            return true;
+        if (query.lastError().nativeErrorCode() != QLatin1String(SqliteBusy)
+            || waited.elapsed() >= BusyTimeoutMs) {
+            *error = query.lastError().text();
+            return false;
+        }
+        QThread::msleep(10);
+    }
 }
 
 bool failed(QSqlDatabase *db, QString *error, const QString &reason)
@@ -41,15 +69,16 @@ bool ArchiveDatabase::openLocal(const QString &path, const QString &connectionNa
     *db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db->setDatabaseName(path);
     // A reader waits for a writer's short commit instead of failing.
-    db->setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db->setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     if (!db->open())
         return failed(db, error, db->lastError().text());
     // WAL: readers never block the writer. synchronous=FULL syncs the log at
     // each commit (twice a second), so a power cut loses at most the rows of
     // the last half second; NORMAL would only sync at checkpoints.
     QString reason;
-    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
-                               "PRAGMA foreign_keys=ON"}) {
+    if (!switchToWal(*db, &reason))
+        return failed(db, error, reason);
+    for (const char *pragma : {"PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
         if (!exec(*db, QString::fromLatin1(pragma), &reason))
             return failed(db, error, reason);
     }

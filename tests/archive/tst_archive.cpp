@@ -6,11 +6,16 @@
 #include "scopedworkdir.h"
 #include "testarchive.h"
 
+#include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -121,6 +126,7 @@ private slots:
     void unclosedTestIsOfferedUntilMarkedRecovered();
     void resultsAreStoredPerTest();
     void migrationFromEmptyFile();
+    void newFileOpenedByManyAtOnce();
     void migrationFromPreviousVersionKeepsRows();
     void newerSchemaIsRefused();
 
@@ -416,6 +422,50 @@ void TestArchiveSuite::migrationFromEmptyFile()
     QVERIFY(ArchiveDatabase::openLocal(config.localFile, QStringLiteral("m"), &db, &error));
     QCOMPARE(ArchiveSchema::version(db), ArchiveSchema::CurrentVersion);
     ArchiveDatabase::close(&db);
+}
+
+// At start-up the window's writer and its look for unclosed tests open the
+// archive at the same time; on a new file each must wait for the other's
+// migration, never fail.
+void TestArchiveSuite::newFileOpenedByManyAtOnce()
+{
+    constexpr int Openers = 4;
+    for (int round = 0; round < 25; ++round) {
+        const QString path
+            = QDir(m_workDir->path()).absoluteFilePath(QStringLiteral("fresh%1.sqlite").arg(round));
+        QStringList errors;
+        QMutex errorsLock;
+        QSemaphore ready;
+        QSemaphore go;
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int opener = 0; opener < Openers; ++opener) {
+            threads.emplace_back(QThread::create([&, opener] {
+                const QString name = QStringLiteral("opener%1-%2").arg(round).arg(opener);
+                QSqlDatabase db;
+                QString error;
+                ready.release();
+                go.acquire();
+                const bool opened = ArchiveDatabase::openLocal(path, name, &db, &error);
+                const int version = opened ? ArchiveSchema::version(db) : -1;
+                if (!opened || version != ArchiveSchema::CurrentVersion) {
+                    QMutexLocker locker(&errorsLock);
+                    errors << QStringLiteral("opener %1: %2 (version %3)")
+                                  .arg(opener)
+                                  .arg(error)
+                                  .arg(version);
+                }
+                if (opened)
+                    ArchiveDatabase::close(&db);
+            }));
+            threads.back()->start();
+        }
+        ready.acquire(Openers);
+        go.release(Openers);
+        for (const auto &thread : threads)
+            QVERIFY(thread->wait(30000));
+        QVERIFY2(errors.isEmpty(),
+                 qPrintable(QStringLiteral("round %1: %2").arg(round).arg(errors.join("; "))));
+    }
 }
 
 void TestArchiveSuite::migrationFromPreviousVersionKeepsRows()
