@@ -18,6 +18,17 @@ RawAmsConnection::RawAmsConnection(uint16_t port, int receiveBufferBytes)
     // Before connect(), so the advertised window follows it.
     if (receiveBufferBytes > 0)
         setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
+    connectTo(fd, port);
+}
+
+RawAmsConnection::RawAmsConnection(int socketFd, uint16_t port)
+{
+    if (socketFd >= 0)
+        connectTo(socketFd, port);
+}
+
+void RawAmsConnection::connectTo(int fd, uint16_t port)
+{
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

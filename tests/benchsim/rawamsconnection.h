@@ -15,6 +15,8 @@ public:
     // receiveBufferBytes > 0 sets a small socket receive buffer, for a peer
     // that takes its replies slowly.
     explicit RawAmsConnection(uint16_t port, int receiveBufferBytes = 0);
+    // Connects a TCP socket made beforehand, and takes it over.
+    RawAmsConnection(int socketFd, uint16_t port);
     ~RawAmsConnection();
     RawAmsConnection(const RawAmsConnection &) = delete;
     RawAmsConnection &operator=(const RawAmsConnection &) = delete;
@@ -32,6 +34,7 @@ public:
     void shutdown();
 
 private:
+    void connectTo(int fd, uint16_t port);
     // Reads what arrives within timeoutMs; false on time-out or end of stream.
     bool readSome(int timeoutMs);
 

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -810,9 +811,12 @@ private slots:
             fillers.clear();
             setrlimit(RLIMIT_NOFILE, &saved);
         };
-        // The limit just above the lowest free descriptor, that one taken and any gap
-        // below filled: then one freed slot goes to the client's socket, none is left
+        // The client's socket first: a slot freed for it later could go to any
+        // thread of the process. Then the limit just above the lowest free
+        // descriptor, that one taken and any gap below filled, so none is left
         // for accept(). Descriptors open above the limit stay usable.
+        const int clientSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(clientSocket >= 0);
         const int lowestFree = fcntl(source, F_DUPFD_CLOEXEC, 0);
         QVERIFY(lowestFree >= 0);
         fillers.push_back(lowestFree);
@@ -821,6 +825,7 @@ private slots:
         if (setrlimit(RLIMIT_NOFILE, &low) != 0) {
             restore();
             close(source);
+            close(clientSocket);
             QFAIL("could not lower the descriptor limit");
         }
         for (int fd; (fd = fcntl(source, F_DUPFD_CLOEXEC, 0)) >= 0;)
@@ -830,14 +835,13 @@ private slots:
             const QString why = QString::fromLocal8Bit(strerror(dupError));
             restore();
             close(source);
+            close(clientSocket);
             QFAIL(qPrintable("could not use up the descriptors: " + why));
         }
-        close(fillers.back());
-        fillers.pop_back();
 
         QElapsedTimer sinceRefused;
         sinceRefused.start();
-        RawAmsConnection late(m_sim->port());
+        RawAmsConnection late(clientSocket, m_sim->port());
         const bool connected = late.isConnected();
         if (connected)
             QTRY_VERIFY_WITH_TIMEOUT(m_sim->counters().acceptFailures >= 3, 3000);
