@@ -57,6 +57,7 @@ LiveCurve::LiveCurve(const QString &title)
 
 void LiveCurve::follow(const ColumnReader &x, const ColumnReader &y)
 {
+    finishPreparingLayer();
     LiveSeriesData *data = liveData();
     data->bind(x, y);
     data->sync();
@@ -64,6 +65,7 @@ void LiveCurve::follow(const ColumnReader &x, const ColumnReader &y)
 
 void LiveCurve::clearSamples()
 {
+    finishPreparingLayer();
     liveData()->clear();
     itemChanged();
 }
@@ -85,6 +87,7 @@ const LiveSeriesData *LiveCurve::liveData() const
 void LiveCurve::drawSeries(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                            const QRectF &canvasRect, int from, int to) const
 {
+    finishPreparingLayer();
     const LiveSeriesData *data = liveData();
     const bool wholeSeries = from == 0 && (to < 0 || to == int(dataSize()) - 1);
     if (!data || style() != QwtPlotCurve::Lines || !wholeSeries) {
@@ -112,6 +115,7 @@ void LiveCurve::drawSeries(QPainter *painter, const QwtScaleMap &xMap, const Qwt
 bool LiveCurve::drawNewSamples(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                                const QRectF &canvasRect, QRect *changed) const
 {
+    finishPreparingLayer();
     *changed = QRect();
     return liveData() && style() == QwtPlotCurve::Lines
            && updateLayer(xMap, yMap, canvasRect, false, changed);
@@ -120,13 +124,32 @@ bool LiveCurve::drawNewSamples(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
 void LiveCurve::prepareLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                              const QRectF &canvasRect) const
 {
+    finishPreparingLayer();
     QRect changed;
     if (liveData() && style() == QwtPlotCurve::Lines)
         updateLayer(xMap, yMap, canvasRect, true, &changed);
 }
 
+void LiveCurve::startPreparingLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                                    const QRectF &canvasRect) const
+{
+    finishPreparingLayer();
+    if (!liveData() || style() != QwtPlotCurve::Lines)
+        return;
+    m_preparing.start({[this, xMap, yMap, canvasRect] {
+        QRect changed;
+        updateLayer(xMap, yMap, canvasRect, true, &changed);
+    }});
+}
+
+void LiveCurve::finishPreparingLayer() const
+{
+    m_preparing.finish();
+}
+
 void LiveCurve::drawLayer(QPainter *painter, const QRect &rect) const
 {
+    finishPreparingLayer();
     const QRect part = rect.translated(-m_layerOrigin) & m_layerDrawn;
     if (!part.isEmpty())
         painter->drawImage(part.topLeft() + m_layerOrigin, m_layer, part);

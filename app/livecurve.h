@@ -2,6 +2,7 @@
 #define LIVECURVE_H
 
 #include "columnreader.h"
+#include "plotworkers.h"
 #include "polylinepainter.h"
 
 #include <QImage>
@@ -48,6 +49,12 @@ public:
     // curve, so curves can prepare on threads of their own.
     void prepareLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                       const QRectF &canvasRect) const;
+    // The same on a plot worker, while the caller goes on: whatever uses
+    // the layer or the samples here next waits for it first.
+    void startPreparingLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                             const QRectF &canvasRect) const;
+    void finishPreparingLayer() const;
+    bool isPreparingLayer() const { return m_preparing.isRunning(); }
 
 protected:
     void drawSeries(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &yMap,
@@ -87,6 +94,8 @@ private:
     mutable std::vector<QVector<QPointF>> m_pieces;
     mutable QPolygonF m_scratch;
     mutable QVector<QLineF> m_slanted;
+    // Last, so that it waits for a preparation before the rest goes.
+    mutable PlotWorkers::Pending m_preparing;
 };
 
 #endif

@@ -79,7 +79,20 @@ void LivePlotCanvas::replot()
 {
     if (const QPixmap *store = backingStore())
         m_recycled = *store;
-    QwtPlotCanvas::replot();
+    if (testPaintAttribute(ImmediatePaint)) {
+        QwtPlotCanvas::replot();
+        return;
+    }
+    // The full paint is asked for once the events queued now are through,
+    // unless a paint of the whole window came first: there the other
+    // widgets are painted before this one (the window would paint an
+    // opaque canvas first), while the plot workers prepare the curves.
+    invalidateBackingStore();
+    QMetaObject::invokeMethod(this, [this] {
+        const QPixmap *store = backingStore();
+        if (store && store->isNull())
+            update(contentsRect());
+    }, Qt::QueuedConnection);
 }
 
 void LivePlotCanvas::paintEvent(QPaintEvent *event)

@@ -3,6 +3,7 @@
 #include "livecurve.h"
 #include "plotworkers.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -61,12 +62,14 @@ void LivePlotRefresher::refresh()
     const bool keptBefore = keptPictureValid();
     if (m_axes.update(m_plot) && keptBefore && !keptPictureValid()) {
         m_lastRedrewAll = true;
+        paintNow();
         return;
     }
     if (drawNewSamples())
         return;
     m_plot->replot();
     m_lastRedrewAll = true;
+    paintNow();
 }
 
 void LivePlotRefresher::autoScaleLeftAndBottom()
@@ -93,22 +96,54 @@ bool LivePlotRefresher::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+// The full paint that is due, right away. The live curves' layers are
+// prepared on the workers while the window paints the read-outs and the
+// axes first, the canvas last; and no other event can change the samples
+// before the paint has read them. Layers prepared for another scene than
+// the painted one are simply prepared again for it.
+void LivePlotRefresher::paintNow()
+{
+    QWidget *canvas = m_plot->canvas();
+    if (!canvas->isVisible())
+        return;
+    const QRectF canvasRect(canvas->contentsRect());
+    const QVarLengthArray<LiveCurveMaps, 4> curves = liveCurves();
+    for (const LiveCurveMaps &live : curves)
+        live.curve->startPreparingLayer(live.xMap, live.yMap, canvasRect);
+    QCoreApplication::sendPostedEvents(canvas->window(), QEvent::UpdateRequest);
+    // Unless the canvas was painted with the rest, for a new size.
+    if (!keptPictureValid()) {
+        canvas->update(canvas->contentsRect());
+        QCoreApplication::sendPostedEvents(canvas->window(), QEvent::UpdateRequest);
+    }
+    for (const LiveCurveMaps &live : curves)
+        live.curve->finishPreparingLayer();
+}
+
 // Every live curve's layer at once, each on a thread of its own: the paint
-// that follows only copies them.
+// that follows only copies them. A curve already being prepared is waited
+// for where it is drawn, after the background and the grid.
 void LivePlotRefresher::prepareLiveCurves() const
 {
-    std::vector<PlotWorkers::Task> tasks;
     const QRectF canvasRect(m_plot->canvas()->contentsRect());
-    for (const QwtPlotItem *item : m_plot->itemList()) {
-        const auto *curve = dynamic_cast<const LiveCurve *>(item);
-        if (!curve || !curve->isVisible() || curve->dataSize() == 0)
-            continue;
-        const QwtScaleMap xMap = m_plot->canvasMap(curve->xAxis());
-        const QwtScaleMap yMap = m_plot->canvasMap(curve->yAxis());
-        tasks.push_back([curve, xMap, yMap, canvasRect] { curve->prepareLayer(xMap, yMap, canvasRect); });
-    }
+    std::vector<PlotWorkers::Task> tasks;
+    for (const LiveCurveMaps &live : liveCurves())
+        if (!live.curve->isPreparingLayer())
+            tasks.push_back([live, canvasRect] { live.curve->prepareLayer(live.xMap, live.yMap, canvasRect); });
     if (tasks.size() > 1)
         PlotWorkers::run(tasks);
+}
+
+QVarLengthArray<LivePlotRefresher::LiveCurveMaps, 4> LivePlotRefresher::liveCurves() const
+{
+    QVarLengthArray<LiveCurveMaps, 4> curves;
+    for (const QwtPlotItem *item : m_plot->itemList()) {
+        const auto *curve = dynamic_cast<const LiveCurve *>(item);
+        if (curve && curve->isVisible() && curve->dataSize() > 0)
+            curves.append(LiveCurveMaps{curve, m_plot->canvasMap(curve->xAxis()),
+                                        m_plot->canvasMap(curve->yAxis())});
+    }
+    return curves;
 }
 
 LivePlotRefresher::Scene LivePlotRefresher::currentScene() const

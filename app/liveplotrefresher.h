@@ -8,6 +8,9 @@
 
 #include "settledaxes.h"
 
+#include <qwt_scale_map.h>
+
+class LiveCurve;
 class QwtPlot;
 class QwtPlotItem;
 
@@ -67,7 +70,17 @@ private:
     bool keptPictureValid() const;
     bool drawNewSamples();
     bool markExtent(const QwtPlotItem *item, QRect *extent) const;
+    // A live curve to draw, with its maps.
+    struct LiveCurveMaps
+    {
+        const LiveCurve *curve;
+        QwtScaleMap xMap;
+        QwtScaleMap yMap;
+    };
+
+    void paintNow();
     void prepareLiveCurves() const;
+    QVarLengthArray<LiveCurveMaps, 4> liveCurves() const;
 
     QwtPlot *m_plot;
     Scene m_painted;

@@ -38,25 +38,44 @@ void PlotWorkers::overrideParallelism(int tasks)
     parallelismOverride = std::max(0, tasks);
 }
 
+PlotWorkers::Pending::Pending() = default;
+
+PlotWorkers::Pending::~Pending()
+{
+    finish();
+}
+
+void PlotWorkers::Pending::start(std::vector<Task> tasks)
+{
+    finish();
+    m_tasks = std::move(tasks);
+    for (const Task &task : m_tasks) {
+        m_queued.emplace_back(QRunnable::create([&task, this] {
+            task();
+            m_done.release();
+        }));
+        m_queued.back()->setAutoDelete(false);
+        pool().start(m_queued.back().get());
+    }
+}
+
+void PlotWorkers::Pending::finish()
+{
+    // What no worker has taken yet is quicker done here than waited for.
+    for (auto it = m_queued.rbegin(); it != m_queued.rend(); ++it)
+        if (pool().tryTake(it->get()))
+            (*it)->run();
+    m_done.acquire(int(m_queued.size()));
+    m_queued.clear();
+    m_tasks.clear();
+}
+
 void PlotWorkers::run(const std::vector<Task> &tasks)
 {
     if (tasks.empty())
         return;
-    QSemaphore done;
-    std::vector<std::unique_ptr<QRunnable>> queued;
-    for (size_t i = 1; i < tasks.size(); ++i) {
-        const Task &task = tasks[i];
-        queued.emplace_back(QRunnable::create([&task, &done] {
-            task();
-            done.release();
-        }));
-        queued.back()->setAutoDelete(false);
-        pool().start(queued.back().get());
-    }
+    Pending rest;
+    rest.start(std::vector<Task>(tasks.begin() + 1, tasks.end()));
     tasks.front()();
-    // What no worker has taken yet is quicker done here than waited for.
-    for (auto it = queued.rbegin(); it != queued.rend(); ++it)
-        if (pool().tryTake(it->get()))
-            (*it)->run();
-    done.acquire(int(queued.size()));
+    rest.finish();
 }

@@ -204,6 +204,7 @@ private slots:
     void appendedSamplesExtendTheDrawing();
     void newScalesRedrawEverything();
     void clearedCurveForgetsOldPixels();
+    void layerPreparedMeanwhile();
     void seriesBoundsAndGenerations();
 };
 
@@ -409,6 +410,36 @@ void TestLiveCurve::seriesBoundsAndGenerations()
     LiveSeriesData other;
     QVERIFY(other.generation() != data.generation());
     QVERIFY(other.boundingRect().width() < 0);
+}
+
+// A layer prepared on a worker while the caller goes on is the layer
+// prepared in place, and samples followed meanwhile wait for it.
+void TestLiveCurve::layerPreparedMeanwhile()
+{
+    const View view{-1, 11, -100, 1600};
+    const Series first = testCycles(200000);
+    Series longer = testCycles(260000);
+    for (double &y : longer.y)
+        y += 200.0;
+    auto inPlace = [&](const Series &series) {
+        LiveCurve curve("Force");
+        curve.setPen(QPen(Qt::blue, 0));
+        curve.follow(&series.x, &series.y);
+        return renderLive(curve, view, true);
+    };
+    LiveCurve curve("Force");
+    curve.setPen(QPen(Qt::blue, 0));
+    curve.follow(&first.x, &first.y);
+    curve.startPreparingLayer(xMapOf(view), yMapOf(view), CanvasRect);
+    const QImage prepared = renderLive(curve, view, true);
+    verifyLooksTheSame(prepared, renderPlain(first, view, true));
+    QCOMPARE(compare(prepared, inPlace(first)).differing, 0);
+
+    curve.startPreparingLayer(xMapOf(view), yMapOf(view), CanvasRect);
+    curve.follow(&longer.x, &longer.y);
+    const QImage followed = renderLive(curve, view, true);
+    verifyLooksTheSame(followed, renderPlain(longer, view, true));
+    QCOMPARE(compare(followed, inPlace(longer)).differing, 0);
 }
 
 QTEST_MAIN(TestLiveCurve)

@@ -3,6 +3,7 @@
 // and anything but new rows must replot.
 
 #include "livecurve.h"
+#include "liveplotcanvas.h"
 #include "liveplotrefresher.h"
 #include "samplecolumn.h"
 #include "ticktimecolumn.h"
@@ -15,6 +16,7 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
 #include <qwt_plot_marker.h>
+#include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
 #include <qwt_text.h>
 
@@ -59,9 +61,12 @@ struct Recording
 class TestPlot
 {
 public:
-    TestPlot(Recording &recording, bool timeOnX) : m_recording(recording), m_timeOnX(timeOnX)
+    TestPlot(Recording &recording, bool timeOnX, QwtPlotCanvas *ownCanvas = nullptr)
+        : m_recording(recording), m_timeOnX(timeOnX)
     {
         plot.reset(new QwtPlot);
+        if (ownCanvas)
+            plot->setCanvas(ownCanvas);
         plot->setFixedSize(800, 680);
         for (int axis : {QwtPlot::yLeft, QwtPlot::xBottom, QwtPlot::yRight})
             plot->setAxisAutoScale(axis, true);
@@ -168,6 +173,7 @@ private slots:
     void otherChangesReplot();
     void nothingWhileAutoReplotIsOff();
     void scalesFollowRowsLeavingTheRange();
+    void fullRedrawsArePainted();
 };
 
 void TestLivePlotRefresher::newRowsWithoutReplot_data()
@@ -380,6 +386,70 @@ void TestLivePlotRefresher::scalesFollowRowsLeavingTheRange()
     plot.tick();
     QCOMPARE(plot.plot->axisScaleDiv(QwtPlot::yLeft).upperBound(), 5000.0);
     QVERIFY(plot.refresher->lastRefreshRedrewAll());
+}
+
+namespace {
+
+// The widgets' paints, in their order.
+class PaintOrder : public QObject
+{
+public:
+    QVector<QObject *> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.append(watched);
+        return false;
+    }
+};
+
+}
+
+// A tick's full redraw is painted before refresh() returns, so nothing can
+// change the rows before the paint has read them, with the canvas after
+// the rest of the window; a replot between ticks is painted by the event
+// loop.
+void TestLivePlotRefresher::fullRedrawsArePainted()
+{
+    Recording recording;
+    recording.addRows(20000);
+    TestPlot plot(recording, true, new LivePlotCanvas);
+    QVERIFY(QTest::qWaitForWindowExposed(plot.plot.get()));
+    plot.tick();
+    plot.tick();
+    PaintOrder order;
+    QWidget *axis = plot.plot->axisWidget(QwtPlot::yLeft);
+    axis->installEventFilter(&order);
+    plot.canvas()->installEventFilter(&order);
+
+    // A force above the autoscaled range steps the left axis; its labels
+    // keep their width, so the canvas keeps its size.
+    const QwtScaleDiv before = plot.plot->axisScaleDiv(QwtPlot::yLeft);
+    const QSize canvasSize = plot.canvas()->size();
+    recording.addRows(1);
+    recording.force.append(1900);
+    recording.forceExt.append(NaN);
+    recording.stretch.append(5);
+    recording.time.appendRow();
+    plot.force->follow(&recording.time, &recording.force);
+    plot.forceExt->follow(&recording.time, &recording.forceExt);
+    plot.stretch->follow(&recording.time, &recording.stretch);
+    plot.refresher->refresh();
+    QVERIFY(plot.refresher->lastRefreshRedrewAll());
+    QVERIFY(plot.plot->axisScaleDiv(QwtPlot::yLeft) != before);
+    QCOMPARE(plot.canvas()->size(), canvasSize);
+    QVERIFY(!plot.canvas()->backingStore()->isNull());
+    QCOMPARE(order.painted, (QVector<QObject *>{axis, plot.canvas()}));
+    QCOMPARE(differingPixels(plot.shown(), plot.replotted()), 0);
+
+    // An operator's pan between ticks.
+    const QwtScaleDiv x = plot.plot->axisScaleDiv(QwtPlot::xBottom);
+    plot.plot->setAxisScale(QwtPlot::xBottom, x.lowerBound() + 40, x.upperBound() + 40);
+    QVERIFY(plot.canvas()->backingStore()->isNull());
+    QTRY_VERIFY(!plot.canvas()->backingStore()->isNull());
+    QCOMPARE(differingPixels(plot.shown(), plot.replotted()), 0);
 }
 
 QTEST_MAIN(TestLivePlotRefresher)
