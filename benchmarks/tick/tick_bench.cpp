@@ -597,15 +597,20 @@ public:
     }
 
 private:
-    // Pans of 2 % to and fro, each with its repaint.
+    // Pans of 2 % to and fro, each with its repaint: the canvas asks for
+    // its paint in the next pass of the event loop, so the pan is timed
+    // until its picture is there.
     Figures timedPans(int count)
     {
+        const auto *canvas = qobject_cast<const QwtPlotCanvas *>(m_w.plot->canvas());
         std::vector<double> times;
         for (int i = 0; i < count; ++i) {
             QElapsedTimer clock;
             clock.start();
             pan(m_w.plot, i % 2 ? 0.02 : -0.02);
-            QCoreApplication::processEvents();
+            do
+                QCoreApplication::processEvents();
+            while (canvas->backingStore()->isNull());
             times.push_back(msSince(clock));
         }
         return figuresOf(times);
