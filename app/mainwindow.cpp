@@ -6,6 +6,7 @@
 #include "applicationidentity.h"
 #include "cachedlabelscaledraw.h"
 #include "dataexport.h"
+#include "keptframestyle.h"
 #include "force_kalibration.h"
 #include "lcdreadout.h"
 #include "livecurve.h"
@@ -25,9 +26,11 @@
 #include <QDir>
 #include <QImageWriter>
 #include <QInputDialog>
+#include <QLCDNumber>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <qwt_legend.h>
@@ -68,6 +71,14 @@ MainWindow::MainWindow(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Tensimo"));
+
+    // The read-outs repaint on every tick, and Qt strokes their frames slowly.
+    if (QStyle *base = QStyleFactory::create(style()->objectName())) {
+        auto *readoutStyle = new KeptFrameStyle(base);
+        readoutStyle->setParent(this);
+        for (QLCDNumber *lcd : {ui->lcd_current_force, ui->lcd_max_force, ui->lcd_current_stretch})
+            lcd->setStyle(readoutStyle);
+    }
 
     const QPixmap logo = QPixmap(QStringLiteral("logo2.jpg"))
                              .scaledToHeight(ui->label_8->height(), Qt::FastTransformation);
