@@ -21,6 +21,7 @@
 #include "settings.h"
 #include "testactions.h"
 #include "testrecorder.h"
+#include "textlabelpaintfilter.h"
 #include "windowlook.h"
 
 #include <QDir>
@@ -79,6 +80,10 @@ MainWindow::MainWindow(QWidget *parent)
         for (QLCDNumber *lcd : {ui->lcd_current_force, ui->lcd_max_force, ui->lcd_current_stretch})
             lcd->setStyle(readoutStyle);
     }
+    // Each title overlaps its read-out by a row.
+    auto *titlePaint = new TextLabelPaintFilter(this);
+    for (QLabel *title : {ui->label, ui->label_2, ui->label_6})
+        titlePaint->watch(title);
 
     const QPixmap logo = QPixmap(QStringLiteral("logo2.jpg"))
                              .scaledToHeight(ui->label_8->height(), Qt::FastTransformation);
