@@ -51,7 +51,7 @@ bool LiveCurve::LayerKey::operator==(const LayerKey &other) const
 }
 
 LiveCurve::LiveCurve(const QString &title)
-    : QwtPlotCurve(title), m_layerCount(0)
+    : QwtPlotCurve(title), m_layerCount(0), m_tasksLeft(0)
 {
 }
 
@@ -136,10 +136,24 @@ void LiveCurve::startPreparingLayer(const QwtScaleMap &xMap, const QwtScaleMap &
     finishPreparingLayer();
     if (!liveData() || style() != QwtPlotCurve::Lines)
         return;
-    m_preparing.start({[this, xMap, yMap, canvasRect] {
-        QRect changed;
-        updateLayer(xMap, yMap, canvasRect, true, &changed);
-    }});
+    m_plan = LayerPlan();
+    if (!planLayer(xMap, yMap, canvasRect, true, &m_plan))
+        return;
+    // The pieces go to the workers at once, beside the other curves'
+    // pieces, so that idle workers wake together; whichever ends last
+    // draws the layer.
+    std::vector<PlotWorkers::Task> tasks = reductionTasks(m_plan);
+    m_tasksLeft = int(tasks.size());
+    for (PlotWorkers::Task &task : tasks) {
+        task = [this, reduce = std::move(task)] {
+            reduce();
+            if (--m_tasksLeft == 0) {
+                QRect changed;
+                drawPlanned(m_plan, &changed);
+            }
+        };
+    }
+    m_preparing.start(std::move(tasks));
 }
 
 void LiveCurve::finishPreparingLayer() const
@@ -163,6 +177,17 @@ void LiveCurve::drawLayer(QPainter *painter, const QRect &rect) const
 bool LiveCurve::updateLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                             const QRectF &canvasRect, bool mayRedraw, QRect *changed) const
 {
+    LayerPlan plan;
+    if (!planLayer(xMap, yMap, canvasRect, mayRedraw, &plan))
+        return false;
+    PlotWorkers::run(reductionTasks(plan));
+    drawPlanned(plan, changed);
+    return true;
+}
+
+bool LiveCurve::planLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                          const QRectF &canvasRect, bool mayRedraw, LayerPlan *plan) const
+{
     const LiveSeriesData &data = *liveData();
     const QRect area = canvasRect.adjusted(-1, -1, 1, 1).toAlignedRect();
     if (m_layer.size() != area.size()) {
@@ -173,81 +198,79 @@ bool LiveCurve::updateLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
         m_layerDrawn = m_layer.rect(); // not cleared yet
     }
 
-    QPainter layerPainter(&m_layer);
+    plan->key = layerKey(xMap, yMap, canvasRect);
+    const LayerKey &key = plan->key;
+    plan->extend = key == m_layerKey && area.topLeft() == m_layerOrigin
+                   && m_layerCount <= data.count() && data.count() - m_layerCount <= MaxTailSamples;
+    if (!plan->extend && !mayRedraw)
+        return false;
+    plan->xMap = xMap;
+    plan->yMap = yMap;
+    plan->area = area;
+    // Straight pixel writes only for an opaque 1-pixel solid pen without a
+    // dash pattern, which is what the plot uses.
+    const QPen &linePen = pen();
+    plan->writable = key.round && linePen.style() == Qt::SolidLine && linePen.widthF() == 0
+                     && linePen.color().alpha() == 255 && linePen.brush().style() == Qt::SolidPattern
+                     && m_layer.format() == QImage::Format_ARGB32_Premultiplied;
+    plan->target = PolylinePainter::PixelTarget{reinterpret_cast<quint32 *>(m_layer.bits()),
+                                                m_layer.bytesPerLine() / 4, m_layer.width(),
+                                                m_layer.height(), area.topLeft(),
+                                                qPremultiply(linePen.color().rgba())};
+    const bool parallel = key.round && data.count() >= ParallelFromSamples;
+    m_pieces.resize(plan->extend || !parallel ? 1 : size_t(PlotWorkers::parallelism()));
+    return true;
+}
+
+LiveCurve::LayerKey LiveCurve::layerKey(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                                        const QRectF &canvasRect) const
+{
     LayerKey key;
-    key.data = &data;
-    key.generation = data.generation();
+    key.data = liveData();
+    key.generation = key.data->generation();
     readMap(xMap, key.xMap);
     readMap(yMap, key.yMap);
     key.linear = !xMap.transformation() && !yMap.transformation();
     key.canvasRect = canvasRect;
     key.pen = pen();
-    key.round = QwtPainter::roundingAlignment(&layerPainter);
-
-    const bool extend = key == m_layerKey && area.topLeft() == m_layerOrigin
-                        && m_layerCount <= data.count()
-                        && data.count() - m_layerCount <= MaxTailSamples;
-    if (!extend && !mayRedraw)
-        return false;
-
-    layerPainter.setClipRect(m_layer.rect());
-    layerPainter.translate(-area.topLeft());
-    layerPainter.setPen(pen());
-    // Straight pixel writes only for an opaque 1-pixel solid pen without a
-    // dash pattern, which is what the plot uses.
-    const QPen &linePen = pen();
-    const bool writable = key.round && linePen.style() == Qt::SolidLine && linePen.widthF() == 0
-                          && linePen.color().alpha() == 255 && linePen.brush().style() == Qt::SolidPattern
-                          && m_layer.format() == QImage::Format_ARGB32_Premultiplied;
-    PolylinePainter::PixelTarget target{reinterpret_cast<quint32 *>(m_layer.bits()),
-                                        m_layer.bytesPerLine() / 4, m_layer.width(), m_layer.height(),
-                                        area.topLeft(), qPremultiply(linePen.color().rgba())};
-    if (extend) {
-        m_pieces.resize(1);
-        m_pieces[0].clear();
-        PolylineReducer(xMap, yMap, canvasRect, key.round, data, m_pieces[0])
-            .reduceTail(std::max(0, m_layerCount - 1));
-    } else {
-        reduceAll(xMap, yMap, canvasRect, key.round, target);
-        m_layerDrawn = QRect();
-    }
-    PolylinePainter polyline(&layerPainter, canvasRect, writable ? &target : nullptr, m_scratch,
-                             m_slanted);
-    polyline.draw(m_pieces.data(), int(m_pieces.size()));
-    layerPainter.end();
-
-    const QRectF drawn = polyline.drawnRect();
-    m_layerKey = key;
-    m_layerOrigin = area.topLeft();
-    m_layerCount = data.count();
-    if (drawn.left() <= drawn.right()) {
-        // One pixel beyond the points covers a cosmetic pen's square caps.
-        const QRect touched = QRect(QPoint(int(std::floor(drawn.left())) - 1,
-                                           int(std::floor(drawn.top())) - 1),
-                                    QPoint(int(std::ceil(drawn.right())) + 1,
-                                           int(std::ceil(drawn.bottom())) + 1))
-                                  .translated(-area.topLeft())
-                              & m_layer.rect();
-        m_layerDrawn |= touched;
-        *changed = touched.translated(area.topLeft());
-    }
-    return true;
+    // As for any painter on the layer: raster, no scaling.
+    key.round = QwtPainter::roundingAlignment();
+    return key;
 }
 
-// Reduces all samples into m_pieces, on several threads for a long series,
-// while another clears what the layer showed before.
-void LiveCurve::reduceAll(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect,
-                          bool round, const PolylinePainter::PixelTarget &layer) const
+bool LiveCurve::layerShows(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                           const QRectF &canvasRect) const
+{
+    finishPreparingLayer();
+    return liveData() && layerKey(xMap, yMap, canvasRect) == m_layerKey
+           && m_layerOrigin == canvasRect.adjusted(-1, -1, 1, 1).toAlignedRect().topLeft()
+           && m_layerCount == liveData()->count();
+}
+
+// The reduction of the samples into m_pieces, for several threads when the
+// series is long, and for a full redraw the clearing of what the layer
+// showed before.
+std::vector<PlotWorkers::Task> LiveCurve::reductionTasks(const LayerPlan &plan) const
 {
     const LiveSeriesData &data = *liveData();
-    const int pieces = round && data.count() >= ParallelFromSamples ? PlotWorkers::parallelism() : 1;
-    m_pieces.resize(size_t(pieces));
     std::vector<PlotWorkers::Task> tasks;
+    if (plan.extend) {
+        const int from = std::max(0, m_layerCount - 1);
+        tasks.push_back([this, &plan, &data, from] {
+            m_pieces[0].clear();
+            PolylineReducer(plan.xMap, plan.yMap, plan.key.canvasRect, plan.key.round, data,
+                            m_pieces[0])
+                .reduceTail(from);
+        });
+        return tasks;
+    }
+    const int pieces = int(m_pieces.size());
     for (int piece = 0; piece < pieces; ++piece) {
-        tasks.push_back([&, piece] {
+        tasks.push_back([this, &plan, &data, piece, pieces] {
             QVector<QPointF> &out = m_pieces[size_t(piece)];
             out.clear();
-            PolylineReducer reducer(xMap, yMap, canvasRect, round, data, out);
+            PolylineReducer reducer(plan.xMap, plan.yMap, plan.key.canvasRect, plan.key.round, data,
+                                    out);
             if (pieces == 1)
                 reducer.reduceAll();
             else
@@ -255,9 +278,41 @@ void LiveCurve::reduceAll(const QwtScaleMap &xMap, const QwtScaleMap &yMap, cons
         });
     }
     const QRect stale = m_layerDrawn;
+    const PolylinePainter::PixelTarget &layer = plan.target;
     tasks.push_back([&layer, stale] {
         for (int row = stale.top(); row <= stale.bottom(); ++row)
             std::fill_n(layer.bits + row * layer.wordsPerLine + stale.left(), stale.width(), 0u);
     });
-    PlotWorkers::run(tasks);
+    return tasks;
+}
+
+// Draws the reduced polyline into the layer once the reduction is done.
+void LiveCurve::drawPlanned(const LayerPlan &plan, QRect *changed) const
+{
+    QPainter layerPainter(&m_layer);
+    layerPainter.setClipRect(m_layer.rect());
+    layerPainter.translate(-plan.area.topLeft());
+    layerPainter.setPen(pen());
+    if (!plan.extend)
+        m_layerDrawn = QRect();
+    PolylinePainter polyline(&layerPainter, plan.key.canvasRect,
+                             plan.writable ? &plan.target : nullptr, m_scratch, m_slanted);
+    polyline.draw(m_pieces.data(), int(m_pieces.size()));
+    layerPainter.end();
+
+    const QRectF drawn = polyline.drawnRect();
+    m_layerKey = plan.key;
+    m_layerOrigin = plan.area.topLeft();
+    m_layerCount = liveData()->count();
+    if (drawn.left() <= drawn.right()) {
+        // One pixel beyond the points covers a cosmetic pen's square caps.
+        const QRect touched = QRect(QPoint(int(std::floor(drawn.left())) - 1,
+                                           int(std::floor(drawn.top())) - 1),
+                                    QPoint(int(std::ceil(drawn.right())) + 1,
+                                           int(std::ceil(drawn.bottom())) + 1))
+                                  .translated(-plan.area.topLeft())
+                              & m_layer.rect();
+        m_layerDrawn |= touched;
+        *changed = touched.translated(plan.area.topLeft());
+    }
 }

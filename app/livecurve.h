@@ -14,9 +14,11 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <vector>
 
 #include <qwt_plot_curve.h>
+#include <qwt_scale_map.h>
 
 class LiveSeriesData;
 
@@ -54,6 +56,10 @@ public:
     void startPreparingLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                              const QRectF &canvasRect) const;
     void finishPreparingLayer() const;
+    // Whether the layer shows all samples for these maps and this canvas,
+    // so that a full paint only copies it.
+    bool layerShows(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                    const QRectF &canvasRect) const;
     bool isPreparingLayer() const { return m_preparing.isRunning(); }
 
 protected:
@@ -76,13 +82,32 @@ private:
         bool operator==(const LayerKey &other) const;
     };
 
+    // How the layer is brought up to date: the samples appended since
+    // (extend) or all of them.
+    struct LayerPlan
+    {
+        LayerKey key;
+        bool extend = false;
+        QwtScaleMap xMap;
+        QwtScaleMap yMap;
+        QRect area; // canvas pixels plus a one-pixel margin
+        bool writable = false; // the polyline's pixels written straight into the layer
+        PolylinePainter::PixelTarget target{};
+    };
+
     LiveSeriesData *liveData();
     const LiveSeriesData *liveData() const;
     // Brings the layer up to date; a redraw from scratch only if mayRedraw.
     bool updateLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect,
                      bool mayRedraw, QRect *changed) const;
-    void reduceAll(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect,
-                   bool round, const PolylinePainter::PixelTarget &layer) const;
+    // False if the layer cannot be brought up to date without a redraw
+    // and mayRedraw is not set.
+    LayerKey layerKey(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
+                      const QRectF &canvasRect) const;
+    bool planLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect,
+                   bool mayRedraw, LayerPlan *plan) const;
+    std::vector<PlotWorkers::Task> reductionTasks(const LayerPlan &plan) const;
+    void drawPlanned(const LayerPlan &plan, QRect *changed) const;
 
     // Device pixels of the canvas plus a one-pixel margin, kept between draws.
     mutable QImage m_layer;
@@ -94,6 +119,9 @@ private:
     mutable std::vector<QVector<QPointF>> m_pieces;
     mutable QPolygonF m_scratch;
     mutable QVector<QLineF> m_slanted;
+    // The preparation on the workers: its plan, and its tasks still running.
+    mutable LayerPlan m_plan;
+    mutable std::atomic<int> m_tasksLeft;
     // Last, so that it waits for a preparation before the rest goes.
     mutable PlotWorkers::Pending m_preparing;
 };

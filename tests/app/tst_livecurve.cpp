@@ -204,6 +204,7 @@ private slots:
     void appendedSamplesExtendTheDrawing();
     void newScalesRedrawEverything();
     void clearedCurveForgetsOldPixels();
+    void layerPreparedMeanwhile_data();
     void layerPreparedMeanwhile();
     void seriesBoundsAndGenerations();
 };
@@ -414,13 +415,33 @@ void TestLiveCurve::seriesBoundsAndGenerations()
 
 // A layer prepared on a worker while the caller goes on is the layer
 // prepared in place, and samples followed meanwhile wait for it.
-void TestLiveCurve::layerPreparedMeanwhile()
+void TestLiveCurve::layerPreparedMeanwhile_data()
 {
-    const View view{-1, 11, -100, 1600};
-    const Series first = testCycles(200000);
+    QTest::addColumn<Series>("first");
+    QTest::addColumn<Series>("longer");
+    QTest::addColumn<View>("view");
     Series longer = testCycles(260000);
     for (double &y : longer.y)
         y += 200.0;
+    QTest::newRow("stretch on x") << testCycles(200000) << longer << View{-1, 11, -100, 1600};
+    Noise noise;
+    Series growing;
+    for (int i = 0; i < 260000; ++i) {
+        growing.x << i * 0.02;
+        growing.y << 100.0 * std::sin(i * 0.0005) + 20.0 * noise.next();
+    }
+    Series first = growing;
+    first.x.resize(200000);
+    first.y.resize(200000);
+    QTest::newRow("time on x") << first << growing << View{0, 5200, -150, 150};
+}
+
+// A layer prepared on the workers, in pieces, is the one prepared in place.
+void TestLiveCurve::layerPreparedMeanwhile()
+{
+    QFETCH(Series, first);
+    QFETCH(Series, longer);
+    QFETCH(View, view);
     auto inPlace = [&](const Series &series) {
         LiveCurve curve("Force");
         curve.setPen(QPen(Qt::blue, 0));
@@ -430,7 +451,9 @@ void TestLiveCurve::layerPreparedMeanwhile()
     LiveCurve curve("Force");
     curve.setPen(QPen(Qt::blue, 0));
     curve.follow(&first.x, &first.y);
+    QVERIFY(!curve.layerShows(xMapOf(view), yMapOf(view), CanvasRect));
     curve.startPreparingLayer(xMapOf(view), yMapOf(view), CanvasRect);
+    QVERIFY(curve.layerShows(xMapOf(view), yMapOf(view), CanvasRect));
     const QImage prepared = renderLive(curve, view, true);
     verifyLooksTheSame(prepared, renderPlain(first, view, true));
     QCOMPARE(compare(prepared, inPlace(first)).differing, 0);
