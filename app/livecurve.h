@@ -100,10 +100,11 @@ private:
     // Brings the layer up to date; a redraw from scratch only if mayRedraw.
     bool updateLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect,
                      bool mayRedraw, QRect *changed) const;
-    // False if the layer cannot be brought up to date without a redraw
-    // and mayRedraw is not set.
+    // What a layer drawn now for these maps and this canvas would show.
     LayerKey layerKey(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                       const QRectF &canvasRect) const;
+    // False if the layer cannot be brought up to date without a redraw
+    // and mayRedraw is not set.
     bool planLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap, const QRectF &canvasRect,
                    bool mayRedraw, LayerPlan *plan) const;
     std::vector<PlotWorkers::Task> reductionTasks(const LayerPlan &plan) const;
