@@ -1,9 +1,14 @@
 #ifndef TEXTLABELPAINTFILTER_H
 #define TEXTLABELPAINTFILTER_H
 
+#include <QFont>
+#include <QHash>
 #include <QObject>
+#include <QRect>
+#include <QString>
 
 class QLabel;
+class QStyle;
 
 // Leaves out a plain text label's paint where the region to paint misses
 // its text. A read-out's title overlaps the read-out below it by a row, so
@@ -22,6 +27,26 @@ public:
     // Where the label's text may put pixels: null if it may put them
     // anywhere (a frame, a background, rich text, a picture).
     static QRect textArea(const QLabel *label);
+
+private:
+    // A label's text area and what it was found for: finding it shapes
+    // the text, which the paint it saves would have done.
+    struct KeptArea
+    {
+        QString text;
+        QFont font;
+        const QStyle *style = nullptr;
+        QRect contents;
+        int margin = 0;
+        int alignment = 0;
+        int direction = 0;
+        QRect area;
+    };
+
+    static bool drawsTextOnly(const QLabel *label);
+    static QRect inkArea(const QLabel *label);
+
+    QHash<const QObject *, KeptArea> m_areas;
 };
 
 #endif

@@ -91,6 +91,21 @@ void TextLabelPaintFilterTest::titleLeftOutWhereItsTextIsNot()
     }
     QCOMPARE(filtered.title->paints, filteredPaints + 1);
     QCOMPARE(filtered.shown(), plain.shown());
+
+    // A larger font reaches the shared row: a new number paints the title again.
+    for (TitledReadout *readout : {&filtered, &plain}) {
+        QFont large = readout->title->font();
+        large.setPointSize(large.pointSize() * 2);
+        readout->title->setFont(large);
+        readout->title->repaint();
+    }
+    const int largePaints = filtered.title->paints;
+    for (TitledReadout *readout : {&filtered, &plain}) {
+        readout->lcd->display(QStringLiteral("77.7"));
+        readout->lcd->repaint();
+    }
+    QCOMPARE(filtered.title->paints, largePaints + 1);
+    QCOMPARE(filtered.shown(), plain.shown());
 }
 
 void TextLabelPaintFilterTest::textArea_data()
