@@ -32,6 +32,12 @@ bool layerFits(const QPainter *painter)
            && !painter->testRenderHint(QPainter::Antialiasing);
 }
 
+// The canvas's pixels plus the one-pixel margin that lines are clipped to.
+QRect layerArea(const QRectF &canvasRect)
+{
+    return canvasRect.adjusted(-1, -1, 1, 1).toAlignedRect();
+}
+
 void readMap(const QwtScaleMap &map, double values[4])
 {
     values[0] = map.s1();
@@ -189,7 +195,7 @@ bool LiveCurve::planLayer(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
                           const QRectF &canvasRect, bool mayRedraw, LayerPlan *plan) const
 {
     const LiveSeriesData &data = *liveData();
-    const QRect area = canvasRect.adjusted(-1, -1, 1, 1).toAlignedRect();
+    const QRect area = layerArea(canvasRect);
     if (m_layer.size() != area.size()) {
         if (!mayRedraw)
             return false;
@@ -243,7 +249,7 @@ bool LiveCurve::layerShows(const QwtScaleMap &xMap, const QwtScaleMap &yMap,
 {
     finishPreparingLayer();
     return liveData() && layerKey(xMap, yMap, canvasRect) == m_layerKey
-           && m_layerOrigin == canvasRect.adjusted(-1, -1, 1, 1).toAlignedRect().topLeft()
+           && m_layerOrigin == layerArea(canvasRect).topLeft()
            && m_layerCount == liveData()->count();
 }
 
