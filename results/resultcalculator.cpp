@@ -39,11 +39,6 @@ constexpr double MinimumYieldShare = 0.5;
 // the offset line are fitted to find where the curve crosses it.
 constexpr double ProofBandFraction = 0.25;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ResultCalculator", text);
-}
-
 bool positive(double v)
 {
     return std::isfinite(v) && v > 0;
@@ -65,6 +60,9 @@ struct ElasticLine
 
 class Computation
 {
+    // The remarks belong to the results, whatever class finds them.
+    Q_DECLARE_TR_FUNCTIONS(ResultCalculator)
+
 public:
     Computation(CurvePoints points, const Specimen &specimen, const ResultOptions &options)
         : m_points(std::move(points)), m_options(options), m_s0(specimen.crossSection()),

@@ -98,65 +98,6 @@
     </message>
 </context>
 <context>
-    <name>Computation</name>
-    <message>
-        <source>too few rows with both force and stretch (%1, at least %2 needed)</source>
-        <translation>too few rows with both force and stretch (%1, at least %2 needed)</translation>
-    </message>
-    <message>
-        <source>no cross-section S0: the specimen&apos;s dimensions are missing</source>
-        <translation>no cross-section S0: the specimen&apos;s dimensions are missing</translation>
-    </message>
-    <message>
-        <source>no gauge length L0</source>
-        <translation>no gauge length L0</translation>
-    </message>
-    <message>
-        <source>no drop of the force at yielding: the curve yields continuously</source>
-        <translation>no drop of the force at yielding: the curve yields continuously</translation>
-    </message>
-    <message>
-        <source>no modulus E: %1</source>
-        <translation>no modulus E: %1</translation>
-    </message>
-    <message>
-        <source>the break limits are not valid (%1 % of Fm, %2 N)</source>
-        <translation>the break limits are not valid (%1 % of Fm, %2 N)</translation>
-    </message>
-    <message>
-        <source>no break: the force did not fall below %1 % of Fm</source>
-        <translation>no break: the force did not fall below %1 % of Fm</translation>
-    </message>
-    <message>
-        <source>no break: the force did not pass the minimum of %1 N</source>
-        <translation>no break: the force did not pass the minimum of %1 N</translation>
-    </message>
-    <message>
-        <source>fewer than %1 rows between %2 and %3 MPa in the elastic part</source>
-        <translation>fewer than %1 rows between %2 and %3 MPa in the elastic part</translation>
-    </message>
-    <message>
-        <source>no rising elastic line between %1 and %2 MPa</source>
-        <translation>no rising elastic line between %1 and %2 MPa</translation>
-    </message>
-    <message>
-        <source>fewer than %1 rows in each half of %2 to %3 MPa in the elastic part</source>
-        <translation>fewer than %1 rows in each half of %2 to %3 MPa in the elastic part</translation>
-    </message>
-    <message>
-        <source>no straight elastic part in the curve</source>
-        <translation>no straight elastic part in the curve</translation>
-    </message>
-    <message>
-        <source>no proof offset set</source>
-        <translation>no proof offset set</translation>
-    </message>
-    <message>
-        <source>the plastic extension does not reach %1 % before Fm</source>
-        <translation>the plastic extension does not reach %1 % before Fm</translation>
-    </message>
-</context>
-<context>
     <name>CurvePlot</name>
     <message>
         <source>Strain [%]</source>
@@ -471,6 +412,65 @@ Set the password again with tensimo-setpassword.</source>
         <translation>The administrator password cannot be checked: the installation settings in &quot;%1&quot; are not valid.
 %2
 Set the password again with tensimo-setpassword.</translation>
+    </message>
+</context>
+<context>
+    <name>ResultCalculator</name>
+    <message>
+        <source>too few rows with both force and stretch (%1, at least %2 needed)</source>
+        <translation>too few rows with both force and stretch (%1, at least %2 needed)</translation>
+    </message>
+    <message>
+        <source>no cross-section S0: the specimen&apos;s dimensions are missing</source>
+        <translation>no cross-section S0: the specimen&apos;s dimensions are missing</translation>
+    </message>
+    <message>
+        <source>no gauge length L0</source>
+        <translation>no gauge length L0</translation>
+    </message>
+    <message>
+        <source>no drop of the force at yielding: the curve yields continuously</source>
+        <translation>no drop of the force at yielding: the curve yields continuously</translation>
+    </message>
+    <message>
+        <source>no modulus E: %1</source>
+        <translation>no modulus E: %1</translation>
+    </message>
+    <message>
+        <source>the break limits are not valid (%1 % of Fm, %2 N)</source>
+        <translation>the break limits are not valid (%1 % of Fm, %2 N)</translation>
+    </message>
+    <message>
+        <source>no break: the force did not fall below %1 % of Fm</source>
+        <translation>no break: the force did not fall below %1 % of Fm</translation>
+    </message>
+    <message>
+        <source>no break: the force did not pass the minimum of %1 N</source>
+        <translation>no break: the force did not pass the minimum of %1 N</translation>
+    </message>
+    <message>
+        <source>fewer than %1 rows between %2 and %3 MPa in the elastic part</source>
+        <translation>fewer than %1 rows between %2 and %3 MPa in the elastic part</translation>
+    </message>
+    <message>
+        <source>no rising elastic line between %1 and %2 MPa</source>
+        <translation>no rising elastic line between %1 and %2 MPa</translation>
+    </message>
+    <message>
+        <source>fewer than %1 rows in each half of %2 to %3 MPa in the elastic part</source>
+        <translation>fewer than %1 rows in each half of %2 to %3 MPa in the elastic part</translation>
+    </message>
+    <message>
+        <source>no straight elastic part in the curve</source>
+        <translation>no straight elastic part in the curve</translation>
+    </message>
+    <message>
+        <source>no proof offset set</source>
+        <translation>no proof offset set</translation>
+    </message>
+    <message>
+        <source>the plastic extension does not reach %1 % before Fm</source>
+        <translation>the plastic extension does not reach %1 % before Fm</translation>
     </message>
 </context>
 <context>

@@ -98,65 +98,6 @@
     </message>
 </context>
 <context>
-    <name>Computation</name>
-    <message>
-        <source>too few rows with both force and stretch (%1, at least %2 needed)</source>
-        <translation>liian vähän rivejä, joilla on sekä voima että venymä (%1, vähintään %2 tarvitaan)</translation>
-    </message>
-    <message>
-        <source>no cross-section S0: the specimen&apos;s dimensions are missing</source>
-        <translation>ei poikkipinta-alaa S0: koekappaleen mitat puuttuvat</translation>
-    </message>
-    <message>
-        <source>no gauge length L0</source>
-        <translation>ei mittapituutta L0</translation>
-    </message>
-    <message>
-        <source>no drop of the force at yielding: the curve yields continuously</source>
-        <translation>voima ei putoa myötäämisessä: käyrä myötää jatkuvasti</translation>
-    </message>
-    <message>
-        <source>no modulus E: %1</source>
-        <translation>ei kimmokerrointa E: %1</translation>
-    </message>
-    <message>
-        <source>the break limits are not valid (%1 % of Fm, %2 N)</source>
-        <translation>murtumisen rajat eivät kelpaa (%1 % Fm:stä, %2 N)</translation>
-    </message>
-    <message>
-        <source>no break: the force did not fall below %1 % of Fm</source>
-        <translation>ei murtumaa: voima ei laskenut alle %1 %:n Fm:stä</translation>
-    </message>
-    <message>
-        <source>no break: the force did not pass the minimum of %1 N</source>
-        <translation>ei murtumaa: voima ei ylittänyt vähimmäisarvoa %1 N</translation>
-    </message>
-    <message>
-        <source>fewer than %1 rows between %2 and %3 MPa in the elastic part</source>
-        <translation>kimmoisassa osassa alle %1 riviä välillä %2–%3 MPa</translation>
-    </message>
-    <message>
-        <source>no rising elastic line between %1 and %2 MPa</source>
-        <translation>ei nousevaa kimmoista suoraa välillä %1–%2 MPa</translation>
-    </message>
-    <message>
-        <source>fewer than %1 rows in each half of %2 to %3 MPa in the elastic part</source>
-        <translation>kimmoisassa osassa alle %1 riviä kummallakin puoliskolla välillä %2–%3 MPa</translation>
-    </message>
-    <message>
-        <source>no straight elastic part in the curve</source>
-        <translation>käyrässä ei ole suoraa kimmoista osaa</translation>
-    </message>
-    <message>
-        <source>no proof offset set</source>
-        <translation>venymärajan poikkeamaa ei ole asetettu</translation>
-    </message>
-    <message>
-        <source>the plastic extension does not reach %1 % before Fm</source>
-        <translation>plastinen venymä ei saavuta %1 %:a ennen Fm:ää</translation>
-    </message>
-</context>
-<context>
     <name>CurvePlot</name>
     <message>
         <source>Strain [%]</source>
@@ -471,6 +412,65 @@ Set the password again with tensimo-setpassword.</source>
         <translation>Ylläpitäjän salasanaa ei voi tarkistaa: asennuksen asetukset tiedostossa &quot;%1&quot; eivät kelpaa.
 %2
 Aseta salasana uudelleen komennolla tensimo-setpassword.</translation>
+    </message>
+</context>
+<context>
+    <name>ResultCalculator</name>
+    <message>
+        <source>too few rows with both force and stretch (%1, at least %2 needed)</source>
+        <translation>liian vähän rivejä, joilla on sekä voima että venymä (%1, vähintään %2 tarvitaan)</translation>
+    </message>
+    <message>
+        <source>no cross-section S0: the specimen&apos;s dimensions are missing</source>
+        <translation>ei poikkipinta-alaa S0: koekappaleen mitat puuttuvat</translation>
+    </message>
+    <message>
+        <source>no gauge length L0</source>
+        <translation>ei mittapituutta L0</translation>
+    </message>
+    <message>
+        <source>no drop of the force at yielding: the curve yields continuously</source>
+        <translation>voima ei putoa myötäämisessä: käyrä myötää jatkuvasti</translation>
+    </message>
+    <message>
+        <source>no modulus E: %1</source>
+        <translation>ei kimmokerrointa E: %1</translation>
+    </message>
+    <message>
+        <source>the break limits are not valid (%1 % of Fm, %2 N)</source>
+        <translation>murtumisen rajat eivät kelpaa (%1 % Fm:stä, %2 N)</translation>
+    </message>
+    <message>
+        <source>no break: the force did not fall below %1 % of Fm</source>
+        <translation>ei murtumaa: voima ei laskenut alle %1 %:n Fm:stä</translation>
+    </message>
+    <message>
+        <source>no break: the force did not pass the minimum of %1 N</source>
+        <translation>ei murtumaa: voima ei ylittänyt vähimmäisarvoa %1 N</translation>
+    </message>
+    <message>
+        <source>fewer than %1 rows between %2 and %3 MPa in the elastic part</source>
+        <translation>kimmoisassa osassa alle %1 riviä välillä %2–%3 MPa</translation>
+    </message>
+    <message>
+        <source>no rising elastic line between %1 and %2 MPa</source>
+        <translation>ei nousevaa kimmoista suoraa välillä %1–%2 MPa</translation>
+    </message>
+    <message>
+        <source>fewer than %1 rows in each half of %2 to %3 MPa in the elastic part</source>
+        <translation>kimmoisassa osassa alle %1 riviä kummallakin puoliskolla välillä %2–%3 MPa</translation>
+    </message>
+    <message>
+        <source>no straight elastic part in the curve</source>
+        <translation>käyrässä ei ole suoraa kimmoista osaa</translation>
+    </message>
+    <message>
+        <source>no proof offset set</source>
+        <translation>venymärajan poikkeamaa ei ole asetettu</translation>
+    </message>
+    <message>
+        <source>the plastic extension does not reach %1 % before Fm</source>
+        <translation>plastinen venymä ei saavuta %1 %:a ennen Fm:ää</translation>
     </message>
 </context>
 <context>

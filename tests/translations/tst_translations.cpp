@@ -37,11 +37,13 @@
 #include "options.h"
 #include "passwordmanager.h"
 #include "passwordsetup.h"
+#include "resultcalculator.h"
 #include "resultsdialog.h"
 #include "scopedworkdir.h"
 #include "sensor_test.h"
 #include "specimendialog.h"
 #include "testplotwindow.h"
+#include "testreport.h"
 #include "testsdialog.h"
 #include "translations.h"
 
@@ -230,6 +232,22 @@ ModalAnswerer::Handler collectAnd(QList<Shown> *texts, ModalAnswerer::Handler an
     };
 }
 
+// Asked first, it sees every lookup and leaves the answer to the catalogues.
+class LookupRecorder : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        m_lookups.insert({QString::fromUtf8(context), QString::fromUtf8(source)});
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+    QSet<QPair<QString, QString>> lookups() const { return m_lookups; }
+
+private:
+    mutable QSet<QPair<QString, QString>> m_lookups;
+};
+
 void removeTranslators()
 {
     for (QTranslator *translator : qApp->findChildren<QTranslator *>()) {
@@ -257,6 +275,7 @@ private slots:
     void languageFromLocale();
     void windowsInOneLanguage_data();
     void windowsInOneLanguage();
+    void textsLookedUpWhereTheCatalogueHoldsThem();
     void noCatalogueKeepsSourceTexts();
 
 private:
@@ -419,8 +438,17 @@ QList<Shown> TranslationsTest::showEverything()
     options2.write_optionlist({"external_kerroin"});
     collect(&options2, &texts);
 
+    // Remarks of results that cannot be determined, and a report of them.
     ResultsDialog results;
+    const TestResults none = ResultCalculator::compute(TestRows(), Specimen());
+    results.showResults(none, QString(), Specimen());
     collect(&results, &texts);
+    ReportContent content;
+    content.results = none;
+    QImage page(600, 850, QImage::Format_RGB32);
+    QPainter painter(&page);
+    TestReport(content).paint(&painter, QRectF(page.rect()));
+    painter.end();
     SpecimenDialog specimen;
     collect(&specimen, &texts);
     TestsDialog tests(ArchiveConfig::local(dir.path()));
@@ -500,6 +528,38 @@ void TranslationsTest::windowsInOneLanguage()
                          qPrintable(shown.text));
         }
     }
+}
+
+void TranslationsTest::textsLookedUpWhereTheCatalogueHoldsThem()
+{
+    // A text asked under another context than the catalogue's stays in the
+    // source language although the catalogue translates it.
+    Translations::install(qApp, QLocale("fi_FI"));
+    auto *recorder = new LookupRecorder;
+    recorder->setParent(qApp);
+    QCoreApplication::installTranslator(recorder);
+    showEverything();
+    QMultiHash<QString, QString> contextsOf;
+    QSet<QString> contexts;
+    for (const Message &message : m_catalogues.value("fi")) {
+        contextsOf.insert(message.source, message.context);
+        contexts.insert(message.context);
+    }
+    QStringList wrong;
+    int ours = 0;
+    for (const auto &lookup : recorder->lookups()) {
+        const QList<QString> held = contextsOf.values(lookup.second);
+        if (contexts.contains(lookup.first) || !held.isEmpty())
+            ++ours;
+        if (!held.isEmpty() && !held.contains(lookup.first))
+            wrong << QStringLiteral("%1: \"%2\" is held under %3")
+                         .arg(lookup.first, lookup.second, QStringList(held).join(", "));
+        else if (held.isEmpty() && contexts.contains(lookup.first))
+            wrong << QStringLiteral("%1: \"%2\" is not in the catalogue").arg(lookup.first, lookup.second);
+    }
+    QVERIFY(ours > 100);
+    wrong.sort();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
 }
 
 void TranslationsTest::noCatalogueKeepsSourceTexts()
