@@ -180,9 +180,60 @@ bool toVersion2(QSqlDatabase &db, QString *error)
                error);
 }
 
+// Accounts, the audit trail and the signatures of reviewed tests and series.
+// The trail's head holds the last entry's number and hash, so that the loss
+// of the newest entries is found as well.
+bool toVersion3(QSqlDatabase &db, QString *error)
+{
+    return run(db,
+               {QStringLiteral("CREATE TABLE accounts ("
+                               "id %ID%, "
+                               "name TEXT NOT NULL UNIQUE, "
+                               "full_name TEXT NOT NULL DEFAULT '', "
+                               "role TEXT NOT NULL, "
+                               "password_hash TEXT NOT NULL, "
+                               "active INTEGER NOT NULL DEFAULT 1, "
+                               "failed_logins INTEGER NOT NULL DEFAULT 0, "
+                               "locked_until TEXT, "
+                               "created TEXT NOT NULL)"),
+                QStringLiteral("CREATE TABLE audit_entries ("
+                               "seq %REF% PRIMARY KEY, "
+                               "uuid TEXT NOT NULL UNIQUE, "
+                               "at TEXT NOT NULL, "
+                               "who TEXT NOT NULL, "
+                               "object_type TEXT NOT NULL, "
+                               "object_id TEXT NOT NULL, "
+                               "action TEXT NOT NULL, "
+                               "old_value TEXT NOT NULL, "
+                               "new_value TEXT NOT NULL, "
+                               "reason TEXT NOT NULL, "
+                               "prev_hash TEXT NOT NULL, "
+                               "hash TEXT NOT NULL)"),
+                QStringLiteral("CREATE INDEX audit_entries_object ON audit_entries "
+                               "(object_type, object_id)"),
+                QStringLiteral("CREATE TABLE audit_head ("
+                               "id INTEGER PRIMARY KEY, "
+                               "last_seq %REF% NOT NULL, "
+                               "last_hash TEXT NOT NULL)"),
+                QStringLiteral("INSERT INTO audit_head (id, last_seq, last_hash) VALUES (1, 0, "
+                               "'0000000000000000000000000000000000000000000000000000000000000000')"),
+                QStringLiteral("CREATE TABLE signatures ("
+                               "id %ID%, "
+                               "object_type TEXT NOT NULL, "
+                               "object_id TEXT NOT NULL, "
+                               "account TEXT NOT NULL, "
+                               "full_name TEXT NOT NULL, "
+                               "meaning TEXT NOT NULL, "
+                               "signed_at TEXT NOT NULL, "
+                               "cleared_at TEXT)"),
+                QStringLiteral("CREATE INDEX signatures_object ON signatures "
+                               "(object_type, object_id)")},
+               error);
+}
+
 using Migration = bool (*)(QSqlDatabase &, QString *);
 // Entry i takes the schema from version i to version i + 1.
-const Migration Migrations[] = {toVersion1, toVersion2};
+const Migration Migrations[] = {toVersion1, toVersion2, toVersion3};
 static_assert(sizeof Migrations / sizeof Migrations[0] == ArchiveSchema::CurrentVersion,
               "one migration per version");
 

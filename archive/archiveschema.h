@@ -12,10 +12,11 @@
 // Version 1 kept one table row per measured row. Version 2 packs the rows
 // into blocks (see RowBlock), gives every test a uuid that identifies it on
 // the bench and on the lab server alike, and keeps the results and a
-// revision counter that tells the upload what changed.
+// revision counter that tells the upload what changed. Version 3 adds the
+// accounts, the audit trail and the signatures.
 namespace ArchiveSchema {
 
-constexpr int CurrentVersion = 2;
+constexpr int CurrentVersion = 3;
 // Rows per block when the migration repacks rows.
 constexpr int MigrationBlockRows = 3000;
 

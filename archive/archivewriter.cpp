@@ -1,6 +1,7 @@
 #include "archivewriter.h"
 
 #include "archivedatabase.h"
+#include "audittrail.h"
 
 #include <QAtomicInteger>
 #include <QMetaType>
@@ -37,6 +38,7 @@ void ArchiveWriter::registerTypes()
     qRegisterMetaType<TestRows>();
     qRegisterMetaType<CalibrationChange>();
     qRegisterMetaType<Specimen>();
+    qRegisterMetaType<AuditEntry>();
 }
 
 void ArchiveWriter::open()
@@ -234,6 +236,20 @@ void ArchiveWriter::storeResults(qint64 testId, const QByteArray &json)
         return;
     }
     emit resultsStored(testId);
+    emit localChanged();
+}
+
+void ArchiveWriter::appendAudit(const AuditEntry &entry)
+{
+    if (!ready())
+        return;
+    AuditEntry appended = entry;
+    AuditTrail trail(m_db);
+    if (!trail.append(&appended)) {
+        fail(tr("An audit entry cannot be stored: %1").arg(trail.lastError()));
+        return;
+    }
+    emit auditAppended(appended);
     emit localChanged();
 }
 

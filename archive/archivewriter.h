@@ -3,6 +3,7 @@
 
 #include "archiveconfig.h"
 #include "archivestore.h"
+#include "auditentry.h"
 #include "testrecord.h"
 
 #include <QByteArray>
@@ -51,6 +52,9 @@ public slots:
     void finishTest(const QDateTime &ended);
     // Results of any test of the local file, by its id.
     void storeResults(qint64 testId, const QByteArray &json);
+    // Appends to the audit trail of the local file at once, in a
+    // transaction of its own.
+    void appendAudit(const AuditEntry &entry);
     // Commits what is collected now.
     void commitNow();
     // Finishes the open test now and closes the file.
@@ -63,6 +67,7 @@ signals:
     void committed(qint64 testId, int rows);
     void testFinished(qint64 testId);
     void resultsStored(qint64 testId);
+    void auditAppended(const AuditEntry &entry);
     // Something changed in the file (for the upload).
     void localChanged();
     void failed(const QString &message);

@@ -221,3 +221,22 @@ QByteArray PostgresServer::archiveIni(const QString &passwordFile) const
         .arg(database(), user(), passwordFile)
         .toUtf8();
 }
+
+bool PostgresServer::psql(const QString &sql, QString *error) const
+{
+    QProcess client;
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSFILE"), m_passwordFile);
+    client.setProcessEnvironment(environment);
+    client.start(m_binDir + QStringLiteral("/psql"),
+                 {QStringLiteral("-h"), host(), QStringLiteral("-p"), QString::number(m_port),
+                  QStringLiteral("-U"), user(), QStringLiteral("-d"), database(),
+                  QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                  sql});
+    if (client.waitForFinished(30000) && client.exitStatus() == QProcess::NormalExit
+        && client.exitCode() == 0)
+        return true;
+    *error = QStringLiteral("psql failed: ") + QString::fromLocal8Bit(client.readAll());
+    return false;
+}

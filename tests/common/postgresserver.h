@@ -33,6 +33,9 @@ public:
     QString passwordFile() const { return m_passwordFile; }
     // An "archive.ini" naming this server, with the given password file.
     QByteArray archiveIni(const QString &passwordFile) const;
+    // Runs one SQL command with the server's own psql, as a person at the
+    // server would; false with psql's output on failure.
+    bool psql(const QString &sql, QString *error) const;
 
 private:
     bool initialise(QString *error);
