@@ -15,9 +15,9 @@ namespace {
 const QString AccountColumns =
     QStringLiteral("id, name, full_name, role, active, failed_logins, locked_until");
 
-QString tr(const char *text, int n = -1)
+QString tr(const char *text)
 {
-    return QCoreApplication::translate("AccountStore", text, nullptr, n);
+    return QCoreApplication::translate("AccountStore", text);
 }
 
 Account accountOf(const QSqlQuery &q)
@@ -42,9 +42,11 @@ bool validName(const QString &name)
 QString passwordProblem(const QString &password)
 {
     if (password.size() < AccountPassword::MinLength)
-        return tr("A password has at least %1 characters.").arg(AccountPassword::MinLength);
+        return QCoreApplication::translate("AccountStore", "A password has at least %1 characters.")
+            .arg(AccountPassword::MinLength);
     if (password.size() > AccountPassword::MaxLength)
-        return tr("A password has at most %1 characters.").arg(AccountPassword::MaxLength);
+        return QCoreApplication::translate("AccountStore", "A password has at most %1 characters.")
+            .arg(AccountPassword::MaxLength);
     return QString();
 }
 
@@ -271,8 +273,8 @@ AccountStore::Login AccountStore::logIn(const QString &name, const QString &pass
     if (account.lockedUntil.isValid() && account.lockedUntil > now) {
         login.outcome = Outcome::Locked;
         login.lockedUntil = account.lockedUntil;
-        login.message = tr("Too many failed attempts: the account is locked for %n more second(s).",
-                           int(qMax<qint64>(1, now.secsTo(account.lockedUntil))));
+        login.message = tr("Too many failed attempts: the account is locked for %1 s more.")
+                            .arg(qMax<qint64>(1, now.secsTo(account.lockedUntil)));
         return login;
     }
     if (!AccountPassword::matches(password, hash)) {
@@ -333,7 +335,6 @@ bool AccountStore::recordFailure(const Account &account, const QDateTime &now, L
         return fail(lock.lastError().text());
     login->outcome = Outcome::Locked;
     login->lockedUntil = until;
-    login->message = tr("Too many failed attempts: the account is locked for %n second(s).",
-                        seconds);
+    login->message = tr("Too many failed attempts: the account is locked for %1 s.").arg(seconds);
     return true;
 }

@@ -2,6 +2,68 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>AccountRole</name>
+    <message>
+        <source>Operator</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>Supervisor</source>
+        <translation>Supervisor</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>Administrator</translation>
+    </message>
+</context>
+<context>
+    <name>AccountStore</name>
+    <message>
+        <source>A password has at least %1 characters.</source>
+        <translation>A password has at least %1 characters.</translation>
+    </message>
+    <message>
+        <source>A password has at most %1 characters.</source>
+        <translation>A password has at most %1 characters.</translation>
+    </message>
+    <message>
+        <source>A user name has 1 to 64 letters, digits, dots, dashes or underscores.</source>
+        <translation>A user name has 1 to 64 letters, digits, dots, dashes or underscores.</translation>
+    </message>
+    <message>
+        <source>The password cannot be hashed.</source>
+        <translation>The password cannot be hashed.</translation>
+    </message>
+    <message>
+        <source>There is already an account &quot;%1&quot;.</source>
+        <translation>There is already an account &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The first account must be an administrator&apos;s.</source>
+        <translation>The first account must be an administrator&apos;s.</translation>
+    </message>
+    <message>
+        <source>There is no account &quot;%1&quot;.</source>
+        <translation>There is no account &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The last active administrator cannot be changed so.</source>
+        <translation>The last active administrator cannot be changed so.</translation>
+    </message>
+    <message>
+        <source>The user name or the password is wrong.</source>
+        <translation>The user name or the password is wrong.</translation>
+    </message>
+    <message>
+        <source>Too many failed attempts: the account is locked for %1 s more.</source>
+        <translation>Too many failed attempts: the account is locked for %1 s more.</translation>
+    </message>
+    <message>
+        <source>Too many failed attempts: the account is locked for %1 s.</source>
+        <translation>Too many failed attempts: the account is locked for %1 s.</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveConfig</name>
     <message>
         <source>&quot;%1&quot; cannot be read.</source>
@@ -95,6 +157,33 @@
     <message>
         <source>Rows from row %1 on were given again and are left out.</source>
         <translation>Rows from row %1 on were given again and are left out.</translation>
+    </message>
+    <message>
+        <source>An audit entry cannot be stored: %1</source>
+        <translation>An audit entry cannot be stored: %1</translation>
+    </message>
+</context>
+<context>
+    <name>AuditTrail</name>
+    <message>
+        <source>The audit trail has no head.</source>
+        <translation>The audit trail has no head.</translation>
+    </message>
+    <message>
+        <source>Entry %1 is missing.</source>
+        <translation>Entry %1 is missing.</translation>
+    </message>
+    <message>
+        <source>Entry %1 does not follow the entry before it.</source>
+        <translation>Entry %1 does not follow the entry before it.</translation>
+    </message>
+    <message>
+        <source>Entry %1 does not match its hash: it was changed.</source>
+        <translation>Entry %1 does not match its hash: it was changed.</translation>
+    </message>
+    <message>
+        <source>The trail&apos;s head does not name entry %1 as the last.</source>
+        <translation>The trail&apos;s head does not name entry %1 as the last.</translation>
     </message>
 </context>
 <context>

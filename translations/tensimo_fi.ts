@@ -2,6 +2,68 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fi">
 <context>
+    <name>AccountRole</name>
+    <message>
+        <source>Operator</source>
+        <translation>Käyttäjä</translation>
+    </message>
+    <message>
+        <source>Supervisor</source>
+        <translation>Valvoja</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>Ylläpitäjä</translation>
+    </message>
+</context>
+<context>
+    <name>AccountStore</name>
+    <message>
+        <source>A password has at least %1 characters.</source>
+        <translation>Salasanassa on vähintään %1 merkkiä.</translation>
+    </message>
+    <message>
+        <source>A password has at most %1 characters.</source>
+        <translation>Salasanassa on enintään %1 merkkiä.</translation>
+    </message>
+    <message>
+        <source>A user name has 1 to 64 letters, digits, dots, dashes or underscores.</source>
+        <translation>Käyttäjätunnuksessa on 1–64 kirjainta, numeroa, pistettä, viivaa tai alaviivaa.</translation>
+    </message>
+    <message>
+        <source>The password cannot be hashed.</source>
+        <translation>Salasanasta ei voi laskea tiivistettä.</translation>
+    </message>
+    <message>
+        <source>There is already an account &quot;%1&quot;.</source>
+        <translation>Tunnus &quot;%1&quot; on jo olemassa.</translation>
+    </message>
+    <message>
+        <source>The first account must be an administrator&apos;s.</source>
+        <translation>Ensimmäisen tunnuksen on oltava ylläpitäjän.</translation>
+    </message>
+    <message>
+        <source>There is no account &quot;%1&quot;.</source>
+        <translation>Tunnusta &quot;%1&quot; ei ole.</translation>
+    </message>
+    <message>
+        <source>The last active administrator cannot be changed so.</source>
+        <translation>Viimeistä aktiivista ylläpitäjää ei voi muuttaa näin.</translation>
+    </message>
+    <message>
+        <source>The user name or the password is wrong.</source>
+        <translation>Käyttäjätunnus tai salasana on väärin.</translation>
+    </message>
+    <message>
+        <source>Too many failed attempts: the account is locked for %1 s more.</source>
+        <translation>Liian monta epäonnistunutta yritystä: tunnus on lukittu vielä %1 s.</translation>
+    </message>
+    <message>
+        <source>Too many failed attempts: the account is locked for %1 s.</source>
+        <translation>Liian monta epäonnistunutta yritystä: tunnus on lukittu %1 s.</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveConfig</name>
     <message>
         <source>&quot;%1&quot; cannot be read.</source>
@@ -95,6 +157,33 @@
     <message>
         <source>Rows from row %1 on were given again and are left out.</source>
         <translation>Rivit riviltä %1 alkaen annettiin uudelleen, ja ne jätetään pois.</translation>
+    </message>
+    <message>
+        <source>An audit entry cannot be stored: %1</source>
+        <translation>Muutoslokin merkintää ei voi tallentaa: %1</translation>
+    </message>
+</context>
+<context>
+    <name>AuditTrail</name>
+    <message>
+        <source>The audit trail has no head.</source>
+        <translation>Muutoslokilta puuttuu alku.</translation>
+    </message>
+    <message>
+        <source>Entry %1 is missing.</source>
+        <translation>Merkintä %1 puuttuu.</translation>
+    </message>
+    <message>
+        <source>Entry %1 does not follow the entry before it.</source>
+        <translation>Merkintä %1 ei jatka edellistä merkintää.</translation>
+    </message>
+    <message>
+        <source>Entry %1 does not match its hash: it was changed.</source>
+        <translation>Merkintä %1 ei vastaa tiivistettään: sitä on muutettu.</translation>
+    </message>
+    <message>
+        <source>The trail&apos;s head does not name entry %1 as the last.</source>
+        <translation>Muutoslokin alku ei nimeä merkintää %1 viimeiseksi.</translation>
     </message>
 </context>
 <context>
