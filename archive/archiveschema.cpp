@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -263,7 +264,12 @@ int ArchiveSchema::version(const QSqlDatabase &db)
     if (!db.tables().contains(QStringLiteral("schema_version"))
         || !query.exec(QStringLiteral("SELECT version FROM schema_version")) || !query.next())
         return 0;
-    return query.value(0).toInt();
+    // Read wide and checked: a stored text or a number beyond int is no version.
+    bool ok = false;
+    const qlonglong stored = query.value(0).toLongLong(&ok);
+    if (!ok || stored < 0 || stored > std::numeric_limits<int>::max())
+        return UnknownVersion;
+    return int(stored);
 }
 
 bool ArchiveSchema::migrate(QSqlDatabase &db, QString *error)
@@ -303,6 +309,12 @@ bool ArchiveSchema::migrateTo(QSqlDatabase &db, int target, QString *error)
     count.finish();
 
     int current = version(db);
+    // The version indexes the migrations: anything out of their range is refused first.
+    if (current == UnknownVersion || target < 0 || target > CurrentVersion) {
+        *error = QStringLiteral("The archive's schema_version is damaged (negative, not a "
+                                "number or out of range).");
+        return rollback(db);
+    }
     if (current > CurrentVersion) {
         *error = QStringLiteral("The archive has schema version %1, newer than this program's %2.")
                      .arg(current)

@@ -20,6 +20,10 @@ constexpr int CurrentVersion = 3;
 // Rows per block when the migration repacks rows.
 constexpr int MigrationBlockRows = 3000;
 
+// What version() says of a stored value that is no version (negative, text,
+// beyond int).
+constexpr int UnknownVersion = -1;
+
 // 0 for an empty database.
 int version(const QSqlDatabase &db);
 bool migrate(QSqlDatabase &db, QString *error);

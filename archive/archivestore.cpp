@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -31,7 +32,8 @@ QVariant text(const QString &value)
     return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
 }
 
-TestInfo infoOf(const QSqlQuery &q)
+// A stored count or maximum out of its bounds is read as none, and said.
+TestInfo infoOf(const QSqlQuery &q, QStringList *warnings)
 {
     TestInfo info;
     info.id = q.value(0).toLongLong();
@@ -53,7 +55,19 @@ TestInfo infoOf(const QSqlQuery &q)
     info.specimen.wall = realOf(q.value(16));
     info.specimen.gaugeLength = realOf(q.value(17));
     info.maxForce = q.value(18).isNull() ? 0 : q.value(18).toDouble();
-    info.rows = q.value(19).toInt();
+    if (!(std::fabs(info.maxForce) <= RowBlock::MaxMagnitude)) {
+        *warnings << QStringLiteral("Test %1: the stored maximum force is not valid; it is left out.")
+                         .arg(info.id);
+        info.maxForce = std::nan("");
+    }
+    const qlonglong rows = q.value(19).toLongLong();
+    if (rows < 0 || rows > std::numeric_limits<int>::max()) {
+        *warnings << QStringLiteral("Test %1: the stored row count %2 is not valid; read as 0.")
+                         .arg(info.id)
+                         .arg(rows);
+    } else {
+        info.rows = int(rows);
+    }
     return info;
 }
 
@@ -101,8 +115,11 @@ QSqlQuery &ArchiveStore::prepared(const QString &sql)
         // and one to deallocate besides each run.
         QSqlQuery query(m_db);
         query.setForwardOnly(true);
-        if (!query.prepare(sql))
+        if (!query.prepare(sql)) {
+            // Its run fails at once; what is said is why it could not be prepared.
+            m_error = query.lastError().text();
             return m_unprepared = query;
+        }
         it = m_queries.insert(sql, query);
     }
     return *it;
@@ -116,6 +133,8 @@ bool ArchiveStore::failed(const QSqlQuery &query)
 
 bool ArchiveStore::exec(QSqlQuery &query)
 {
+    if (&query == &m_unprepared)
+        return false;
     if (query.exec())
         return true;
     return failed(query);
@@ -129,6 +148,13 @@ bool ArchiveStore::execOnTest(QSqlQuery &query, qint64 testId)
         return true;
     m_error = QStringLiteral("There is no test %1.").arg(testId);
     return false;
+}
+
+QStringList ArchiveStore::takeWarnings()
+{
+    QStringList warnings;
+    warnings.swap(m_warnings);
+    return warnings;
 }
 
 bool ArchiveStore::begin()
@@ -336,7 +362,7 @@ QVector<TestInfo> ArchiveStore::list(const TestFilter &filter)
     if (!exec(q))
         return tests;
     while (q.next())
-        tests << infoOf(q);
+        tests << infoOf(q, &m_warnings);
     return tests;
 }
 
@@ -350,7 +376,7 @@ QVector<TestInfo> ArchiveStore::listInState(TestInfo::State state)
     if (!exec(q))
         return tests;
     while (q.next())
-        tests << infoOf(q);
+        tests << infoOf(q, &m_warnings);
     return tests;
 }
 
@@ -362,7 +388,7 @@ bool ArchiveStore::loadInfo(qint64 testId, TestInfo *info)
     q.addBindValue(testId);
     if (!exec(q) || !q.next())
         return false;
-    *info = infoOf(q);
+    *info = infoOf(q, &m_warnings);
 
     QSqlQuery &cal = prepared(QStringLiteral("SELECT key, value FROM test_calibration WHERE test_id = ?"));
     const Reset resetCal(cal);
@@ -414,43 +440,72 @@ qint64 ArchiveStore::revision(qint64 testId)
 
 bool ArchiveStore::loadRows(qint64 testId, int rowCount, TestRows *rows)
 {
-    const double missing = std::nan("");
-    rows->force.fill(missing, rowCount);
-    rows->stretch.fill(missing, rowCount);
-    rows->forceExt.fill(missing, rowCount);
     QSqlQuery &q = prepared(QStringLiteral("SELECT first_row, row_count, data FROM row_blocks "
                              "WHERE test_id = ? ORDER BY first_row"));
     const Reset resetQ(q);
     q.addBindValue(testId);
     if (!exec(q))
         return false;
+    // Every block is checked against its own data before any stored count
+    // decides how much is allocated.
+    QVector<Block> blocks;
+    qint64 end = 0;
+    qint64 held = 0;
     while (q.next()) {
-        const int first = q.value(0).toInt();
-        const int count = q.value(1).toInt();
-        // Rows committed after the test's row count was read are left out.
-        if (first < 0 || count <= 0 || first >= rowCount)
-            continue;
-        const QByteArray data = q.value(2).toByteArray();
-        if (first + count <= rowCount) {
-            if (!RowBlock::decode(data, count, rows, first)) {
-                m_error = QStringLiteral("Row block at row %1 of test %2 is damaged.")
-                              .arg(first)
-                              .arg(testId);
-                return false;
-            }
-        } else {
-            TestRows block;
-            block.force.resize(count);
-            block.stretch.resize(count);
-            block.forceExt.fill(missing, count);
-            if (!RowBlock::decode(data, count, &block, 0))
-                return false;
-            const int keep = rowCount - first;
-            std::copy_n(block.force.constData(), keep, rows->force.data() + first);
-            std::copy_n(block.stretch.constData(), keep, rows->stretch.data() + first);
-            std::copy_n(block.forceExt.constData(), keep, rows->forceExt.data() + first);
+        const Block block{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toByteArray()};
+        if (!RowBlock::holds(block.data, block.rowCount) || block.firstRow < 0
+            || q.value(0).toLongLong() != block.firstRow || q.value(1).toLongLong() != block.rowCount) {
+            m_error = QStringLiteral("Row block at row %1 of test %2 is damaged.")
+                          .arg(q.value(0).toString())
+                          .arg(testId);
+            return false;
         }
+        // Rows committed after the test's row count was read are left out.
+        if (block.firstRow >= rowCount)
+            continue;
+        end = std::max(end, qint64(block.firstRow) + block.rowCount);
+        held += block.rowCount;
+        blocks.push_back(block);
     }
+    // A row count beyond the stored rows is read as the rows there are; gaps
+    // between blocks read as missing rows, but never more of them than rows held.
+    const int size = int(std::min<qint64>(std::max(rowCount, 0), end));
+    if (size - held > held) {
+        m_error = QStringLiteral("The row blocks of test %1 leave more rows out than they hold.")
+                      .arg(testId);
+        return false;
+    }
+    if (size < rowCount)
+        m_warnings << QStringLiteral("Test %1 counts %2 rows but holds %3; the %3 are read.")
+                          .arg(testId)
+                          .arg(rowCount)
+                          .arg(size);
+    const double missing = std::nan("");
+    rows->force.fill(missing, size);
+    rows->stretch.fill(missing, size);
+    rows->forceExt.fill(missing, size);
+    for (const Block &block : blocks) {
+        if (block.firstRow + block.rowCount <= size) {
+            RowBlock::decode(block.data, block.rowCount, rows, block.firstRow);
+            continue;
+        }
+        TestRows tail;
+        tail.force.resize(block.rowCount);
+        tail.stretch.resize(block.rowCount);
+        tail.forceExt.fill(missing, block.rowCount);
+        RowBlock::decode(block.data, block.rowCount, &tail, 0);
+        const int keep = size - block.firstRow;
+        std::copy_n(tail.force.constData(), keep, rows->force.data() + block.firstRow);
+        std::copy_n(tail.stretch.constData(), keep, rows->stretch.data() + block.firstRow);
+        std::copy_n(tail.forceExt.constData(), keep, rows->forceExt.data() + block.firstRow);
+    }
+    const int absurd = RowBlock::dropAbsurd(rows);
+    if (absurd > 0)
+        m_warnings << QStringLiteral("Test %1 holds %2 values that no sensor reads (infinite or "
+                                     "beyond %3); they are read as missing.")
+                          .arg(testId)
+                          .arg(absurd)
+                          .arg(RowBlock::MaxMagnitude);
     return true;
 }
 
@@ -538,16 +593,17 @@ bool ArchiveStore::compactBlocks(qint64 testId, int maxRows)
                 flush();
             if (run.size() == 0)
                 runFirst = first;
+            if (first < 0 || !RowBlock::holds(read.value(2).toByteArray(), n)) {
+                m_error = QStringLiteral("Row block at row %1 of test %2 is damaged.").arg(first).arg(testId);
+                rollback();
+                return false;
+            }
             const int at = run.size();
             run.force.resize(at + n);
             run.stretch.resize(at + n);
             run.forceExt.resize(at + n);
             std::fill_n(run.forceExt.data() + at, n, std::nan(""));
-            if (!RowBlock::decode(read.value(2).toByteArray(), n, &run, at)) {
-                m_error = QStringLiteral("Row block at row %1 of test %2 is damaged.").arg(first).arg(testId);
-                rollback();
-                return false;
-            }
+            RowBlock::decode(read.value(2).toByteArray(), n, &run, at);
             end = first + n;
         }
         flush();

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The archive's statements over one open connection, for SQLite and
@@ -22,6 +23,9 @@ public:
     explicit ArchiveStore(const QSqlDatabase &db);
 
     QString lastError() const { return m_error; }
+    // What the reads since the last call found damaged and read around
+    // (a row count, absurd values), one sentence each; then cleared.
+    QStringList takeWarnings();
 
     bool begin();
     bool commit();
@@ -93,6 +97,7 @@ private:
     QSqlQuery m_unprepared;              // a statement that failed to prepare
     bool m_postgres = false;
     QString m_error;
+    QStringList m_warnings;
 };
 
 #endif

@@ -51,13 +51,15 @@ QByteArray RowBlock::encode(const TestRows &rows, int from, int count)
     return data;
 }
 
-bool RowBlock::decode(const QByteArray &data, int count, TestRows *rows, int at)
+bool RowBlock::holds(const QByteArray &data, int count)
 {
-    if (count <= 0 || (data.size() != 16 * count && data.size() != 24 * count))
-        return false;
-    if (at < 0 || at + count > rows->force.size() || at + count > rows->stretch.size()
-        || at + count > rows->forceExt.size())
-        return false;
+    const qint64 rows = count;
+    return count > 0 && (data.size() == 16 * rows || data.size() == 24 * rows);
+}
+
+void RowBlock::decode(const QByteArray &data, int count, TestRows *rows, int at)
+{
+    Q_ASSERT(holds(data, count) && at >= 0 && at + count <= rows->size());
     const char *in = data.constData();
     double *force = rows->force.data() + at;
     double *stretch = rows->stretch.data() + at;
@@ -72,5 +74,18 @@ bool RowBlock::decode(const QByteArray &data, int count, TestRows *rows, int at)
         for (int i = 0; i < count; ++i)
             ext[i] = get(in + 8 * i);
     }
-    return true;
+}
+
+int RowBlock::dropAbsurd(TestRows *rows)
+{
+    int dropped = 0;
+    for (QVector<double> *column : {&rows->force, &rows->stretch, &rows->forceExt}) {
+        for (double &value : *column) {
+            if (!std::isnan(value) && !(std::fabs(value) <= MaxMagnitude)) {
+                value = std::nan("");
+                ++dropped;
+            }
+        }
+    }
+    return dropped;
 }

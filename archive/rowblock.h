@@ -11,11 +11,21 @@
 // 16 or 24 bytes, so an eight-hour test stays small and opens fast.
 namespace RowBlock {
 
+// No sensor of a bench reads a force in N or a stretch in mm beyond this;
+// a stored value past it comes from a damaged file.
+constexpr double MaxMagnitude = 1e9;
+
 // Rows [from, from + count) of rows.
 QByteArray encode(const TestRows &rows, int from, int count);
-// Writes a block of count rows into rows at row `at`; rows must be large enough.
-// False when the data does not hold count rows.
-bool decode(const QByteArray &data, int count, TestRows *rows, int at);
+// Whether data is a block of count rows (count above 0), checked before
+// anything is allocated for it.
+bool holds(const QByteArray &data, int count);
+// Writes a block of count rows into rows at row `at`. The block must hold
+// them (holds()) and rows must be large enough.
+void decode(const QByteArray &data, int count, TestRows *rows, int at);
+// Turns the values no sensor reads (infinite, beyond MaxMagnitude) into
+// missing ones; returns how many there were.
+int dropAbsurd(TestRows *rows);
 
 }
 

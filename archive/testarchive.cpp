@@ -45,6 +45,11 @@ bool TestArchive::isOpen() const
     return bool(m_store);
 }
 
+QStringList TestArchive::takeWarnings()
+{
+    return m_store ? m_store->takeWarnings() : QStringList();
+}
+
 bool TestArchive::ready()
 {
     if (m_store)
@@ -86,6 +91,8 @@ bool TestArchive::loadTest(qint64 id, TestInfo *info, TestRows *rows)
         return noTest(id);
     const bool ok = m_store->loadInfo(id, info) && m_store->loadRows(id, info->rows, rows);
     m_store->commit();
+    if (ok)
+        info->rows = rows->size();
     return ok || noTest(id);
 }
 

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -34,6 +35,9 @@ public:
     void close();
     bool isOpen() const;
     QString errorString() const { return m_error; }
+    // What the reads since the last call found damaged and read around, one
+    // sentence each (naming the test); then cleared.
+    QStringList takeWarnings();
     // "tests.sqlite" or "server HOST"
     QString location() const { return m_location; }
 

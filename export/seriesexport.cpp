@@ -21,6 +21,9 @@ void SeriesExport::appendNumber(QByteArray &line, double value)
 {
     if (std::isnan(value))
         return;
+    // A negative zero is written as the zero it is.
+    if (value == 0)
+        value = 0;
     char buffer[32];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);

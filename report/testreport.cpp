@@ -1,6 +1,7 @@
 #include "testreport.h"
 
 #include "curveplot.h"
+#include "savedfile.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 #include <qwt_plot_renderer.h>
 
@@ -111,11 +113,27 @@ QString TestReport::shapeText(const Specimen &s)
 
 bool TestReport::writePdf(const QString &path, QString *error) const
 {
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setTitle(tr("Tensile test %1").arg(m_content.info.id));
-    writer.setCreator(QStringLiteral("Tensimo"));
-    return paintOn(&writer, error);
+    // Written aside and renamed, so a full disk leaves no half or empty PDF.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setTitle(tr("Tensile test %1").arg(m_content.info.id));
+        writer.setCreator(QStringLiteral("Tensimo"));
+        if (!paintOn(&writer, error))
+            return false;
+    }
+    QString reason;
+    if (SavedFile::commit(&file, &reason))
+        return true;
+    if (error)
+        *error = reason;
+    return false;
 }
 
 bool TestReport::print(QPrinter *printer, QString *error) const

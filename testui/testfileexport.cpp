@@ -1,5 +1,6 @@
 #include "testfileexport.h"
 
+#include "savedfile.h"
 #include "savefiledialog.h"
 #include "testexport.h"
 
@@ -68,11 +69,7 @@ bool TestFileExport::writeFile(const QString &fileName, Format format, const Tes
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SavedFile::commit(&file, error);
 }
 
 void TestFileExport::report(const QString &fileName, const QString &caption, const QString &error)

@@ -3,6 +3,7 @@
 #include "testarchive.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -49,12 +50,28 @@ bool ArchiveCommandContext::openArchive(TestArchive *archive)
         err << error << '\n';
         return false;
     }
+    // The tool only reads an archive that is there: it never makes a new one
+    // out of a missing or emptied file.
+    const QFileInfo file(config.localFile);
+    if (!config.usesServer() && (!file.exists() || file.size() == 0)) {
+        err << (file.exists() ? QStringLiteral("\"%1\" is empty (0 bytes): it holds no archive.")
+                              : QStringLiteral("There is no archive: \"%1\" does not exist."))
+                   .arg(config.localFile)
+            << '\n';
+        return false;
+    }
     if (!archive->open(config)) {
         err << QStringLiteral("The archive cannot be opened: %1").arg(archive->errorString())
             << '\n';
         return false;
     }
     return true;
+}
+
+void ArchiveCommandContext::reportDamage(TestArchive *archive)
+{
+    for (const QString &warning : archive->takeWarnings())
+        err << warning << '\n';
 }
 
 bool ArchiveCommandContext::testId(const QString &text, qint64 *id)

@@ -29,6 +29,8 @@ struct ArchiveCommandContext
     // Reads archive.ini and opens the configured archive; on failure says
     // why on err and returns false.
     bool openArchive(TestArchive *archive);
+    // Says on err what the archive's reads found damaged and read around.
+    void reportDamage(TestArchive *archive);
     // A test id; says so on err when text is not one.
     bool testId(const QString &text, qint64 *id);
 };

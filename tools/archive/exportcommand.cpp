@@ -1,6 +1,7 @@
 // tensimo-archive export ID FILE [--format tensimo|csv]
 
 #include "archivecommand.h"
+#include "savedfile.h"
 #include "testarchive.h"
 #include "testexport.h"
 
@@ -45,7 +46,9 @@ int runExport(ArchiveCommandContext &context)
         return ExitFailure;
     TestInfo info;
     TestRows rows;
-    if (!archive.loadTest(id, &info, &rows)) {
+    const bool loaded = archive.loadTest(id, &info, &rows);
+    context.reportDamage(&archive);
+    if (!loaded) {
         context.err << archive.errorString() << '\n';
         return ExitFailure;
     }
@@ -60,9 +63,8 @@ int runExport(ArchiveCommandContext &context)
             : TestExport::writeTensimo(&file, info, rows, &error);
     else
         error = file.errorString();
-    if (!written || !file.commit()) {
-        context.err << QStringLiteral("\"%1\" cannot be written: %2")
-                           .arg(args.at(1), error.isEmpty() ? file.errorString() : error)
+    if (!written || !SavedFile::commit(&file, &error)) {
+        context.err << QStringLiteral("\"%1\" cannot be written: %2").arg(args.at(1), error)
                     << '\n';
         return ExitFailure;
     }

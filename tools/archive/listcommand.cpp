@@ -31,6 +31,7 @@ int runList(ArchiveCommandContext &context)
     if (!context.openArchive(&archive))
         return ExitFailure;
     const QVector<TestInfo> tests = archive.listTests();
+    context.reportDamage(&archive);
     if (!archive.errorString().isEmpty()) {
         context.err << archive.errorString() << '\n';
         return ExitFailure;

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -95,5 +97,14 @@ int main(int argc, char *argv[])
     arguments.first() = QCoreApplication::applicationName() + QLatin1Char(' ') + command->name();
     ArchiveCommandContext context{arguments, command->name() + QLatin1Char(' ') + command->synopsis(),
                                   QDir(workDir).absolutePath(), out, err};
-    return command->run(context);
+    const int exitCode = command->run(context);
+    // Output into a full disk or a closed pipe is a failure, not a quiet success.
+    out.flush();
+    if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        err << QStringLiteral("The output cannot be written: %1")
+                   .arg(QString::fromLocal8Bit(std::strerror(errno)))
+            << '\n';
+        return exitCode == ExitOk ? ExitFailure : exitCode;
+    }
+    return exitCode;
 }

@@ -35,7 +35,9 @@ bool loadTest(ArchiveCommandContext &context, const QString &connection, qint64 
     TestArchive archive(connection);
     if (!context.openArchive(&archive))
         return false;
-    if (!archive.loadTest(id, info, rows)) {
+    const bool loaded = archive.loadTest(id, info, rows);
+    context.reportDamage(&archive);
+    if (!loaded) {
         context.err << archive.errorString() << '\n';
         return false;
     }

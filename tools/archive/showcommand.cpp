@@ -32,6 +32,7 @@ int runShow(ArchiveCommandContext &context)
         context.err << archive.errorString() << '\n';
         return ExitFailure;
     }
+    context.reportDamage(&archive);
     QByteArray results;
     archive.loadResults(id, &results);
 
