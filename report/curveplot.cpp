@@ -85,15 +85,6 @@ void CurvePlot::setTest(const TestRows &rows, const TestResults &results)
     }
     m_curve->setSamples(thinned(points, MaxCurvePoints));
 
-    const ResultPoints marks = ResultPoints::locate(rows, results);
-    const bool stress = m_stress;
-    m_markers.place(marks, results, [stress, s0, perStrain, &rows, origin](const ResultPoints::Point &p) {
-        if (!p.valid)
-            return QPointF(std::nan(""), std::nan(""));
-        if (stress)
-            return QPointF(p.strainPercent, p.stressMPa);
-        return QPointF((rows.stretch[p.row] - origin) * perStrain, p.forceN / s0);
-    });
     // From the origin, with a little room above the peak and right of the break.
     const QRectF bounds = points.boundingRect();
     if (points.isEmpty()) {
@@ -103,5 +94,16 @@ void CurvePlot::setTest(const TestRows &rows, const TestResults &results)
         setAxisScale(QwtPlot::xBottom, std::min(0.0, bounds.left()), std::max(1e-9, bounds.right() * 1.05));
         setAxisScale(QwtPlot::yLeft, std::min(0.0, bounds.top()), std::max(1e-9, bounds.bottom() * 1.12));
     }
+    // The labels keep inside the axes just set.
+    updateAxes();
+    const ResultPoints marks = ResultPoints::locate(rows, results);
+    const bool stress = m_stress;
+    m_markers.place(marks, results, [stress, s0, perStrain, &rows, origin](const ResultPoints::Point &p) {
+        if (!p.valid)
+            return QPointF(std::nan(""), std::nan(""));
+        if (stress)
+            return QPointF(p.strainPercent, p.stressMPa);
+        return QPointF((rows.stretch[p.row] - origin) * perStrain, p.forceN / s0);
+    });
     replot();
 }

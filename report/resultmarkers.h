@@ -9,9 +9,11 @@
 class QwtPlot;
 class QwtPlotMarker;
 
-// The marks of Rp, Rm and the break on a plot of a test. The owner of the
-// plot says where a row lies in its axes' units, as plots differ (stress or
-// force against strain, stretch or time).
+// The marks of Rp, Rm, the break, ReH and ReL on a plot of a test. The owner
+// of the plot says where a row lies in its axes' units, as plots differ
+// (stress or force against strain, stretch or time). Each label lies on the
+// side of its point that keeps it inside the plot's axes as they are when
+// the marks are placed.
 class ResultMarkers
 {
 public:
@@ -33,21 +35,27 @@ public:
         placeOne(0, points.rp, results, position(points.rp));
         placeOne(1, points.rm, results, position(points.rm));
         placeOne(2, points.fracture, results, position(points.fracture));
+        placeOne(3, points.reh, results, position(points.reh));
+        placeOne(4, points.rel, results, position(points.rel));
     }
     void clear();
 
-    // For tests: the label text and position of a mark (0 Rp, 1 Rm, 2 break).
+    static constexpr int Count = 5;
+    // For tests: the label text and position of a mark (0 Rp, 1 Rm, 2 break, 3 ReH, 4 ReL).
     QwtPlotMarker *marker(int index) const { return m_markers[index]; }
 
 private:
     void placeOne(int index, const ResultPoints::Point &point, const TestResults &results,
                   const QPointF &at);
 
-    QwtPlotMarker *m_markers[3];
+    QString labelText(int index, const ResultPoints::Point &point, const TestResults &results) const;
+    Qt::Alignment labelSide(int index, const QPointF &at) const;
+
+    QwtPlotMarker *m_markers[Count];
     // An attached plot deletes its items with itself.
     QPointer<QwtPlot> m_plot;
     bool m_attached = false;
-    bool m_placed[3] = {false, false, false};
+    bool m_placed[Count] = {};
     bool m_visible = true;
 };
 

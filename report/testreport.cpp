@@ -1,10 +1,10 @@
 #include "testreport.h"
 
 #include "curveplot.h"
+#include "resultnumber.h"
 #include "savedfile.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -25,7 +25,7 @@ const QColor Accent(30, 65, 125);
 
 QString number(double v, int decimals)
 {
-    return std::isfinite(v) ? QLocale::c().toString(v, 'f', decimals) : QStringLiteral("–");
+    return ResultNumber::text(v, decimals);
 }
 
 // Device pixels per millimetre and fonts by point size on one painter.
@@ -167,7 +167,7 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
     const TestInfo &info = m_content.info;
     const Specimen &specimen = info.specimen;
     const TestResults &results = m_content.results;
-    const QLocale c = QLocale::c();
+    const QLocale c = ResultNumber::locale();
     Page page(painter, area);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
@@ -247,7 +247,7 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
         const ResultValue &v = results.value(q);
         if (line++ % 2 == 0)
             page.band(5, Band);
-        QString remark = v.reason();
+        QString remark;
         if (q == Q::E && v.isDetermined())
             remark = tr("%1 between %2 and %3 MPa")
                          .arg(results.elasticBoundsSet ? tr("set range") : tr("found"),
@@ -258,6 +258,8 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
             remark = tr("at row %1").arg(results.fmRow);
         else if (q == Q::BreakRow && v.isDetermined())
             remark = tr("break detected at row %1").arg(results.breakDetectedRow);
+        if (!v.reason().isEmpty())
+            remark = remark.isEmpty() ? v.reason() : remark + QStringLiteral("; ") + v.reason();
         page.font(9, true);
         page.colour(Ink);
         page.text(page.left() + page.mm(1.5), colQuantity, 5, results.label(q));

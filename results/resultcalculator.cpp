@@ -3,6 +3,7 @@
 #include "breakdetector.h"
 #include "curvepoints.h"
 #include "linearfit.h"
+#include "resultnumber.h"
 #include "rowssnapshot.h"
 #include "specimen.h"
 #include "testrecord.h"
@@ -84,6 +85,9 @@ private:
     int firstIndexAtForce(double force) const;
     int lastIndexAtForce(double force) const;
     double proofForce(const ElasticLine &line, QString *failure) const;
+    QString elasticNote(const ElasticLine &line) const;
+    double stretchStepMm() const;
+    static ResultValue plasticElongation(double percent);
 
     double strainPercent(int index) const { return 100.0 * m_points.extension[index] / m_l0; }
     void setAllNotDetermined(const QString &reason);
@@ -100,6 +104,7 @@ private:
     int m_yieldPeak = -1;     // ReH
     int m_yieldDrop = -1;     // first point clearly below it
     double m_lowerYieldForce = NaN;
+    int m_lowerYield = -1;    // ReL
     int m_maxIndex = -1;      // Fm
     QVector<double> m_runningMax; // of the force over the loading branch
 };
@@ -137,6 +142,8 @@ TestResults Computation::run()
         if (m_yieldPeak >= 0) {
             m_results.rehMPa = ResultValue::of(m_points.force[m_yieldPeak] / m_s0);
             m_results.relMPa = ResultValue::of(m_lowerYieldForce / m_s0);
+            m_results.rehRow = m_points.row[m_yieldPeak];
+            m_results.relRow = m_points.row[m_lowerYield];
         } else {
             const QString reason =
                 tr("no drop of the force at yielding: the curve yields continuously");
@@ -145,21 +152,6 @@ TestResults Computation::run()
         }
     } else {
         m_results.rmMPa = m_results.rehMPa = m_results.relMPa = ResultValue::notDetermined(noS0);
-    }
-
-    if (haveL0)
-        m_results.agtPercent = ResultValue::of(strainPercent(m_maxIndex));
-    else
-        m_results.agtPercent = ResultValue::notDetermined(noL0);
-
-    if (m_breakIndex >= 0) {
-        m_results.breakForceN = ResultValue::of(m_points.force[m_breakIndex]);
-        m_results.breakRow = ResultValue::of(m_points.row[m_breakIndex]);
-        m_results.atPercent = haveL0 ? ResultValue::of(strainPercent(m_breakIndex))
-                                     : ResultValue::notDetermined(noL0);
-    } else {
-        m_results.breakForceN = m_results.breakRow = m_results.atPercent =
-            ResultValue::notDetermined(m_noBreakReason);
     }
 
     // E and what needs it.
@@ -173,6 +165,33 @@ TestResults Computation::run()
         line = fitElasticLine();
         noE = line.failure;
     }
+
+    // The slack taken up before the specimen carries the load is no
+    // elongation: with an elastic line, it starts where the line meets zero force.
+    if (noE.isEmpty())
+        m_results.originMm = line.offset;
+    const double origin = noE.isEmpty() ? line.offset : 0.0;
+    const QString fromOrigin =
+        noE.isEmpty() ? tr("from the corrected origin, %1 mm after the first row").arg(ResultNumber::text(line.offset, 3))
+                      : QString();
+    auto elongation = [&](int index) {
+        return ResultValue::of(100.0 * (m_points.extension[index] - origin) / m_l0, fromOrigin);
+    };
+
+    if (haveL0)
+        m_results.agtPercent = elongation(m_maxIndex);
+    else
+        m_results.agtPercent = ResultValue::notDetermined(noL0);
+
+    if (m_breakIndex >= 0) {
+        m_results.breakForceN = ResultValue::of(m_points.force[m_breakIndex]);
+        m_results.breakRow = ResultValue::of(m_points.row[m_breakIndex]);
+        m_results.atPercent = haveL0 ? elongation(m_breakIndex) : ResultValue::notDetermined(noL0);
+    } else {
+        m_results.breakForceN = m_results.breakRow = m_results.atPercent =
+            ResultValue::notDetermined(m_noBreakReason);
+    }
+
     if (!noE.isEmpty()) {
         const QString needsE = tr("no modulus E: %1").arg(noE);
         m_results.eGPa = ResultValue::notDetermined(noE);
@@ -185,7 +204,7 @@ TestResults Computation::run()
 
     // N/mm² per mm/mm from mm per N.
     const double eMPa = m_l0 / (line.compliance * m_s0);
-    m_results.eGPa = ResultValue::of(eMPa / 1000.0);
+    m_results.eGPa = ResultValue::of(eMPa / 1000.0, elasticNote(line));
     m_results.elasticLowerMPa = line.lowerForce / m_s0;
     m_results.elasticUpperMPa = line.upperForce / m_s0;
 
@@ -194,11 +213,10 @@ TestResults Computation::run()
     m_results.rpMPa = noRp.isEmpty() ? ResultValue::of(rpForce / m_s0)
                                      : ResultValue::notDetermined(noRp);
 
-    m_results.agPercent = ResultValue::of(m_results.agtPercent.value() - 100.0 * fm / m_s0 / eMPa);
+    m_results.agPercent = plasticElongation(m_results.agtPercent.value() - 100.0 * fm / m_s0 / eMPa);
     if (m_breakIndex >= 0) {
         const double fractureStress = m_points.force[m_breakIndex] / m_s0;
-        m_results.aPercent =
-            ResultValue::of(m_results.atPercent.value() - 100.0 * fractureStress / eMPa);
+        m_results.aPercent = plasticElongation(m_results.atPercent.value() - 100.0 * fractureStress / eMPa);
     } else {
         m_results.aPercent = m_results.atPercent;
     }
@@ -297,9 +315,9 @@ void Computation::findUpperYield()
         end = highestAfter;
 
     // Valleys of the force between ReH and that end, each closed by a rise.
-    QVector<double> valleys;
+    QVector<int> valleys;
     bool falling = true;
-    double low = force[drop];
+    int low = drop;
     double high = -HUGE_VAL;
     for (int i = drop; i <= end; ++i) {
         const double f = force[i];
@@ -307,9 +325,9 @@ void Computation::findUpperYield()
         if (f < MinimumYieldShare * peakForce)
             return;
         if (falling) {
-            if (f < low) {
-                low = f;
-            } else if (f > low + hysteresis) {
+            if (f < force[low]) {
+                low = i;
+            } else if (f > force[low] + hysteresis) {
                 valleys.append(low);
                 falling = false;
                 high = f;
@@ -318,7 +336,7 @@ void Computation::findUpperYield()
             high = f;
         } else if (f < high - hysteresis) {
             falling = true;
-            low = f;
+            low = i;
         }
     }
     // A fall without a rise after it is necking, not yielding.
@@ -328,8 +346,10 @@ void Computation::findUpperYield()
     m_yieldPeak = peak;
     m_yieldDrop = drop;
     // The first valley is the initial transient unless it is the only one.
-    m_lowerYieldForce = valleys.size() > 1 ? *std::min_element(valleys.begin() + 1, valleys.end())
-                                           : valleys.first();
+    auto lower = [force](int a, int b) { return force[a] < force[b]; };
+    m_lowerYield = valleys.size() > 1 ? *std::min_element(valleys.begin() + 1, valleys.end(), lower)
+                                      : valleys.first();
+    m_lowerYieldForce = force[m_lowerYield];
 }
 
 double Computation::forceNoise() const
@@ -582,6 +602,48 @@ double Computation::proofForce(const ElasticLine &line, QString *failure) const
     const double g1 = beyond(cross);
     const double share = g1 > g0 ? -g0 / (g1 - g0) : 1.0;
     return force[cross - 1] + share * (force[cross] - force[cross - 1]);
+}
+
+QString Computation::elasticNote(const ElasticLine &line) const
+{
+    QStringList notes;
+    if (!m_options.hasElasticBounds()
+        && (std::isfinite(m_options.elasticLowerMPa) || std::isfinite(m_options.elasticUpperMPa)))
+        notes << tr("the set range of E (%1 to %2 MPa) is no range: E was fitted automatically")
+                     .arg(ResultNumber::text(m_options.elasticLowerMPa, 1),
+                          ResultNumber::text(m_options.elasticUpperMPa, 1));
+    // A reading is off by up to half a count at each end of the fit.
+    const int first = firstIndexAtForce(line.lowerForce);
+    const double span = std::abs(line.compliance) * (line.upperForce - line.lowerForce);
+    const double counts = span / stretchStepMm();
+    if (first <= line.lastIndex && counts < ResultCalculator::MinimumElasticCounts)
+        notes << tr("fitted over %1 stretch counts only: uncertain by about %2 %")
+                     .arg(int(std::lround(counts)))
+                     .arg(ResultNumber::text(100.0 / counts, 0));
+    return notes.join(QStringLiteral("; "));
+}
+
+double Computation::stretchStepMm() const
+{
+    // The smallest step between two readings is the sensor's resolution.
+    QVector<double> values = m_points.extension;
+    std::sort(values.begin(), values.end());
+    double step = HUGE_VAL;
+    for (int i = 1; i < values.size(); ++i) {
+        const double d = values[i] - values[i - 1];
+        if (d > 1e-9)
+            step = std::min(step, d);
+    }
+    return step;
+}
+
+ResultValue Computation::plasticElongation(double percent)
+{
+    // The elastic share of a stiff curve can exceed the measured strain by
+    // the noise; a specimen does not shorten under tension.
+    if (percent < 0)
+        return ResultValue::of(0.0, tr("computed as %1 %, below zero: reported as 0").arg(ResultNumber::text(percent, 2)));
+    return ResultValue::of(percent);
 }
 
 }

@@ -11,8 +11,9 @@ struct TestRows;
 // Tensile test results from a test's rows and its specimen, as pure functions:
 // no state, no Qt widgets, no database, safe to call from any thread.
 //
-// Strain is the extension since the first row with both values over L0, and
-// stress the force over S0. The test ends at the break (see BreakDetector);
+// Strain is the extension over L0, counted from the corrected origin (where
+// the elastic line meets zero force) once E is known, from the first row with
+// both values otherwise; stress is the force over S0. The test ends at the break (see BreakDetector);
 // rows after it do not count.
 class ResultCalculator
 {
@@ -27,6 +28,8 @@ public:
     static constexpr int MinimumRows = 10;
     // Fewer rows than this in the elastic part give no E.
     static constexpr int MinimumElasticRows = 10;
+    // An E fitted over fewer stretch counts than this carries a warning.
+    static constexpr double MinimumElasticCounts = 50;
     // A fall of the force by this share of the peak after the peak marks an
     // upper yield point; a rise by this share ends a valley of yielding.
     static constexpr double YieldDropFraction = 0.005;

@@ -60,13 +60,17 @@ ResultPoints locateIn(const Rows &rows, const TestResults &results)
     const double origin = rows.stretch(first);
 
     points.rm = pointAt(rows, results, results.fmRow, origin);
+    points.reh = pointAt(rows, results, results.rehRow, origin);
+    points.rel = pointAt(rows, results, results.relRow, origin);
     if (results.breakRow.isDetermined())
         points.fracture = pointAt(rows, results, int(results.breakRow.value()), origin);
 
-    // The first row whose plastic strain reaches the offset, up to Fm.
+    // The first row whose plastic strain from the corrected origin reaches
+    // the offset, up to Fm.
     if (results.rpMPa.isDetermined() && results.eGPa.isDetermined()) {
         const double eMPa = results.eGPa.value() * 1000.0;
-        const double offset = results.proofOffsetPercent;
+        const double corrected = std::isfinite(results.originMm) ? 100.0 * results.originMm / results.l0 : 0.0;
+        const double offset = results.proofOffsetPercent + corrected;
         for (int k = first; k <= results.fmRow && k < n; ++k) {
             const ResultPoints::Point p = pointAt(rows, results, k, origin);
             if (p.valid && p.strainPercent - 100.0 * p.stressMPa / eMPa >= offset) {

@@ -9,7 +9,8 @@ struct RowsSnapshot;
 struct TestRows;
 
 // Where on the curve the results lie, so plots can mark them: Rp at the
-// crossing of the offset line, Rm at Fm, the break at its row.
+// crossing of the offset line, Rm at Fm, ReH and ReL, the break at its row.
+// Strains count from the first row, as the plots draw the curve.
 struct ResultPoints
 {
     struct Point
@@ -27,13 +28,16 @@ struct ResultPoints
     Point rp;
     Point rm;
     Point fracture;
+    Point reh;
+    Point rel;
 
     static ResultPoints locate(const TestRows &rows, const TestResults &results);
     static ResultPoints locate(const RowsSnapshot &rows, const TestResults &results);
 
     bool operator==(const ResultPoints &other) const
     {
-        return rp == other.rp && rm == other.rm && fracture == other.fracture;
+        return rp == other.rp && rm == other.rm && fracture == other.fracture && reh == other.reh
+               && rel == other.rel;
     }
 };
 

@@ -12,12 +12,12 @@ ResultValue::ResultValue(Status status, double value, const QString &reason)
 {
 }
 
-ResultValue ResultValue::of(double value)
+ResultValue ResultValue::of(double value, const QString &note)
 {
     // A computation that ends in NaN or infinity has not determined anything.
     if (!std::isfinite(value))
         return notDetermined(QStringLiteral("the computation gave no finite number"));
-    return ResultValue(Status::Determined, value, QString());
+    return ResultValue(Status::Determined, value, note);
 }
 
 ResultValue ResultValue::notPresent(const QString &reason)

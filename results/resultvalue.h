@@ -6,7 +6,7 @@
 #include <limits>
 
 // One result of a test: a number, or the reason why there is none. A value
-// that is not determined never carries a number.
+// that is not determined never carries a number; a number may carry a note.
 class ResultValue
 {
 public:
@@ -14,7 +14,8 @@ public:
 
     ResultValue(); // not determined, no reason yet
 
-    static ResultValue of(double value);
+    // A note says what a reader of the number should know.
+    static ResultValue of(double value, const QString &note = QString());
     // The curve does not show the feature (ReH on a continuous curve).
     static ResultValue notPresent(const QString &reason);
     static ResultValue notDetermined(const QString &reason);
@@ -23,7 +24,7 @@ public:
     bool isDetermined() const { return m_status == Status::Determined; }
     // NaN unless determined.
     double value() const { return m_value; }
-    // Empty when determined.
+    // Why there is no number, or the note of a number.
     QString reason() const { return m_reason; }
 
     bool operator==(const ResultValue &other) const;

@@ -1,7 +1,8 @@
 #include "testresults.h"
 
+#include "resultnumber.h"
+
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <cmath>
 
@@ -48,7 +49,7 @@ ResultValue &TestResults::value(Quantity q)
     return breakRow;
 }
 
-QString TestResults::key(Quantity q)
+QString TestResults::key(Quantity q) const
 {
     switch (q) {
     case Quantity::Fm:
@@ -60,7 +61,7 @@ QString TestResults::key(Quantity q)
     case Quantity::ReL:
         return QStringLiteral("ReL_MPa");
     case Quantity::Rp:
-        return QStringLiteral("Rp02_MPa");
+        return label(q).remove(QLatin1Char('.')) + QStringLiteral("_MPa");
     case Quantity::E:
         return QStringLiteral("E_GPa");
     case Quantity::Ag:
@@ -161,7 +162,7 @@ QString TestResults::displayText(Quantity q) const
     const ResultValue &v = value(q);
     switch (v.status()) {
     case ResultValue::Status::Determined:
-        return QLocale::c().toString(v.value(), 'f', decimals(q));
+        return ResultNumber::text(v.value(), decimals(q));
     case ResultValue::Status::NotPresent:
         return QCoreApplication::translate("TestResults", "not present");
     case ResultValue::Status::NotDetermined:
@@ -181,6 +182,7 @@ bool TestResults::operator==(const TestResults &other) const
            && proofOffsetPercent == other.proofOffsetPercent
            && elasticBoundsSet == other.elasticBoundsSet
            && same(elasticLowerMPa, other.elasticLowerMPa)
-           && same(elasticUpperMPa, other.elasticUpperMPa) && fmRow == other.fmRow
+           && same(elasticUpperMPa, other.elasticUpperMPa) && same(originMm, other.originMm)
+           && fmRow == other.fmRow && rehRow == other.rehRow && relRow == other.relRow
            && breakDetectedRow == other.breakDetectedRow && validRows == other.validRows;
 }

@@ -36,15 +36,20 @@ struct TestResults
     bool elasticBoundsSet = false;
     double elasticLowerMPa = std::numeric_limits<double>::quiet_NaN(); // range E was fitted over
     double elasticUpperMPa = std::numeric_limits<double>::quiet_NaN();
+    // Extension of the corrected origin past the first row, mm; NaN when the
+    // elongations count from the first row.
+    double originMm = std::numeric_limits<double>::quiet_NaN();
     int fmRow = -1;            // row of Fm
+    int rehRow = -1;           // rows of ReH and ReL, -1 without them
+    int relRow = -1;
     int breakDetectedRow = -1; // first row below the break limit
     int validRows = 0;         // rows with both force and stretch
 
     static QVector<Quantity> all();
     const ResultValue &value(Quantity q) const;
     ResultValue &value(Quantity q);
-    // "Fm_N", "Rm_MPa", ... as used in JSON.
-    static QString key(Quantity q);
+    // "Fm_N", "Rm_MPa", "Rp02_MPa" (with the offset), ... as used in JSON.
+    QString key(Quantity q) const;
     // "Fm", "Rm", "Rp0.2" (with the offset), ... for people.
     QString label(Quantity q) const;
     // "N", "MPa", "GPa", "%", "" (row).

@@ -1,5 +1,6 @@
 #include "resultsdialog.h"
 
+#include "resultnumber.h"
 #include "testreport.h"
 #include "windowlook.h"
 
@@ -12,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -129,8 +129,7 @@ ResultsDialog::ResultsDialog(QWidget *parent) : QDialog(parent)
 void ResultsDialog::showResults(const TestResults &results, const QString &state, const Specimen &specimen)
 {
     m_state->setText(state);
-    const QLocale c = QLocale::c();
-    auto mm = [&](double v) { return std::isfinite(v) ? c.toString(v, 'f', 2) : tr("not given"); };
+    auto mm = [&](double v) { return std::isfinite(v) ? ResultNumber::text(v, 2) : tr("not given"); };
     m_specimen->setText(tr("Specimen %1: %2, L0 = %3 mm")
                             .arg(specimen.id.isEmpty() ? tr("(no id)") : specimen.id,
                                  TestReport::shapeText(specimen), mm(specimen.gaugeLength)));
@@ -139,9 +138,12 @@ void ResultsDialog::showResults(const TestResults &results, const QString &state
         const TestResults::Quantity q = all[row];
         const ResultValue &v = results.value(q);
         QString remark = v.reason();
-        if (q == TestResults::Quantity::E && v.isDetermined())
-            remark = tr("between %1 and %2 MPa")
-                         .arg(c.toString(results.elasticLowerMPa, 'f', 1), c.toString(results.elasticUpperMPa, 'f', 1));
+        if (q == TestResults::Quantity::E && v.isDetermined()) {
+            const QString range = tr("between %1 and %2 MPa")
+                                      .arg(ResultNumber::text(results.elasticLowerMPa, 1),
+                                           ResultNumber::text(results.elasticUpperMPa, 1));
+            remark = remark.isEmpty() ? range : range + QStringLiteral("; ") + remark;
+        }
         m_table->item(row, 0)->setText(results.label(q));
         m_table->item(row, 1)->setText(results.displayText(q));
         m_table->item(row, 2)->setText(TestResults::unit(q));

@@ -561,6 +561,22 @@ Set the password again with tensimo-setpassword.</translation>
         <source>the plastic extension does not reach %1 % before Fm</source>
         <translation>the plastic extension does not reach %1 % before Fm</translation>
     </message>
+    <message>
+        <source>from the corrected origin, %1 mm after the first row</source>
+        <translation>from the corrected origin, %1 mm after the first row</translation>
+    </message>
+    <message>
+        <source>the set range of E (%1 to %2 MPa) is no range: E was fitted automatically</source>
+        <translation>the set range of E (%1 to %2 MPa) is no range: E was fitted automatically</translation>
+    </message>
+    <message>
+        <source>fitted over %1 stretch counts only: uncertain by about %2 %</source>
+        <translation>fitted over %1 stretch counts only: uncertain by about %2 %</translation>
+    </message>
+    <message>
+        <source>computed as %1 %, below zero: reported as 0</source>
+        <translation>computed as %1 %, below zero: reported as 0</translation>
+    </message>
 </context>
 <context>
     <name>ResultMarkers</name>

@@ -561,6 +561,22 @@ Aseta salasana uudelleen komennolla tensimo-setpassword.</translation>
         <source>the plastic extension does not reach %1 % before Fm</source>
         <translation>plastinen venymä ei saavuta %1 %:a ennen Fm:ää</translation>
     </message>
+    <message>
+        <source>from the corrected origin, %1 mm after the first row</source>
+        <translation>korjatusta origosta, %1 mm ensimmäisen rivin jälkeen</translation>
+    </message>
+    <message>
+        <source>the set range of E (%1 to %2 MPa) is no range: E was fitted automatically</source>
+        <translation>E:n asetettu alue (%1–%2 MPa) ei ole alue: E sovitettiin automaattisesti</translation>
+    </message>
+    <message>
+        <source>fitted over %1 stretch counts only: uncertain by about %2 %</source>
+        <translation>sovitettu vain %1 venymälukeman yli: epävarmuus noin %2 %</translation>
+    </message>
+    <message>
+        <source>computed as %1 %, below zero: reported as 0</source>
+        <translation>laskettu %1 %, alle nollan: ilmoitetaan 0</translation>
+    </message>
 </context>
 <context>
     <name>ResultMarkers</name>

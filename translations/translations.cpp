@@ -26,6 +26,13 @@ QString catalogue(const QString &language)
 QString install(QCoreApplication *application, const QLocale &locale)
 {
     const QString language = languageFor(locale);
+    // Numbers follow the words: a decimal comma in Finnish, a point in English.
+    if (language == QLatin1String("fi"))
+        QLocale::setDefault(QLocale(QLocale::Finnish, QLocale::Finland));
+    else if (locale.language() != QLocale::English)
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    else
+        QLocale::setDefault(locale);
     auto *own = new QTranslator(application);
     if (own->load(catalogue(language)))
         QCoreApplication::installTranslator(own);

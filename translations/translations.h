@@ -14,7 +14,8 @@ namespace Translations {
 QString languageFor(const QLocale &locale);
 // The program's catalogue of a language, as a resource path.
 QString catalogue(const QString &language);
-// Installs the translators for the locale; returns the language.
+// Installs the translators for the locale and makes the language's own
+// locale the default, for its numbers; returns the language.
 QString install(QCoreApplication *application, const QLocale &locale = QLocale::system());
 
 }

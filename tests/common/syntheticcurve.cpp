@@ -1,5 +1,6 @@
 #include "syntheticcurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -178,7 +179,8 @@ double SyntheticCurve::strainAtTime(double seconds) const
 int SyntheticCurve::fractureRow() const
 {
     int k = 0;
-    while (strainAtTime((k - m_loading.restRows) * TestRows::SlotSeconds) < m_material.fractureStrain)
+    while (strainAtTime((k - m_loading.restRows) * TestRows::SlotSeconds) - m_loading.slackStrain
+           < m_material.fractureStrain)
         ++k;
     return k;
 }
@@ -192,7 +194,8 @@ TestRows SyntheticCurve::rows(double s0, double l0) const
     TestRows rows;
     int afterBreak = -1;
     for (int k = 0; afterBreak < m_loading.rowsAfterBreak; ++k) {
-        const double strain = strainAtTime((k - m_loading.restRows) * TestRows::SlotSeconds);
+        const double travel = strainAtTime((k - m_loading.restRows) * TestRows::SlotSeconds);
+        const double strain = std::max(0.0, travel - m_loading.slackStrain);
         double stress;
         if (strain < m_material.fractureStrain) {
             stress = stressAt(strain);
@@ -201,7 +204,7 @@ TestRows SyntheticCurve::rows(double s0, double l0) const
             stress = afterBreak == 0 ? FractureRowShare * m_material.fractureMPa : 0.0;
         }
         double force = read(stress * s0, m_sensors.forceStepN);
-        double stretch = read(m_loading.stretchOffsetMm + strain * l0, m_sensors.stretchStepMm);
+        double stretch = read(m_loading.stretchOffsetMm + travel * l0, m_sensors.stretchStepMm);
         if (m_loading.missingForceEvery > 0 && k % m_loading.missingForceEvery == 0)
             force = NaN;
         if (m_loading.missingStretchEvery > 0 && k % m_loading.missingStretchEvery == 0)

@@ -56,6 +56,7 @@ public:
         int missingForceEvery = 0;   // every n-th row without force (0: none)
         int missingStretchEvery = 0; // every n-th row without stretch
         double stretchOffsetMm = 0;  // reading of the stretch sensor at zero extension
+        double slackStrain = 0;      // taken up at zero force before the specimen carries the load
     };
 
     SyntheticCurve(const Material &material, const Loading &loading, const Sensors &sensors);

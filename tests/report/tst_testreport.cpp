@@ -11,6 +11,10 @@
 #include <QtTest>
 
 #include <qwt_plot_marker.h>
+#include <qwt_scale_map.h>
+#include <qwt_symbol.h>
+
+Q_DECLARE_METATYPE(SyntheticCurve::Material)
 
 namespace {
 ReportContent content()
@@ -60,6 +64,8 @@ private slots:
     void shapeTexts();
     void thinningKeepsPeaks();
     void marksSitOnTheResults();
+    void labelsStayInsideThePlot_data();
+    void labelsStayInsideThePlot();
 };
 
 void tst_TestReport::pdfIsOnePageOfVectors()
@@ -147,6 +153,67 @@ void tst_TestReport::marksSitOnTheResults()
     QVERIFY(!rm->isVisible());
     plot.markers().setVisible(true);
     QVERIFY(rm->isVisible());
+}
+
+void tst_TestReport::labelsStayInsideThePlot_data()
+{
+    QTest::addColumn<SyntheticCurve::Material>("material");
+    QTest::addColumn<int>("marks");
+    QTest::newRow("continuous yielding") << SyntheticCurve::aluminium() << 3;
+    QTest::newRow("upper and lower yield") << SyntheticCurve::mildSteel() << 5;
+    // Linear to a fracture at Rm: Rm lies at the top right corner.
+    SyntheticCurve::Material brittle;
+    brittle.elasticLimitMPa = 1000;
+    brittle.rp02MPa = 1100;
+    brittle.rmMPa = 300;
+    brittle.fractureStrain = 300.0 / brittle.eMPa + 1e-6;
+    brittle.fractureMPa = 299.9;
+    QTest::newRow("brittle") << brittle << 2;
+}
+
+void tst_TestReport::labelsStayInsideThePlot()
+{
+    QFETCH(SyntheticCurve::Material, material);
+    QFETCH(int, marks);
+    const Specimen wire = SyntheticCurve::round(4, 200);
+    const TestRows rows = SyntheticCurve(material, SyntheticCurve::Loading(), SyntheticCurve::Sensors())
+                              .rows(wire.crossSection(), 200);
+    const TestResults results = ResultCalculator::compute(rows, wire);
+    CurvePlot plot;
+    plot.resize(700, 400);
+    plot.setTest(rows, results);
+    plot.updateLayout();
+    const QwtScaleMap x = plot.canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap y = plot.canvasMap(QwtPlot::yLeft);
+    const QRectF canvas = plot.canvas()->contentsRect();
+    int shown = 0;
+    for (int i = 0; i < ResultMarkers::Count; ++i) {
+        const QwtPlotMarker *m = plot.markers().marker(i);
+        if (!m->isVisible())
+            continue;
+        ++shown;
+        const QPointF at(x.transform(m->xValue()), y.transform(m->yValue()));
+        QVERIFY2(canvas.contains(at), qPrintable(m->label().text()));
+        // Where the marker draws its label beside its symbol.
+        const QSizeF size = m->label().textSize(m->label().font());
+        const double gap = m->symbol()->size().width() / 2.0 + m->spacing();
+        const Qt::Alignment side = m->labelAlignment();
+        QRectF box(QPointF(), size);
+        box.moveCenter(at);
+        if (side & Qt::AlignLeft)
+            box.moveRight(at.x() - gap);
+        else if (side & Qt::AlignRight)
+            box.moveLeft(at.x() + gap);
+        if (side & Qt::AlignTop)
+            box.moveBottom(at.y() - gap);
+        else if (side & Qt::AlignBottom)
+            box.moveTop(at.y() + gap);
+        QVERIFY2(canvas.contains(box), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7 side %8")
+                                                      .arg(m->label().text())
+                                                      .arg(box.x()).arg(box.y())
+                                                      .arg(box.width()).arg(box.height()).arg(canvas.width()).arg(canvas.height()).arg(int(side))));
+    }
+    QCOMPARE(shown, marks);
 }
 
 QTEST_MAIN(tst_TestReport)

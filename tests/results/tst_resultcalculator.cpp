@@ -104,6 +104,9 @@ private slots:
     void benchSimulatorCurve();
     void notDetermined_data();
     void notDetermined();
+    void notes_data();
+    void notes();
+    void yieldPointsAreMarked();
     void rowsAfterTheBreakDoNotCount();
     void recordingsSnapshotGivesTheSameResults_data();
     void recordingsSnapshotGivesTheSameResults();
@@ -133,6 +136,8 @@ void tst_ResultCalculator::continuousYielding_data()
     gaps.missingForceEvery = 7;
     gaps.missingStretchEvery = 11;
     gaps.stretchOffsetMm = 12.3;
+    SyntheticCurve::Loading slack = plain;
+    slack.slackStrain = 0.005;
     SyntheticCurve::Loading fast = plain;
     fast.elasticRate = 0.00025;
     fast.plasticRate = 0.0067;
@@ -141,6 +146,8 @@ void tst_ResultCalculator::continuousYielding_data()
     QTest::newRow("aluminium wire, other noise") << SyntheticCurve::aluminium() << plain << SyntheticCurve::round(4, 200) << 0.2 << nan << nan << 2u;
     QTest::newRow("aluminium wire, missing rows, stretch not zeroed")
         << SyntheticCurve::aluminium() << gaps << SyntheticCurve::round(4, 200) << 0.2 << nan << nan << 3u;
+    QTest::newRow("aluminium wire, 0.5 % slack before the elastic line")
+        << SyntheticCurve::aluminium() << slack << SyntheticCurve::round(4, 200) << 0.2 << nan << nan << 9u;
     QTest::newRow("aluminium wire, faster pull") << SyntheticCurve::aluminium() << fast << SyntheticCurve::round(4, 200) << 0.2 << nan << nan << 4u;
     QTest::newRow("aluminium wire, Rp0.1") << SyntheticCurve::aluminium() << plain << SyntheticCurve::round(4, 200) << 0.1 << nan << nan << 5u;
     QTest::newRow("aluminium wire, Rp0.5") << SyntheticCurve::aluminium() << plain << SyntheticCurve::round(4, 200) << 0.5 << nan << nan << 6u;
@@ -185,6 +192,14 @@ void tst_ResultCalculator::continuousYielding()
                      ElongationTolerance);
     COMPARE_RELATIVE(r.breakForceN, material.fractureMPa * s0, BreakForceTolerance);
     QCOMPARE(int(r.breakRow.value()), lastValidRowBefore(rows, curve.fractureRow()));
+    // The elongations say where they count from.
+    for (Q q : {Q::Agt, Q::At})
+        QVERIFY2(r.value(q).reason().contains("corrected origin"), qPrintable(r.value(q).reason()));
+    // The Rp mark sits on the curve where Rp is.
+    const ResultPoints points = ResultPoints::locate(rows, r);
+    QVERIFY(points.rp.valid);
+    QVERIFY2(relativeError(points.rp.stressMPa, r.rpMPa.value()) < RpTolerance,
+             qPrintable(QStringLiteral("mark at %1 MPa").arg(points.rp.stressMPa)));
 
     // The range E came from is reported: the set bounds, or an automatic
     // range wide enough and where the plastic strain is below 1 % of the
@@ -395,7 +410,7 @@ void tst_ResultCalculator::notDetermined()
 
     const TestResults r = ResultCalculator::compute(rows, specimen);
     for (Q q : TestResults::all()) {
-        const QString key = TestResults::key(q);
+        const QString key = r.key(q);
         const ResultValue &v = r.value(q);
         if (missing.contains(key)) {
             QVERIFY2(v.status() == ResultValue::Status::NotDetermined, qPrintable(key));
@@ -408,6 +423,73 @@ void tst_ResultCalculator::notDetermined()
             QVERIFY(std::isfinite(v.value()));
         }
     }
+}
+
+void tst_ResultCalculator::notes_data()
+{
+    QTest::addColumn<TestRows>("rows");
+    QTest::addColumn<double>("lowerMPa");
+    QTest::addColumn<double>("upperMPa");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<double>("value"); // NaN: any number
+    QTest::addColumn<QString>("notePart");
+
+    const double nan = SyntheticCurve::NaN;
+    const double s0 = SyntheticCurve::round(4, 200).crossSection();
+    const TestRows alu = SyntheticCurve(SyntheticCurve::aluminium(), SyntheticCurve::Loading(), sensors(31)).rows(s0, 200);
+    QTest::newRow("E bounds crossed") << alu << 150.0 << 40.0 << int(Q::E) << nan << "no range";
+    QTest::newRow("lower E bound alone") << alu << 40.0 << nan << int(Q::E) << nan << "no range";
+    QTest::newRow("upper E bound alone") << alu << nan << 140.0 << int(Q::E) << nan << "no range";
+
+    // A stretch sensor of 0.05 mm counts sees the elastic part in a few counts.
+    SyntheticCurve::Sensors coarse = sensors(32);
+    coarse.stretchStepMm = 0.05;
+    const TestRows few = SyntheticCurve(SyntheticCurve::aluminium(), SyntheticCurve::Loading(), coarse).rows(s0, 200);
+    QTest::newRow("E over a few stretch counts") << few << nan << nan << int(Q::E) << nan << "uncertain";
+
+    // Linear, stiffening in its last rows, then a brittle fracture: the
+    // elastic share of Fm is more than the strain at Fm.
+    TestRows ramp;
+    for (int k = 0; k < 400; ++k) {
+        ramp.force.append(k >= 390 ? 0.0 : k < 300 ? 2.0 * k : 600 + 3.0 * (k - 300));
+        ramp.stretch.append(k < 300 ? 0.002 * k : 0.6 + 0.0015 * (k - 300));
+    }
+    QTest::newRow("stiffening ramp: Ag") << ramp << nan << nan << int(Q::Ag) << 0.0 << "below zero";
+    QTest::newRow("stiffening ramp: A") << ramp << nan << nan << int(Q::A) << 0.0 << "below zero";
+}
+
+void tst_ResultCalculator::notes()
+{
+    QFETCH(TestRows, rows);
+    QFETCH(double, lowerMPa);
+    QFETCH(double, upperMPa);
+    QFETCH(int, quantity);
+    QFETCH(double, value);
+    QFETCH(QString, notePart);
+
+    ResultOptions options;
+    options.elasticLowerMPa = lowerMPa;
+    options.elasticUpperMPa = upperMPa;
+    const TestResults r = ResultCalculator::compute(rows, SyntheticCurve::round(4, 200), options);
+    const ResultValue &v = r.value(Q(quantity));
+    QVERIFY2(v.isDetermined(), qPrintable(v.reason()));
+    if (std::isfinite(value))
+        QCOMPARE(v.value(), value);
+    QVERIFY2(v.reason().contains(notePart), qPrintable(v.reason()));
+    QVERIFY(!r.elasticBoundsSet);
+}
+
+void tst_ResultCalculator::yieldPointsAreMarked()
+{
+    const Specimen wire = SyntheticCurve::round(4, 200);
+    const SyntheticCurve curve(SyntheticCurve::mildSteel(285, 6), SyntheticCurve::Loading(), sensors(33));
+    const TestRows rows = curve.rows(wire.crossSection(), 200);
+    const TestResults r = ResultCalculator::compute(rows, wire);
+    const ResultPoints points = ResultPoints::locate(rows, r);
+    QVERIFY(points.reh.valid && points.rel.valid);
+    QCOMPARE(points.reh.stressMPa, r.rehMPa.value());
+    QCOMPARE(points.rel.stressMPa, r.relMPa.value());
+    QVERIFY(points.reh.row < points.rel.row && points.rel.row < points.rm.row);
 }
 
 void tst_ResultCalculator::rowsAfterTheBreakDoNotCount()

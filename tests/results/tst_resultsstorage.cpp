@@ -66,7 +66,7 @@ void tst_ResultsStorage::jsonKeysAndNotes()
     for (const QString &key : keys) {
         QVERIFY2(json.contains(key), qPrintable(key));
         const bool number = json.value(key).isDouble();
-        // A number and a note never come together; a null always has its note.
+        // Without E no number here has a note; a null always has its note.
         QCOMPARE(notes.contains(key), !number);
         if (!number) {
             QVERIFY2(json.value(key).isNull(), qPrintable(key));
@@ -84,26 +84,44 @@ void tst_ResultsStorage::jsonRoundTrip_data()
 {
     QTest::addColumn<double>("d0");
     QTest::addColumn<double>("lowerMPa");
-    QTest::newRow("everything determined") << 4.0 << std::nan("");
-    QTest::newRow("set elastic range") << 4.0 << 30.0;
-    QTest::newRow("no diameter") << std::nan("") << std::nan("");
+    QTest::addColumn<double>("offsetPercent");
+    QTest::addColumn<QString>("rpKey");
+    QTest::newRow("everything determined") << 4.0 << std::nan("") << 0.2 << "Rp02_MPa";
+    QTest::newRow("set elastic range") << 4.0 << 30.0 << 0.2 << "Rp02_MPa";
+    QTest::newRow("no diameter") << std::nan("") << std::nan("") << 0.2 << "Rp02_MPa";
+    QTest::newRow("Rp0.5") << 4.0 << std::nan("") << 0.5 << "Rp05_MPa";
+    QTest::newRow("Rp1") << 4.0 << std::nan("") << 1.0 << "Rp1_MPa";
 }
 
 void tst_ResultsStorage::jsonRoundTrip()
 {
     QFETCH(double, d0);
     QFETCH(double, lowerMPa);
+    QFETCH(double, offsetPercent);
+    QFETCH(QString, rpKey);
     Specimen s = wire();
     s.d0 = d0;
     ResultOptions options;
     options.elasticLowerMPa = lowerMPa;
     options.elasticUpperMPa = lowerMPa + 100;
+    options.proofOffsetPercent = offsetPercent;
     const TestResults r = ResultCalculator::compute(aluminiumRows(), s, options);
+    const QJsonObject json = ResultsJson::toJson(r);
+    // The proof key names its offset.
+    QVERIFY2(json.contains(rpKey), qPrintable(QStringList(json.keys()).join(' ')));
+    QCOMPARE(json.value("proof_offset_pct").toDouble(), offsetPercent);
+    QCOMPARE(json.contains("Rp02_MPa"), rpKey == "Rp02_MPa");
     // Through text, as the archive stores it.
-    const QByteArray text = QJsonDocument(ResultsJson::toJson(r)).toJson();
+    const QByteArray text = QJsonDocument(json).toJson();
     TestResults back;
     QVERIFY(ResultsJson::fromJson(QJsonDocument::fromJson(text).object(), &back));
     QCOMPARE(back, r);
+    // Results stored when the key was Rp02_MPa whatever the offset read the same.
+    QJsonObject older = json;
+    older.remove(rpKey);
+    older.insert("Rp02_MPa", json.value(rpKey));
+    QVERIFY(ResultsJson::fromJson(older, &back));
+    QCOMPARE(back.rpMPa, r.rpMPa);
 }
 
 void tst_ResultsStorage::jsonRejectsOtherObjects()

@@ -191,7 +191,8 @@ void tst_ResultsTool::settingsFromResultsIni()
     const QJsonObject r = json(runTool(dir.path(), {"results", "1", "--json"}));
     QCOMPARE(r.value("proof_offset_pct").toDouble(), 0.5);
     const double rp05 = 150 + 90 * std::pow(2.5, 1.0 / 8);
-    QVERIFY(near(r.value("Rp02_MPa").toDouble(), rp05, 0.01));
+    QVERIFY(near(r.value("Rp05_MPa").toDouble(), rp05, 0.01));
+    QVERIFY(!r.contains("Rp02_MPa"));
 }
 
 void tst_ResultsTool::usageErrors_data()

@@ -1,0 +1,15 @@
+#ifndef RESULTNUMBER_H
+#define RESULTNUMBER_H
+
+#include <QLocale>
+#include <QString>
+
+// Numbers of the results as people read them: in the default locale, which
+// the program sets to its language, so a Finnish report shows "0,5" beside
+// Finnish words; no group separators, "–" for no number.
+namespace ResultNumber {
+QLocale locale();
+QString text(double value, int decimals);
+}
+
+#endif
