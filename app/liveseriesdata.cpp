@@ -100,11 +100,11 @@ void LiveSeriesData::append(int index)
     else
         m_lastX = x;
     for (int level = 1; level <= LevelCount; ++level) {
-        ChunkedArray<Block, 10> &blocks = m_levels[level - 1];
-        const int blockIndex = index >> (level * BlockBits);
-        if (blockIndex == blocks.size())
-            blocks.push_back(emptyBlock());
-        include(blocks[blockIndex], x, y, invalid);
+        ChunkedColumn<Block, 10> &blocks = m_levels[level - 1];
+        // Samples come in order: a sample's block is the newest or a new one.
+        if ((index >> (level * BlockBits)) == blocks.size())
+            blocks.append(emptyBlock());
+        include(blocks.amendLast(), x, y, invalid);
     }
     include(m_total, x, y, invalid);
 }
@@ -145,7 +145,7 @@ void LiveSeriesData::prefetchAround(int index) const
         m_y.prefetch(i);
     // A span takes whole blocks of each level up to the boundary.
     for (int level = 1; level <= 2; ++level) {
-        const ChunkedArray<Block, 10> &blocks = m_levels[level - 1];
+        const ChunkedColumn<Block, 10> &blocks = m_levels[level - 1];
         const int first = (index >> (level * BlockBits)) & ~((1 << BlockBits) - 1);
         const int last = std::min(blocks.size(), first + (1 << BlockBits)) - 1;
         if (last < first)

@@ -1,7 +1,7 @@
 #ifndef LIVESERIESDATA_H
 #define LIVESERIESDATA_H
 
-#include "chunkedarray.h"
+#include "chunkedcolumn.h"
 #include "columnreader.h"
 
 #include <QPointF>
@@ -80,7 +80,7 @@ private:
     unsigned m_generation;
     bool m_xAscending;
     double m_lastX;
-    ChunkedArray<Block, 10> m_levels[LevelCount];
+    ChunkedColumn<Block, 10> m_levels[LevelCount];
     Block m_total;
 };
 

@@ -9,8 +9,8 @@
 // columns are gone by then, as after the window clears them.
 inline RowsSnapshot recordedRows(const TestRows &rows)
 {
-    ChunkedColumn force;
-    ChunkedColumn stretch;
+    ChunkedColumn<double> force;
+    ChunkedColumn<double> stretch;
     force.append(rows.force);
     stretch.append(rows.stretch);
     return RowsSnapshot{force.snapshot(), stretch.snapshot()};

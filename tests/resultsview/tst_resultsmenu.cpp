@@ -41,7 +41,7 @@ struct Host
     QWidget window;
     QMenu menu;
     QwtPlot *plot = new QwtPlot(&window);
-    ChunkedColumn force, stretch; // as the window keeps them
+    ChunkedColumn<double> force, stretch; // as the window keeps them
     QVector<double> forceExt, tension;
     std::unique_ptr<ResultsMenu> results;
     TestRows curve = SyntheticCurve(SyntheticCurve::aluminium(), SyntheticCurve::Loading(), SyntheticCurve::Sensors())

@@ -47,7 +47,7 @@ void tst_ResultsWorker::answersEqualAFullComputation()
     ResultsWorker worker;
     worker.setSpecimen(specimen);
     QSignalSpy answers(&worker, &ResultsWorker::computed);
-    ChunkedColumn force, stretch;
+    ChunkedColumn<double> force, stretch;
     double scale = 1.0; // of the force of the rows appended
     auto appendUpTo = [&](int end) {
         for (int k = force.size(); k < end; ++k) {

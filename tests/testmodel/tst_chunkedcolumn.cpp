@@ -10,14 +10,14 @@
 #include <vector>
 
 namespace {
-constexpr int Chunk = ChunkedColumn::ChunkSize;
+constexpr int Chunk = ChunkedColumn<double>::ChunkSize;
 
 double valueOf(int row, double scale)
 {
     return scale * row + 0.25;
 }
 
-void fill(ChunkedColumn &column, int from, int to, double scale, bool oneByOne)
+void fill(ChunkedColumn<double> &column, int from, int to, double scale, bool oneByOne)
 {
     std::vector<double> values;
     for (int k = from; k < to; ++k)
@@ -83,7 +83,7 @@ void tst_ChunkedColumn::snapshotKeepsItsRows()
     QFETCH(int, rows);
     QFETCH(int, more);
     QFETCH(bool, oneByOne);
-    ChunkedColumn column;
+    ChunkedColumn<double> column;
     fill(column, 0, rows, 1.0, oneByOne);
     const ColumnSnapshot snapshot = column.snapshot();
     QVERIFY(holds(snapshot, rows, 1.0));
@@ -107,7 +107,7 @@ void tst_ChunkedColumn::snapshotKeepsItsRows()
 
 void tst_ChunkedColumn::snapshotsTellTheirColumn()
 {
-    ChunkedColumn force, stretch;
+    ChunkedColumn<double> force, stretch;
     fill(force, 0, Chunk + 3, 1.0, false);
     fill(stretch, 0, Chunk + 3, 0.5, false);
     const RowsSnapshot first{force.snapshot(), stretch.snapshot()};
@@ -154,7 +154,7 @@ void tst_ChunkedColumn::readOnAnotherThreadWhileTheColumnGoesOn()
         }
     });
 
-    ChunkedColumn column;
+    ChunkedColumn<double> column;
     std::vector<double> expected;
     for (int round = 0; round < 60; ++round) {
         if (round % 20 == 19)

@@ -38,7 +38,7 @@ public:
     size_t allocatedBytes() const { return m_values.allocatedBytes(); }
 
 private:
-    ChunkedColumn m_values;
+    ChunkedColumn<double> m_values;
 };
 
 #endif
