@@ -232,9 +232,49 @@ bool toVersion3(QSqlDatabase &db, QString *error)
                error);
 }
 
+// Methods, their versions, series and their tests. A test names its method
+// by id and version; a series holds its tests by uuid, so a test recorded on
+// a bench joins a series on the lab server before its upload arrives.
+bool toVersion4(QSqlDatabase &db, QString *error)
+{
+    return run(db,
+               {QStringLiteral("ALTER TABLE tests ADD COLUMN method_id %REF%"),
+                QStringLiteral("ALTER TABLE tests ADD COLUMN method_version INTEGER"),
+                QStringLiteral("ALTER TABLE tests ADD COLUMN specimen_order TEXT NOT NULL DEFAULT ''"),
+                QStringLiteral("ALTER TABLE tests ADD COLUMN heat TEXT NOT NULL DEFAULT ''"),
+                QStringLiteral("ALTER TABLE tests ADD COLUMN sampling_position TEXT NOT NULL DEFAULT ''"),
+                QStringLiteral("ALTER TABLE tests ADD COLUMN temperature %REAL%"),
+                QStringLiteral("CREATE TABLE methods ("
+                               "id %ID%, "
+                               "name TEXT NOT NULL UNIQUE, "
+                               "latest_version INTEGER NOT NULL DEFAULT 0, "
+                               "locked INTEGER NOT NULL DEFAULT 0, "
+                               "deleted INTEGER NOT NULL DEFAULT 0)"),
+                QStringLiteral("CREATE TABLE method_versions ("
+                               "method_id %REF% NOT NULL REFERENCES methods (id), "
+                               "version INTEGER NOT NULL, "
+                               "definition TEXT NOT NULL, "
+                               "saved_at TEXT NOT NULL, "
+                               "PRIMARY KEY (method_id, version))"),
+                QStringLiteral("CREATE TABLE series ("
+                               "id %ID%, "
+                               "name TEXT NOT NULL UNIQUE, "
+                               "method_id %REF% NOT NULL REFERENCES methods (id), "
+                               "created TEXT NOT NULL, "
+                               "specimens INTEGER NOT NULL DEFAULT 0)"),
+                QStringLiteral("CREATE TABLE series_tests ("
+                               "test_uuid TEXT NOT NULL PRIMARY KEY, "
+                               "series_id %REF% NOT NULL REFERENCES series (id), "
+                               "number INTEGER NOT NULL, "
+                               "invalid INTEGER NOT NULL DEFAULT 0, "
+                               "invalid_reason TEXT NOT NULL DEFAULT '', "
+                               "UNIQUE (series_id, number))")},
+               error);
+}
+
 using Migration = bool (*)(QSqlDatabase &, QString *);
 // Entry i takes the schema from version i to version i + 1.
-const Migration Migrations[] = {toVersion1, toVersion2, toVersion3};
+const Migration Migrations[] = {toVersion1, toVersion2, toVersion3, toVersion4};
 static_assert(sizeof Migrations / sizeof Migrations[0] == ArchiveSchema::CurrentVersion,
               "one migration per version");
 

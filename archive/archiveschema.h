@@ -13,10 +13,12 @@
 // into blocks (see RowBlock), gives every test a uuid that identifies it on
 // the bench and on the lab server alike, and keeps the results and a
 // revision counter that tells the upload what changed. Version 3 adds the
-// accounts, the audit trail and the signatures.
+// accounts, the audit trail and the signatures. Version 4 adds test
+// methods and series (see MethodSeriesStore) and the specimen's order, heat,
+// sampling position and test temperature.
 namespace ArchiveSchema {
 
-constexpr int CurrentVersion = 3;
+constexpr int CurrentVersion = 4;
 // Rows per block when the migration repacks rows.
 constexpr int MigrationBlockRows = 3000;
 

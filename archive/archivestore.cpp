@@ -3,6 +3,7 @@
 #include "rowblock.h"
 
 #include <QSqlError>
+#include <QStringList>
 #include <QVariant>
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace {
 const QString TestColumns = QStringLiteral(
     "id, uuid, started, ended, bench, program_version, state, specimen_id, material, "
     "operator_name, notes, shape, d0, a0, b0, outer_diameter, wall, gauge_length, max_force, "
-    "row_count");
+    "row_count, specimen_order, heat, sampling_position, temperature, method_id, method_version");
 
 // NaN is stored as NULL, so a missing dimension reads back as missing.
 QVariant real(double value)
@@ -32,8 +33,10 @@ QVariant text(const QString &value)
     return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
 }
 
+}
+
 // A stored count or maximum out of its bounds is read as none, and said.
-TestInfo infoOf(const QSqlQuery &q, QStringList *warnings)
+TestInfo ArchiveStore::infoOf(const QSqlQuery &q, QStringList *warnings)
 {
     TestInfo info;
     info.id = q.value(0).toLongLong();
@@ -68,8 +71,16 @@ TestInfo infoOf(const QSqlQuery &q, QStringList *warnings)
     } else {
         info.rows = int(rows);
     }
+    info.specimen.order = q.value(20).toString();
+    info.specimen.heat = q.value(21).toString();
+    info.specimen.samplingPosition = q.value(22).toString();
+    info.specimen.temperatureC = realOf(q.value(23));
+    info.methodId = q.value(24).toLongLong();
+    info.methodVersion = q.value(25).toInt();
     return info;
 }
+
+namespace {
 
 void bindSpecimen(QSqlQuery &q, const Specimen &s)
 {
@@ -84,11 +95,21 @@ void bindSpecimen(QSqlQuery &q, const Specimen &s)
     q.addBindValue(real(s.outerDiameter));
     q.addBindValue(real(s.wall));
     q.addBindValue(real(s.gaugeLength));
+    q.addBindValue(text(s.order));
+    q.addBindValue(text(s.heat));
+    q.addBindValue(text(s.samplingPosition));
+    q.addBindValue(real(s.temperatureC));
 }
 
 const QString SpecimenAssignments = QStringLiteral(
     "specimen_id = ?, material = ?, operator_name = ?, notes = ?, shape = ?, d0 = ?, a0 = ?, "
-    "b0 = ?, outer_diameter = ?, wall = ?, gauge_length = ?");
+    "b0 = ?, outer_diameter = ?, wall = ?, gauge_length = ?, specimen_order = ?, heat = ?, "
+    "sampling_position = ?, temperature = ?");
+
+QVariant reference(qint64 id)
+{
+    return id > 0 ? QVariant(id) : QVariant(QVariant::LongLong);
+}
 
 // A LIKE pattern that matches the text itself, wildcards included.
 QString containsPattern(const QString &text)
@@ -179,6 +200,14 @@ void ArchiveStore::rollback()
     m_db.rollback();
 }
 
+QString ArchiveStore::testColumns(const QString &tableAlias)
+{
+    QStringList columns = TestColumns.split(QStringLiteral(", "));
+    for (QString &column : columns)
+        column.prepend(tableAlias + QLatin1Char('.'));
+    return columns.join(QStringLiteral(", "));
+}
+
 QString ArchiveStore::isoUtc(const QDateTime &at)
 {
     return at.isValid() ? at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"))
@@ -198,8 +227,10 @@ qint64 ArchiveStore::insertTest(const TestInfo &info)
     QSqlQuery &q = prepared(QStringLiteral(
         "INSERT INTO tests (uuid, started, ended, bench, program_version, state, specimen_id, "
         "material, operator_name, notes, shape, d0, a0, b0, outer_diameter, wall, "
-        "gauge_length, max_force, row_count) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+        "gauge_length, specimen_order, heat, sampling_position, temperature, max_force, "
+        "row_count, method_id, method_version) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "RETURNING id"));
     const Reset resetQ(q);
     q.addBindValue(info.uuid);
     q.addBindValue(isoUtc(info.started));
@@ -210,6 +241,8 @@ qint64 ArchiveStore::insertTest(const TestInfo &info)
     bindSpecimen(q, info.specimen);
     q.addBindValue(info.rows > 0 ? real(info.maxForce) : QVariant(QVariant::Double));
     q.addBindValue(info.rows);
+    q.addBindValue(reference(info.methodId));
+    q.addBindValue(info.methodId > 0 ? QVariant(info.methodVersion) : QVariant(QVariant::Int));
     if (!exec(q))
         return 0;
     if (!q.next()) {
@@ -315,6 +348,17 @@ bool ArchiveStore::setResults(qint64 testId, const QByteArray &json)
     QSqlQuery &q = prepared(QStringLiteral("UPDATE tests SET results = ?, revision = revision + 1 WHERE id = ?"));
     const Reset resetQ(q);
     q.addBindValue(QString::fromUtf8(json));
+    q.addBindValue(testId);
+    return execOnTest(q, testId);
+}
+
+bool ArchiveStore::setMethod(qint64 testId, qint64 methodId, int methodVersion)
+{
+    QSqlQuery &q = prepared(QStringLiteral(
+        "UPDATE tests SET method_id = ?, method_version = ?, revision = revision + 1 WHERE id = ?"));
+    const Reset resetQ(q);
+    q.addBindValue(reference(methodId));
+    q.addBindValue(methodId > 0 ? QVariant(methodVersion) : QVariant(QVariant::Int));
     q.addBindValue(testId);
     return execOnTest(q, testId);
 }

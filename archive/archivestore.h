@@ -41,6 +41,8 @@ public:
     bool finish(qint64 testId, const QDateTime &ended);
     bool setState(qint64 testId, TestInfo::State state);
     bool setResults(qint64 testId, const QByteArray &json);
+    // The method (id and version) the test's results are computed with; 0 for none.
+    bool setMethod(qint64 testId, qint64 methodId, int methodVersion);
     // Empty json when none are stored; false when the test does not exist.
     bool results(qint64 testId, QByteArray *json);
 
@@ -72,6 +74,13 @@ public:
     // Everything but rows and calibration, with the given revision.
     bool copyMeta(qint64 testId, const TestInfo &info, const QByteArray &results,
                   qint64 revision);
+
+    // The columns infoOf reads, in its order; for statements of other tables
+    // that join the tests.
+    static QString testColumns(const QString &tableAlias);
+    // A test (without calibration) from the row of a query that selected testColumns() first.
+    // A stored count or maximum out of its bounds is read as none, and said in warnings.
+    static TestInfo infoOf(const QSqlQuery &query, QStringList *warnings);
 
     // UTC, ISO 8601 with milliseconds: "2026-12-22T03:25:54.123Z".
     static QString isoUtc(const QDateTime &at);

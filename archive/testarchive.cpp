@@ -2,6 +2,7 @@
 
 #include "archivedatabase.h"
 #include "archivestore.h"
+#include "methodseriesstore.h"
 
 #include <QCoreApplication>
 
@@ -20,6 +21,7 @@ bool TestArchive::open(const ArchiveConfig &config)
     if (!ArchiveDatabase::openServer(config, m_connectionName, &m_db, &m_error))
         return false;
     m_store.reset(new ArchiveStore(m_db));
+    m_methodSeries.reset(new MethodSeriesStore(m_db));
     m_location = QCoreApplication::translate("TestArchive", "server %1").arg(config.serverLabel());
     return true;
 }
@@ -30,12 +32,14 @@ bool TestArchive::openLocal(const ArchiveConfig &config)
     if (!ArchiveDatabase::openLocal(config.localFile, m_connectionName, &m_db, &m_error))
         return false;
     m_store.reset(new ArchiveStore(m_db));
+    m_methodSeries.reset(new MethodSeriesStore(m_db));
     m_location = config.localLabel();
     return true;
 }
 
 void TestArchive::close()
 {
+    m_methodSeries.reset();
     m_store.reset();
     ArchiveDatabase::close(&m_db);
 }
@@ -127,6 +131,16 @@ bool TestArchive::storeResults(qint64 id, const QByteArray &json)
     if (!ready())
         return false;
     if (m_store->setResults(id, json))
+        return true;
+    m_error = m_store->lastError();
+    return false;
+}
+
+bool TestArchive::setMethod(qint64 id, qint64 methodId, int methodVersion)
+{
+    if (!ready())
+        return false;
+    if (m_store->setMethod(id, methodId, methodVersion))
         return true;
     m_error = m_store->lastError();
     return false;

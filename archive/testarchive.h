@@ -14,6 +14,7 @@
 #include <memory>
 
 class ArchiveStore;
+class MethodSeriesStore;
 
 // Reads the archive synchronously, for one thread, through its own named
 // connection: the tests dialog, the recovery at start, the command-line tool.
@@ -51,6 +52,9 @@ public:
     // Empty when none are stored.
     bool loadResults(qint64 id, QByteArray *json);
     bool storeResults(qint64 id, const QByteArray &json);
+    bool setMethod(qint64 id, qint64 methodId, int methodVersion);
+    // The methods and series of the open archive; null while it is closed.
+    MethodSeriesStore *methodsAndSeries() const { return m_methodSeries.get(); }
 
 private:
     bool ready();
@@ -59,6 +63,7 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     std::unique_ptr<ArchiveStore> m_store;
+    std::unique_ptr<MethodSeriesStore> m_methodSeries;
     QString m_error;
     QString m_location;
 };

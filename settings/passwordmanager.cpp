@@ -1,13 +1,14 @@
 #include "passwordmanager.h"
 
+#include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
 
+#include "adminpassword.h"
 #include "installationkeys.h"
 #include "installationsettings.h"
-#include "passwordhash.h"
 
 PasswordManager::PasswordManager(QObject *parent)
     : QObject(parent),
@@ -86,26 +87,7 @@ bool PasswordManager::askadminpassword()
 
 bool PasswordManager::matchesExpected(const QString &typed)
 {
-    // No expected password is empty, so an empty answer never opens the gate.
-    if (typed.isEmpty() || typed.size() > PasswordHash::MaxPasswordLength)
-        return false;
-    // Both files are read afresh on every attempt, so a change made with
-    // tensimo-setpassword counts at once.
-    const InstallationSettings installation =
-        InstallationSettings::load(QLatin1String(InstallationKeys::FileName));
-    if (!installation.problem().isEmpty())
-        return false;
-    scramblekey = installation.scrambleKey();
-    passwordfile->sync();
-    const QString stored = passwordfile->value(QLatin1String(InstallationKeys::AdminKey)).toString();
-    if (!stored.isEmpty() && !scramblekey.isEmpty()) {
-        const QString expected = unscramble(stored, scramblekey);
-        return !expected.isEmpty()
-               && PasswordHash::equalConstantTime(typed.toUtf8(), expected.toUtf8());
-    }
-    return installation.hasFallback()
-           && PasswordHash::matches(typed, installation.fallbackSalt(),
-                                    installation.fallbackIterations(), installation.fallbackHash());
+    return AdminPassword::matches(QDir::currentPath(), typed, nullptr, &scramblekey);
 }
 
 void PasswordManager::showConfigurationError(const QString &problem)

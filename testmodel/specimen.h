@@ -6,7 +6,8 @@
 
 #include <limits>
 
-// The piece under test: who tested what, its shape and its gauge length.
+// The piece under test: who tested what, for whom and from which lot, its
+// shape, its gauge length and the temperature it was tested at.
 // Lengths in millimetres; a dimension not given is NaN.
 struct Specimen
 {
@@ -16,6 +17,9 @@ struct Specimen
     QString material;
     QString operatorName;
     QString notes;
+    QString order;            // order or customer
+    QString heat;             // heat or batch
+    QString samplingPosition; // where in the product the piece was taken
     Shape shape = Shape::Round;
     double d0 = std::numeric_limits<double>::quiet_NaN();            // round: diameter
     double a0 = std::numeric_limits<double>::quiet_NaN();            // rectangular: thickness
@@ -23,6 +27,7 @@ struct Specimen
     double outerDiameter = std::numeric_limits<double>::quiet_NaN(); // tube
     double wall = std::numeric_limits<double>::quiet_NaN();          // tube: wall thickness
     double gaugeLength = std::numeric_limits<double>::quiet_NaN();   // L0
+    double temperatureC = std::numeric_limits<double>::quiet_NaN();  // of the test
 
     // S0 in mm² from the shape's dimensions; NaN when they do not give a positive area.
     double crossSection() const;

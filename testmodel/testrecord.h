@@ -49,6 +49,9 @@ struct TestInfo
     State state = State::Recording;
     int rows = 0;
     double maxForce = 0; // N, of the valid rows
+    // The method the test runs under (the archive's id and its version); 0 for none.
+    qint64 methodId = 0;
+    int methodVersion = 0;
 
     // "recording", "finished", "recovered"
     static QString stateName(State state);
