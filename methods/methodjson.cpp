@@ -127,7 +127,7 @@ QJsonObject MethodJson::toJson(const TestMethod &m)
     QJsonObject results;
     for (TestResults::Quantity q : TestResults::all()) {
         const ResultRule &rule = m.rule(q);
-        results.insert(TestResults::key(q),
+        results.insert(m.resultKey(q),
                        QJsonObject{{QStringLiteral("shown"), rule.shown},
                                    {QStringLiteral("rounding"), rule.roundingStep},
                                    {QStringLiteral("min"), number(rule.limit.minimum)},
@@ -238,7 +238,7 @@ bool MethodJson::fromJson(const QJsonObject &object, TestMethod *method, QString
         TestResults::Quantity q = TestResults::Quantity::Fm;
         bool known = false;
         for (TestResults::Quantity candidate : TestResults::all()) {
-            if (TestResults::key(candidate) == it.key()) {
+            if (m.resultKey(candidate) == it.key()) {
                 q = candidate;
                 known = true;
             }

@@ -51,6 +51,20 @@ ResultRule &TestMethod::rule(TestResults::Quantity q)
     return rules[indexOf(q)];
 }
 
+QString TestMethod::resultKey(TestResults::Quantity q) const
+{
+    TestResults results;
+    results.proofOffsetPercent = options.proofOffsetPercent;
+    return results.key(q);
+}
+
+QString TestMethod::resultLabel(TestResults::Quantity q) const
+{
+    TestResults results;
+    results.proofOffsetPercent = options.proofOffsetPercent;
+    return results.label(q);
+}
+
 QString TestMethod::standardText() const
 {
     if (standard.isEmpty() || methodLabel.isEmpty())

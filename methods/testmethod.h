@@ -60,6 +60,10 @@ struct TestMethod
     const ResultRule &rule(TestResults::Quantity q) const;
     ResultRule &rule(TestResults::Quantity q);
 
+    // The result's key and label as the results give them under this
+    // method's proof offset ("Rp02_MPa", "Rp0.2").
+    QString resultKey(TestResults::Quantity q) const;
+    QString resultLabel(TestResults::Quantity q) const;
     // "ISO 6892-1, method B"; either part alone when the other is empty.
     QString standardText() const;
     // The specimen as the results see it: L0 from the proportional rule when
