@@ -145,9 +145,11 @@ bool AccountStore::create(const Account &account, const QString &password, const
     };
     // The trail's lock first, so that two benches cannot both make the first account.
     AuditTrail trail(m_db);
+    const QString roleName = AccountRole::name(account.role);
     AuditEntry created = accountEntry(who, account.name, QStringLiteral("created"), QString(),
-                                      QStringLiteral("%1 (%2)").arg(AccountRole::name(account.role),
-                                                                    account.fullName));
+                                      account.fullName.isEmpty()
+                                          ? roleName
+                                          : QStringLiteral("%1 (%2)").arg(roleName, account.fullName));
     if (!trail.appendInTransaction(&created))
         return rollback(trail.lastError());
     const bool first = !hasAccounts();

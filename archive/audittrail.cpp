@@ -1,5 +1,6 @@
 #include "audittrail.h"
 
+#include "archivedatabase.h"
 #include "archivestore.h"
 #include "auditchain.h"
 
@@ -73,7 +74,7 @@ bool AuditTrail::appendInTransaction(AuditEntry *entry)
         entry->at = QDateTime::currentDateTimeUtc();
     // What is hashed is what is stored: the time to the millisecond.
     entry->at = ArchiveStore::fromIsoUtc(ArchiveStore::isoUtc(entry->at));
-    entry->hash = AuditChain::hashOf(*entry, entry->prevHash);
+    entry->hash = AuditChain().hashOf(*entry, entry->prevHash);
 
     QSqlQuery insert(m_db);
     insert.prepare(QStringLiteral("INSERT INTO audit_entries (%1) "
@@ -167,26 +168,37 @@ AuditTrail::Verification AuditTrail::verify()
     const QByteArray lastHash = head.value(1).toString().toLatin1();
     head.finish();
 
+    // The text columns are read as their UTF-8 bytes, which is what is
+    // hashed, so a million entries are not converted to QString and back.
+    QString bytes;
+    const QString cast = ArchiveDatabase::dialectOf(m_db) == ArchiveDatabase::Dialect::PostgreSQL
+        ? QStringLiteral("convert_to(%1, 'UTF8')")
+        : QStringLiteral("CAST(%1 AS BLOB)");
+    for (const QString &column : EntryColumns.split(QStringLiteral(", ")))
+        bytes += (bytes.isEmpty() ? QString() : QStringLiteral(", "))
+            + (column == QLatin1String("seq") ? column : cast.arg(column));
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM audit_entries ORDER BY seq").arg(EntryColumns))) {
+    if (!q.exec(QStringLiteral("SELECT %1 FROM audit_entries ORDER BY seq").arg(bytes))) {
         failed(q);
         return broken(0, m_error);
     }
     qint64 expected = 1;
     QByteArray prevHash = AuditChain::genesisHash();
     AuditChain::Fields fields;
+    AuditChain chain;
     while (q.next()) {
         const qint64 seq = q.value(0).toLongLong();
         if (seq != expected)
             return broken(expected, tr("Entry %1 is missing.").arg(expected));
-        for (int i = 0; i < AuditChain::FieldCount; ++i)
-            fields[i] = q.value(i).toString().toUtf8();
-        const QByteArray storedPrev = q.value(10).toString().toLatin1();
-        const QByteArray storedHash = q.value(11).toString().toLatin1();
+        fields[0] = QByteArray::number(seq);
+        for (int i = 1; i < AuditChain::FieldCount; ++i)
+            fields[i] = q.value(i).toByteArray();
+        const QByteArray storedPrev = q.value(10).toByteArray();
+        const QByteArray storedHash = q.value(11).toByteArray();
         if (storedPrev != prevHash)
             return broken(seq, tr("Entry %1 does not follow the entry before it.").arg(seq));
-        if (AuditChain::hashOf(fields, prevHash) != storedHash)
+        if (chain.hashOf(fields, prevHash) != storedHash)
             return broken(seq, tr("Entry %1 does not match its hash: it was changed.").arg(seq));
         prevHash = storedHash;
         ++result.entries;

@@ -41,6 +41,8 @@ public:
     QStringList takeWarnings();
     // "tests.sqlite" or "server HOST"
     QString location() const { return m_location; }
+    // The open connection, for the accounts and the audit trail of the same archive.
+    QSqlDatabase database() const { return m_db; }
 
     QVector<TestInfo> listTests(const TestFilter &filter = TestFilter());
     // Metadata with calibration; false when there is no such test (errorString says so).

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config qtbase5-dev libqwt-qt5-dev fonts-dejavu-core fonts-liberation2
-          libqt5sql5-sqlite libqt5sql5-psql libpq-dev libsodium-dev
+          libqt5sql5-sqlite libqt5sql5-psql libpq-dev libsodium-dev libssl-dev
           qttools5-dev qttools5-dev-tools qttranslations5-l10n)
 # The archive tests start a real PostgreSQL server.
 if [ "${1:-}" = test ]; then

@@ -7,56 +7,16 @@
 #include <QString>
 
 #include <cstdio>
-#include <algorithm>
 #include <string>
 
-#include <termios.h>
 #include <unistd.h>
 
 #include "applicationidentity.h"
 #include "passwordhash.h"
 #include "passwordsetup.h"
+#include "secretline.h"
 
 namespace {
-
-enum class LineRead { Ok, End, TooLong };
-
-// Reads one line of at most maxLength characters; a longer line is read to
-// its end and refused. On a terminal the prompt goes to stderr and nothing is
-// echoed.
-LineRead readSecretLine(const char *prompt, bool terminal, int maxLength, std::string *line)
-{
-    termios saved {};
-    if (terminal) {
-        std::fputs(prompt, stderr);
-        std::fflush(stderr);
-        tcgetattr(STDIN_FILENO, &saved);
-        termios silent = saved;
-        silent.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-    }
-    line->clear();
-    bool any = false;
-    bool tooLong = false;
-    int c;
-    while ((c = std::fgetc(stdin)) != EOF) {
-        any = true;
-        if (c == '\n')
-            break;
-        if (int(line->size()) < maxLength)
-            line->push_back(char(c));
-        else
-            tooLong = true;
-    }
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::fputc('\n', stderr);
-    }
-    // The buffer held the secret.
-    if (tooLong)
-        std::fill(line->begin(), line->end(), '\0');
-    return tooLong ? LineRead::TooLong : any ? LineRead::Ok : LineRead::End;
-}
 
 int fail(const QString &message, int code)
 {
@@ -101,24 +61,24 @@ int main(int argc, char *argv[])
     const bool terminal = isatty(STDIN_FILENO);
     const int maxLength = PasswordHash::MaxPasswordLength;
     std::string first;
-    const LineRead read = readSecretLine("New administrator password: ", terminal, maxLength, &first);
-    if (read == LineRead::End)
+    const SecretLine::Read read = SecretLine::read("New administrator password: ", maxLength, &first);
+    if (read == SecretLine::Read::End)
         return fail(QStringLiteral("no password given."), 2);
-    if (read == LineRead::TooLong)
+    if (read == SecretLine::Read::TooLong)
         return fail(QStringLiteral("the password may have at most %1 characters; "
                                                 "nothing was changed.")
                         .arg(maxLength),
                     2);
     if (terminal) {
         std::string second;
-        if (readSecretLine("Repeat the password: ", terminal, maxLength, &second) != LineRead::Ok
+        if (SecretLine::read("Repeat the password: ", maxLength, &second) != SecretLine::Read::Ok
             || second != first)
             return fail(QStringLiteral("the passwords do not match; nothing was changed."),
                         2);
     }
 
     const QString password = QString::fromUtf8(first.c_str(), int(first.size()));
-    std::fill(first.begin(), first.end(), '\0');
+    SecretLine::wipe(&first);
     const QString invalid = PasswordSetup::validate(password);
     if (!invalid.isEmpty())
         return fail(invalid + QStringLiteral(" Nothing was changed."), 2);

@@ -1,11 +1,18 @@
 #include "archivecommand.h"
 
+#include "accountpassword.h"
+#include "accountstore.h"
+#include "secretline.h"
+#include "systemuser.h"
 #include "testarchive.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -100,5 +107,77 @@ bool ArchiveCommandContext::parse(QCommandLineParser &parser, int *exitCode)
         *exitCode = ExitOk;
         return false;
     }
+    return true;
+}
+
+bool ArchiveCommandContext::actingUser(const QSqlDatabase &db, AccountRole::Permission needed,
+                                       QString *who)
+{
+    AccountStore accounts(db);
+    const bool any = accounts.hasAccounts();
+    if (!accounts.lastError().isEmpty()) {
+        err << QStringLiteral("The accounts cannot be read: %1").arg(accounts.lastError()) << '\n';
+        return false;
+    }
+    if (!any) {
+        *who = SystemUser::name();
+        return true;
+    }
+    out.flush();
+    std::string name;
+    std::string secret;
+    if (SecretLine::read("User: ", 64, &name, SecretLine::Echo::On) != SecretLine::Read::Ok
+        || SecretLine::read("Password: ", AccountPassword::MaxLength, &secret)
+            != SecretLine::Read::Ok) {
+        SecretLine::wipe(&secret);
+        err << "This archive has accounts: a user and a password are needed.\n";
+        return false;
+    }
+    const QString password = QString::fromUtf8(secret.c_str(), int(secret.size()));
+    SecretLine::wipe(&secret);
+    const AccountStore::Login login =
+        accounts.logIn(QString::fromUtf8(name.c_str(), int(name.size())), password);
+    if (login.outcome != AccountStore::Outcome::LoggedIn) {
+        err << login.message << '\n';
+        return false;
+    }
+    if (!AccountRole::permits(login.account.role, needed)) {
+        err << QStringLiteral("%1 may not do this as %2.")
+                   .arg(login.account.name, AccountRole::name(login.account.role))
+            << '\n';
+        return false;
+    }
+    *who = login.account.name;
+    return true;
+}
+
+bool ArchiveCommandContext::newPassword(QString *password)
+{
+    std::string first;
+    const SecretLine::Read read =
+        SecretLine::read("New password: ", AccountPassword::MaxLength, &first);
+    if (read != SecretLine::Read::Ok) {
+        err << (read == SecretLine::Read::TooLong
+                    ? QStringLiteral("A password has at most %1 characters.")
+                          .arg(AccountPassword::MaxLength)
+                    : QStringLiteral("No password given."))
+            << '\n';
+        return false;
+    }
+    if (isatty(STDIN_FILENO)) {
+        std::string second;
+        const bool same =
+            SecretLine::read("Repeat the password: ", AccountPassword::MaxLength, &second)
+                == SecretLine::Read::Ok
+            && second == first;
+        SecretLine::wipe(&second);
+        if (!same) {
+            SecretLine::wipe(&first);
+            err << "The passwords do not match.\n";
+            return false;
+        }
+    }
+    *password = QString::fromUtf8(first.c_str(), int(first.size()));
+    SecretLine::wipe(&first);
     return true;
 }

@@ -1,6 +1,7 @@
 #ifndef ARCHIVECOMMAND_H
 #define ARCHIVECOMMAND_H
 
+#include "accountrole.h"
 #include "archiveconfig.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include <QVector>
 
 class QCommandLineParser;
+class QSqlDatabase;
 class TestArchive;
 
 // What a subcommand of tensimo-archive gets: its own arguments (the first
@@ -33,10 +35,17 @@ struct ArchiveCommandContext
     void reportDamage(TestArchive *archive);
     // A test id; says so on err when text is not one.
     bool testId(const QString &text, qint64 *id);
+    // Who changes the archive. Without accounts, the system user; with
+    // them, the user and password typed at the terminal (never taken from
+    // an argument), whose role must permit the change. Says why not on err.
+    bool actingUser(const QSqlDatabase &db, AccountRole::Permission needed, QString *who);
+    // A new password, twice on a terminal; false with the reason on err.
+    bool newPassword(QString *password);
 };
 
 // Exit codes of the tool.
-enum ArchiveExit { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
+// ExitBroken: the audit trail does not verify.
+enum ArchiveExit { ExitOk = 0, ExitFailure = 1, ExitUsage = 2, ExitBroken = 3 };
 
 // A subcommand. Each lives in its own source file and registers itself with
 // a static ArchiveCommand object, so adding one touches no shared list:
