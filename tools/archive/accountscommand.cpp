@@ -89,7 +89,9 @@ int runAccounts(ArchiveCommandContext &context)
         return ExitUsage;
 
     TestArchive archive(QStringLiteral("tensimo-archive accounts"));
-    if (!context.openArchive(&archive))
+    const auto creation = action == QLatin1String("add") ? ArchiveCommandContext::Creation::Allowed
+                                                         : ArchiveCommandContext::Creation::Refused;
+    if (!context.openArchive(&archive, creation))
         return ExitFailure;
     AccountStore accounts(archive.database());
     if (action == QLatin1String("list"))

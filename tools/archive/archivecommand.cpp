@@ -49,7 +49,7 @@ const ArchiveCommand *ArchiveCommand::find(const QString &name)
     return nullptr;
 }
 
-bool ArchiveCommandContext::openArchive(TestArchive *archive)
+bool ArchiveCommandContext::openArchive(TestArchive *archive, Creation creation)
 {
     ArchiveConfig config;
     QString error;
@@ -58,9 +58,10 @@ bool ArchiveCommandContext::openArchive(TestArchive *archive)
         return false;
     }
     // The tool only reads an archive that is there: it never makes a new one
-    // out of a missing or emptied file.
+    // out of a missing or emptied file, but for the first account of a bench.
     const QFileInfo file(config.localFile);
-    if (!config.usesServer() && (!file.exists() || file.size() == 0)) {
+    if (!config.usesServer() && (!file.exists() || file.size() == 0)
+        && !(creation == Creation::Allowed && !file.exists())) {
         err << (file.exists() ? QStringLiteral("\"%1\" is empty (0 bytes): it holds no archive.")
                               : QStringLiteral("There is no archive: \"%1\" does not exist."))
                    .arg(config.localFile)

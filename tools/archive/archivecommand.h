@@ -30,7 +30,9 @@ struct ArchiveCommandContext
     bool parse(QCommandLineParser &parser, int *exitCode);
     // Reads archive.ini and opens the configured archive; on failure says
     // why on err and returns false.
-    bool openArchive(TestArchive *archive);
+    // Creation::Allowed makes a missing file: the first account of a new bench.
+    enum class Creation { Refused, Allowed };
+    bool openArchive(TestArchive *archive, Creation creation = Creation::Refused);
     // Says on err what the archive's reads found damaged and read around.
     void reportDamage(TestArchive *archive);
     // A test id; says so on err when text is not one.
