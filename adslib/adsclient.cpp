@@ -89,3 +89,47 @@ int32_t AdsSyncReadWriteReq(const AmsAddress *address, uint32_t indexGroup, uint
     return clientPort()->readWrite(*address, indexGroup, indexOffset, readLength, readData,
                                    writeLength, writeData);
 }
+
+int32_t AdsSyncSumReadReq(const AmsAddress *address, AdsSumReadItem *items, uint32_t count)
+{
+    if (!clientPort())
+        return AdsResult::ClientPortNotOpen;
+    if (!address || !validBuffer(count, items))
+        return AdsResult::ClientInvalidParameter;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!validBuffer(items[i].length, items[i].data))
+            return AdsResult::ClientInvalidParameter;
+    }
+    return clientPort()->sumRead(*address, items, count);
+}
+
+int32_t AdsSyncAddDeviceNotificationReq(const AmsAddress *address, uint32_t indexGroup,
+                                        uint32_t indexOffset, const AdsNotificationAttrib *attrib,
+                                        AdsNotificationCallback callback, void *context,
+                                        uint32_t *notification)
+{
+    if (!clientPort())
+        return AdsResult::ClientPortNotOpen;
+    if (!address || !attrib || !callback || !notification)
+        return AdsResult::ClientInvalidParameter;
+    return clientPort()->addNotification(*address, indexGroup, indexOffset, *attrib, callback, context,
+                                         notification);
+}
+
+int32_t AdsSyncDelDeviceNotificationReq(const AmsAddress *address, uint32_t notification)
+{
+    if (!clientPort())
+        return AdsResult::ClientPortNotOpen;
+    if (!address)
+        return AdsResult::ClientInvalidParameter;
+    return clientPort()->deleteNotification(*address, notification);
+}
+
+int32_t AdsSyncWaitNotifications(int32_t timeoutMs)
+{
+    if (!clientPort())
+        return AdsResult::ClientPortNotOpen;
+    if (timeoutMs < 0)
+        return AdsResult::ClientInvalidParameter;
+    return clientPort()->waitNotifications(timeoutMs);
+}

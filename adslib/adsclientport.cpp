@@ -43,10 +43,21 @@ uint16_t AdsClientPort::open()
 
 void AdsClientPort::close()
 {
+    // The PLC would otherwise keep sampling for a connection that is gone,
+    // until it notices; no answer is awaited.
+    if (m_connection.isOpen()) {
+        for (const auto &[notification, subscription] : m_subscriptions)
+            m_connection.send(Ams::encodeRequestFrame(subscription.target, m_source,
+                                                      Ams::Command::DeleteDeviceNotification,
+                                                      ++m_invokeId,
+                                                      Ams::encodeDeleteNotificationRequest(notification)),
+                              Clock::now());
+    }
     if (m_connection.isOpen() && !m_config.direct)
         m_connection.send(Ams::encodePortCloseRequest(m_source.port), Clock::now());
     m_connection.close();
     m_handles.clear();
+    m_subscriptions.clear();
 }
 
 int32_t AdsClientPort::localAddress(AmsAddress *address)
@@ -137,9 +148,17 @@ bool AdsClientPort::ensureConnected()
         m_connection.close();
         return false;
     }
-    // A new connection may lead to a restarted runtime that forgot every handle.
-    m_handles.markAllStale();
+    forgetConnection();
     return true;
+}
+
+void AdsClientPort::forgetConnection()
+{
+    // A new connection may lead to a restarted runtime that forgot every
+    // handle, or to another device; notifications never outlive their connection.
+    m_handles.markAllStale();
+    m_subscriptions.clear();
+    m_sumReadRefused = false;
 }
 
 bool AdsClientPort::registerPort()
@@ -186,8 +205,14 @@ int32_t AdsClientPort::transact(const AmsAddress &target, uint16_t command, cons
         case AmsConnection::ReceiveStatus::Frame:
             break;
         }
-        // Router notes, notifications and late replies to requests that
-        // already timed out are not ours.
+        if (frame.tcpCommand == Ams::TcpCommand::AmsTraffic
+            && frame.header.commandId == Ams::Command::DeviceNotification
+            && !(frame.header.stateFlags & Ams::StateFlags::ResponseBit)) {
+            dispatch(frame);
+            continue;
+        }
+        // Router notes and late replies to requests that already timed out
+        // are not ours.
         if (frame.tcpCommand != Ams::TcpCommand::AmsTraffic
             || !(frame.header.stateFlags & Ams::StateFlags::ResponseBit)
             || frame.header.invokeId != invokeId)
@@ -325,4 +350,195 @@ void AdsClientPort::rememberHandle(const AmsAddress &target, void *readData, uin
         m_handles.add(Ams::symbolNameFromWriteData(Bytes(name, name + writeLength)), target, plcHandle);
     if (programHandle != plcHandle)
         Ams::putU32(handle, programHandle);
+}
+
+int32_t AdsClientPort::sumRead(const AmsAddress &target, AdsSumReadItem *items, uint32_t count)
+{
+    m_deadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs);
+    if (!ensureConnected()) {
+        for (uint32_t i = 0; i < count; ++i)
+            items[i].result = AdsResult::ClientNoConnection;
+        return AdsResult::ClientNoConnection;
+    }
+    // One item is the same round trip as a plain read, which every device has.
+    if (!m_sumReadRefused && count > 1) {
+        const int32_t result = sumReadOnce(target, items, count, true);
+        if (uint32_t(result) != AdsResult::ServiceNotSupported)
+            return result;
+        m_sumReadRefused = true;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        items[i].result = read(target, items[i].indexGroup, items[i].indexOffset, items[i].length,
+                               items[i].data);
+    return AdsResult::NoError;
+}
+
+int32_t AdsClientPort::sumReadOnce(const AmsAddress &target, AdsSumReadItem *items, uint32_t count,
+                                   bool retryStale)
+{
+    std::vector<Ams::ReadRequest> requests;
+    std::vector<uint32_t> sent; // item index of each sub-read
+    std::vector<ClientHandleMap::Entry *> entries(count, nullptr);
+    for (uint32_t i = 0; i < count; ++i) {
+        AdsSumReadItem &item = items[i];
+        uint32_t offset = item.indexOffset;
+        if (item.indexGroup == Ams::IndexGroup::ValueByHandle) {
+            if (ClientHandleMap::Entry *entry = m_handles.find(offset)) {
+                if (entry->stale) {
+                    item.result = resolve(*entry);
+                    if (item.result != AdsResult::NoError)
+                        continue;
+                }
+                entries[i] = entry;
+                offset = entry->plcHandle;
+            }
+        }
+        requests.push_back({item.indexGroup, offset, item.length});
+        sent.push_back(i);
+    }
+    if (requests.empty())
+        return AdsResult::NoError;
+    const uint64_t readLength = Ams::sumReadReplyLength(requests);
+    if (readLength >= AnyLength)
+        return AdsResult::ClientInvalidParameter;
+    const Bytes writeData = Ams::encodeSumReadItems(requests);
+    Bytes replyData(readLength);
+    const int32_t result = plainReadWrite(target, Ams::IndexGroup::SumRead, uint32_t(requests.size()),
+                                          uint32_t(readLength), replyData.data(),
+                                          uint32_t(writeData.size()), writeData.data(), nullptr);
+    std::vector<Ams::SumReadPart> parts;
+    if (result == AdsResult::NoError && !Ams::decodeSumReadReplyData(replyData, requests, &parts))
+        return AdsResult::ClientInvalidResponse;
+    bool stale = false;
+    for (std::size_t k = 0; k < sent.size(); ++k) {
+        AdsSumReadItem &item = items[sent[k]];
+        item.result = result != AdsResult::NoError ? result : int32_t(parts[k].result);
+        if (item.result == AdsResult::NoError && item.length > 0)
+            std::memcpy(item.data, parts[k].data.data(), item.length);
+        // The runtime restarted behind an open connection and forgot the handle.
+        if ((uint32_t(item.result) == AdsResult::SymbolNotFound
+             || uint32_t(item.result) == AdsResult::SymbolVersionInvalid)
+            && entries[sent[k]]) {
+            entries[sent[k]]->stale = true;
+            stale = true;
+        }
+    }
+    if (stale && retryStale)
+        return sumReadOnce(target, items, count, false);
+    return result;
+}
+
+int32_t AdsClientPort::addNotification(const AmsAddress &target, uint32_t group, uint32_t offset,
+                                       const AdsNotificationAttrib &attrib,
+                                       AdsNotificationCallback callback, void *context,
+                                       uint32_t *notification)
+{
+    m_deadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs);
+    if (!ensureConnected())
+        return AdsResult::ClientNoConnection;
+    uint32_t added = 0;
+    int32_t result = AdsResult::NoError;
+    ClientHandleMap::Entry *entry =
+        group == Ams::IndexGroup::ValueByHandle ? m_handles.find(offset) : nullptr;
+    if (entry)
+        result = throughHandle(*entry, [&](uint32_t plcHandle) {
+            return plainAddNotification(target, group, plcHandle, attrib, &added);
+        });
+    else
+        result = plainAddNotification(target, group, offset, attrib, &added);
+    if (result != AdsResult::NoError)
+        return result;
+    m_subscriptions[added] = {target, callback, context};
+    *notification = added;
+    return AdsResult::NoError;
+}
+
+int32_t AdsClientPort::plainAddNotification(const AmsAddress &target, uint32_t group, uint32_t offset,
+                                            const AdsNotificationAttrib &attrib, uint32_t *notification)
+{
+    Bytes reply;
+    const int32_t result = transact(
+        target, Ams::Command::AddDeviceNotification,
+        Ams::encodeAddNotificationRequest({group, offset, attrib.length, attrib.transmissionMode,
+                                           attrib.maxDelay, attrib.cycleTime}),
+        &reply);
+    if (result != AdsResult::NoError)
+        return result;
+    Ams::AddNotificationResponse response{};
+    if (!Ams::decodeAddNotificationResponse(reply, &response))
+        return AdsResult::ClientInvalidResponse;
+    *notification = response.handle;
+    return int32_t(response.result);
+}
+
+int32_t AdsClientPort::deleteNotification(const AmsAddress &target, uint32_t notification)
+{
+    if (m_subscriptions.erase(notification) == 0)
+        return AdsResult::NotificationHandleInvalid;
+    // One that went with its connection needs no request.
+    if (m_connection.peerHasClosed() || !m_connection.isOpen())
+        return AdsResult::NoError;
+    m_deadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs);
+    Bytes reply;
+    const int32_t result = transact(target, Ams::Command::DeleteDeviceNotification,
+                                    Ams::encodeDeleteNotificationRequest(notification), &reply);
+    if (result != AdsResult::NoError)
+        return result;
+    uint32_t adsResult = 0;
+    if (!Ams::decodeResultResponse(reply, &adsResult))
+        return AdsResult::ClientInvalidResponse;
+    return int32_t(adsResult);
+}
+
+int32_t AdsClientPort::waitNotifications(int timeoutMs)
+{
+    if (!m_connection.isOpen())
+        return AdsResult::ClientNoConnection;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool any = false;
+    for (;;) {
+        Ams::AmsFrame frame;
+        // After the first frame, only what is already here.
+        const AmsConnection::ReceiveStatus status =
+            m_connection.await(&frame, any ? Clock::now() : deadline);
+        if (status == AmsConnection::ReceiveStatus::Frame
+            && frame.tcpCommand == Ams::TcpCommand::AmsTraffic
+            && frame.header.commandId == Ams::Command::DeviceNotification
+            && !(frame.header.stateFlags & Ams::StateFlags::ResponseBit)) {
+            dispatch(frame);
+            any = true;
+        }
+        if (any && status != AmsConnection::ReceiveStatus::Frame)
+            return AdsResult::NoError;
+        switch (status) {
+        case AmsConnection::ReceiveStatus::Frame:
+            break;
+        case AmsConnection::ReceiveStatus::TimedOut:
+            return AdsResult::ClientTimeout;
+        case AmsConnection::ReceiveStatus::Closed:
+            return AdsResult::ClientNoConnection;
+        case AmsConnection::ReceiveStatus::OutOfStep:
+            return AdsResult::ClientInvalidResponse;
+        }
+        // A peer that keeps sending cannot hold the caller past the time-out.
+        if (Clock::now() >= deadline)
+            return any ? AdsResult::NoError : AdsResult::ClientTimeout;
+    }
+}
+
+void AdsClientPort::dispatch(const Ams::AmsFrame &frame)
+{
+    if (!Ams::decodeDeviceNotification(frame.data, &m_samples))
+        return;
+    for (const Ams::NotificationSample &sample : m_samples) {
+        const auto found = m_subscriptions.find(sample.handle);
+        if (found == m_subscriptions.end())
+            continue;
+        const Subscription &subscription = found->second;
+        if (!Ams::sameNetId(frame.header.source.netId, subscription.target.netId)
+            || frame.header.source.port != subscription.target.port)
+            continue;
+        subscription.callback(subscription.context, sample.handle, sample.timestamp,
+                              frame.data.data() + sample.offset, sample.size);
+    }
 }

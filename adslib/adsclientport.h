@@ -1,11 +1,13 @@
 #ifndef ADSCLIENTPORT_H
 #define ADSCLIENTPORT_H
 
+#include "adsclient.h"
 #include "adsconfig.h"
 #include "amsconnection.h"
 #include "clienthandlemap.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 // The open client port: one connection to the router, synchronous requests
@@ -39,8 +41,21 @@ public:
     int32_t readWrite(const AmsAddress &target, uint32_t group, uint32_t offset,
                       uint32_t readLength, void *readData, uint32_t writeLength,
                       const void *writeData);
+    int32_t sumRead(const AmsAddress &target, AdsSumReadItem *items, uint32_t count);
+    int32_t addNotification(const AmsAddress &target, uint32_t group, uint32_t offset,
+                            const AdsNotificationAttrib &attrib, AdsNotificationCallback callback,
+                            void *context, uint32_t *notification);
+    int32_t deleteNotification(const AmsAddress &target, uint32_t notification);
+    int32_t waitNotifications(int timeoutMs);
 
 private:
+    struct Subscription
+    {
+        AmsAddress target;
+        AdsNotificationCallback callback;
+        void *context;
+    };
+
     using Bytes = std::vector<uint8_t>;
 
     bool ensureConnected();
@@ -60,6 +75,14 @@ private:
     template<typename Request>
     int32_t throughHandle(ClientHandleMap::Entry &entry, Request request);
     int32_t resolve(ClientHandleMap::Entry &entry);
+    // One sum read; items whose handle cannot be resolved keep that result.
+    int32_t sumReadOnce(const AmsAddress &target, AdsSumReadItem *items, uint32_t count,
+                        bool retryStale);
+    int32_t plainAddNotification(const AmsAddress &target, uint32_t group, uint32_t offset,
+                                 const AdsNotificationAttrib &attrib, uint32_t *notification);
+    // Hands a DeviceNotification's samples to their callbacks.
+    void dispatch(const Ams::AmsFrame &frame);
+    void forgetConnection();
     int32_t releaseHandle(const AmsAddress &target, const void *data);
     void rememberHandle(const AmsAddress &target, void *readData, uint32_t writeLength,
                         const void *writeData);
@@ -77,6 +100,10 @@ private:
     AmsConnection::Clock::time_point m_deadline{};
     AmsConnection::Clock::time_point m_lastConnectAttempt{};
     bool m_attempted = false;
+    // This connection's device answered a sum read with 0x701.
+    bool m_sumReadRefused = false;
+    std::map<uint32_t, Subscription> m_subscriptions; // this connection's, by notification handle
+    std::vector<Ams::NotificationSample> m_samples;   // of the frame being dispatched
 };
 
 #endif

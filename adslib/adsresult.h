@@ -27,6 +27,7 @@ constexpr uint32_t Busy = 0x708;
 constexpr uint32_t InvalidParameter = 0x70B;
 constexpr uint32_t SymbolNotFound = 0x710;
 constexpr uint32_t SymbolVersionInvalid = 0x711; // the handle is stale: get a new one
+constexpr uint32_t NotificationHandleInvalid = 0x714;
 constexpr uint32_t DeviceTimeout = 0x719;
 
 constexpr uint32_t ClientInvalidParameter = 0x741;

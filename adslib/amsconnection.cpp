@@ -122,25 +122,71 @@ AmsConnection::ReceiveStatus AmsConnection::receive(Ams::AmsFrame *frame, Clock:
         }
         if (m_reassembler.nextFrame(frame))
             return ReceiveStatus::Frame;
-        // A frame that does not decode, or an absurd length: the next
-        // bytes cannot be trusted to start a frame.
-        if (m_reassembler.failed() || m_reassembler.malformedFrames() > 0) {
+        if (outOfStep()) {
             close();
             return ReceiveStatus::OutOfStep;
         }
-        uint8_t chunk[4096];
-        const ssize_t n = ::recv(m_socket, chunk, sizeof chunk, 0);
-        if (n > 0) {
-            m_reassembler.append(chunk, std::size_t(n));
+        switch (readAvailable()) {
+        case Fill::Data:
             continue;
-        }
-        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            close();
+        case Fill::Closed:
             return ReceiveStatus::Closed;
+        case Fill::Empty:
+            waitReadable(deadline);
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd waiter{m_socket, POLLIN, 0};
-        // Round up so a sub-millisecond remainder still waits instead of spinning.
-        ::poll(&waiter, 1, int(std::max<int64_t>(0, left.count())) + 1);
     }
+}
+
+AmsConnection::ReceiveStatus AmsConnection::await(Ams::AmsFrame *frame, Clock::time_point deadline)
+{
+    for (;;) {
+        if (!isOpen())
+            return ReceiveStatus::Closed;
+        if (m_reassembler.nextFrame(frame))
+            return ReceiveStatus::Frame;
+        if (outOfStep()) {
+            close();
+            return ReceiveStatus::OutOfStep;
+        }
+        switch (readAvailable()) {
+        case Fill::Data:
+            continue;
+        case Fill::Closed:
+            return ReceiveStatus::Closed;
+        case Fill::Empty:
+            if (Clock::now() >= deadline)
+                return ReceiveStatus::TimedOut;
+            waitReadable(deadline);
+        }
+    }
+}
+
+bool AmsConnection::outOfStep() const
+{
+    // A frame that does not decode, or an absurd length: the next bytes
+    // cannot be trusted to start a frame.
+    return m_reassembler.failed() || m_reassembler.malformedFrames() > 0;
+}
+
+AmsConnection::Fill AmsConnection::readAvailable()
+{
+    uint8_t chunk[4096];
+    const ssize_t n = ::recv(m_socket, chunk, sizeof chunk, 0);
+    if (n > 0) {
+        m_reassembler.append(chunk, std::size_t(n));
+        return Fill::Data;
+    }
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        close();
+        return Fill::Closed;
+    }
+    return Fill::Empty;
+}
+
+void AmsConnection::waitReadable(Clock::time_point deadline) const
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd waiter{m_socket, POLLIN, 0};
+    // Round up so a sub-millisecond remainder still waits instead of spinning.
+    ::poll(&waiter, 1, int(std::max<int64_t>(0, left.count())) + 1);
 }

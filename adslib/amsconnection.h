@@ -47,8 +47,17 @@ public:
     // deadline is checked before every frame and every read, so a peer that
     // keeps sending cannot hold the caller past it.
     ReceiveStatus receive(Ams::AmsFrame *frame, Clock::time_point deadline);
+    // Like receive(), for frames the peer sends unasked: frames already
+    // here come first, and a deadline that passes leaves the connection open.
+    ReceiveStatus await(Ams::AmsFrame *frame, Clock::time_point deadline);
 
 private:
+    enum class Fill { Data, Empty, Closed };
+    // One non-blocking read into the reassembler.
+    Fill readAvailable();
+    void waitReadable(Clock::time_point deadline) const;
+    bool outOfStep() const;
+
     int m_socket = -1;
     sockaddr_storage m_peer{};
     socklen_t m_peerLength = 0;

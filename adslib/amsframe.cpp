@@ -391,6 +391,173 @@ bool decodeDeviceInfoResponse(const std::vector<uint8_t> &data, DeviceInfoRespon
     return true;
 }
 
+std::vector<uint8_t> encodeSumReadItems(const std::vector<ReadRequest> &items)
+{
+    std::vector<uint8_t> out;
+    out.reserve(items.size() * 12);
+    for (const ReadRequest &item : items) {
+        appendU32(out, item.indexGroup);
+        appendU32(out, item.indexOffset);
+        appendU32(out, item.length);
+    }
+    return out;
+}
+
+bool decodeSumReadItems(const std::vector<uint8_t> &writeData, uint32_t count,
+                        std::vector<ReadRequest> *items)
+{
+    if (writeData.size() != uint64_t(count) * 12)
+        return false;
+    items->clear();
+    for (std::size_t at = 0; at < writeData.size(); at += 12)
+        items->push_back({getU32(&writeData[at]), getU32(&writeData[at + 4]), getU32(&writeData[at + 8])});
+    return true;
+}
+
+uint64_t sumReadReplyLength(const std::vector<ReadRequest> &items)
+{
+    uint64_t length = uint64_t(items.size()) * 4;
+    for (const ReadRequest &item : items)
+        length += item.length;
+    return length;
+}
+
+std::vector<uint8_t> encodeSumReadReplyData(const std::vector<SumReadPart> &parts)
+{
+    std::vector<uint8_t> out;
+    for (const SumReadPart &part : parts)
+        appendU32(out, part.result);
+    for (const SumReadPart &part : parts)
+        out.insert(out.end(), part.data.begin(), part.data.end());
+    return out;
+}
+
+bool decodeSumReadReplyData(const std::vector<uint8_t> &data, const std::vector<ReadRequest> &items,
+                            std::vector<SumReadPart> *parts)
+{
+    if (data.size() != sumReadReplyLength(items))
+        return false;
+    parts->assign(items.size(), SumReadPart{});
+    std::size_t at = items.size() * 4;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        (*parts)[i].result = getU32(&data[i * 4]);
+        (*parts)[i].data.assign(data.begin() + std::ptrdiff_t(at),
+                                data.begin() + std::ptrdiff_t(at + items[i].length));
+        at += items[i].length;
+    }
+    return true;
+}
+
+std::vector<uint8_t> encodeAddNotificationRequest(const AddNotificationRequest &request)
+{
+    std::vector<uint8_t> out;
+    out.reserve(40);
+    for (uint32_t field : {request.indexGroup, request.indexOffset, request.length,
+                           request.transmissionMode, request.maxDelay, request.cycleTime})
+        appendU32(out, field);
+    out.resize(40, 0); // reserved
+    return out;
+}
+
+bool decodeAddNotificationRequest(const std::vector<uint8_t> &data, AddNotificationRequest *request)
+{
+    if (data.size() != 40)
+        return false;
+    const uint8_t *p = data.data();
+    *request = {getU32(p), getU32(p + 4), getU32(p + 8), getU32(p + 12), getU32(p + 16), getU32(p + 20)};
+    return true;
+}
+
+std::vector<uint8_t> encodeAddNotificationResponse(const AddNotificationResponse &response)
+{
+    std::vector<uint8_t> out;
+    appendU32(out, response.result);
+    if (response.result == AdsResult::NoError)
+        appendU32(out, response.handle);
+    return out;
+}
+
+bool decodeAddNotificationResponse(const std::vector<uint8_t> &data, AddNotificationResponse *response)
+{
+    if (data.size() == 4 && getU32(data.data()) != AdsResult::NoError) {
+        *response = {getU32(data.data()), 0};
+        return true;
+    }
+    if (data.size() != 8)
+        return false;
+    *response = {getU32(data.data()), getU32(data.data() + 4)};
+    return true;
+}
+
+std::vector<uint8_t> encodeDeleteNotificationRequest(uint32_t handle)
+{
+    std::vector<uint8_t> out;
+    appendU32(out, handle);
+    return out;
+}
+
+bool decodeDeleteNotificationRequest(const std::vector<uint8_t> &data, uint32_t *handle)
+{
+    if (data.size() != 4)
+        return false;
+    *handle = getU32(data.data());
+    return true;
+}
+
+std::vector<uint8_t> encodeDeviceNotification(const std::vector<NotificationStamp> &stamps)
+{
+    std::vector<uint8_t> out(4, 0); // length, written last
+    appendU32(out, uint32_t(stamps.size()));
+    for (const NotificationStamp &stamp : stamps) {
+        appendU32(out, uint32_t(stamp.timestamp));
+        appendU32(out, uint32_t(stamp.timestamp >> 32));
+        appendU32(out, uint32_t(stamp.samples.size()));
+        for (const auto &sample : stamp.samples) {
+            appendU32(out, sample.first);
+            appendU32(out, uint32_t(sample.second.size()));
+            out.insert(out.end(), sample.second.begin(), sample.second.end());
+        }
+    }
+    putU32(out.data(), uint32_t(out.size() - 4));
+    return out;
+}
+
+bool decodeDeviceNotification(const std::vector<uint8_t> &data, std::vector<NotificationSample> *samples)
+{
+    samples->clear();
+    if (data.size() < 8)
+        return false;
+    // The stream's length counts the bytes after its own field.
+    const uint64_t end = 4 + uint64_t(getU32(data.data()));
+    if (end > data.size())
+        return false;
+    const uint32_t stamps = getU32(data.data() + 4);
+    const auto fail = [samples] {
+        samples->clear();
+        return false;
+    };
+    uint64_t at = 8;
+    for (uint32_t s = 0; s < stamps; ++s) {
+        if (at + 12 > end)
+            return fail();
+        const uint64_t timestamp = getU32(&data[at]) | (uint64_t(getU32(&data[at + 4])) << 32);
+        const uint32_t count = getU32(&data[at + 8]);
+        at += 12;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (at + 8 > end)
+                return fail();
+            const uint32_t handle = getU32(&data[at]);
+            const uint32_t size = getU32(&data[at + 4]);
+            at += 8;
+            if (size > end - at)
+                return fail();
+            samples->push_back({timestamp, handle, uint32_t(at), size});
+            at += size;
+        }
+    }
+    return true;
+}
+
 std::string symbolNameFromWriteData(const std::vector<uint8_t> &data)
 {
     const auto end = std::find(data.begin(), data.end(), uint8_t(0));

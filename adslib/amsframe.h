@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // AMS/TCP frame codec: pure functions over byte vectors, shared by the ADS
@@ -59,7 +60,16 @@ constexpr uint32_t HandleByName = 0xF003;
 constexpr uint32_t ValueByName = 0xF004;
 constexpr uint32_t ValueByHandle = 0xF005;
 constexpr uint32_t ReleaseHandle = 0xF006;
+// ReadWrite; offset = number of sub-reads.
+constexpr uint32_t SumRead = 0xF080;
 constexpr uint32_t DeviceData = 0xF100;
+}
+
+// Transmission modes of AddDeviceNotification.
+namespace TransmissionMode {
+constexpr uint32_t None = 0;
+constexpr uint32_t ServerCycle = 3; // a sample every cycle time
+constexpr uint32_t ServerOnChange = 4;
 }
 
 // ADS states of ReadState.
@@ -194,6 +204,72 @@ bool decodeReadResponse(const std::vector<uint8_t> &data, ReadResponse *response
 bool decodeResultResponse(const std::vector<uint8_t> &data, uint32_t *result);
 bool decodeReadStateResponse(const std::vector<uint8_t> &data, ReadStateResponse *response);
 bool decodeDeviceInfoResponse(const std::vector<uint8_t> &data, DeviceInfoResponse *response);
+
+// Sum read (ReadWrite on 0xF080): the write data is one (group, offset,
+// length) triple per sub-read; the reply holds every sub-read's result, then
+// every sub-read's data at its requested length, failed ones included.
+struct SumReadPart
+{
+    uint32_t result;
+    std::vector<uint8_t> data;
+};
+
+std::vector<uint8_t> encodeSumReadItems(const std::vector<ReadRequest> &items);
+// False unless the data holds exactly `count` triples.
+bool decodeSumReadItems(const std::vector<uint8_t> &writeData, uint32_t count,
+                        std::vector<ReadRequest> *items);
+// Read length of the whole sum read.
+uint64_t sumReadReplyLength(const std::vector<ReadRequest> &items);
+// Each part's data must already have its item's length.
+std::vector<uint8_t> encodeSumReadReplyData(const std::vector<SumReadPart> &parts);
+// False unless the data is exactly the results and parts of `items`.
+bool decodeSumReadReplyData(const std::vector<uint8_t> &data, const std::vector<ReadRequest> &items,
+                            std::vector<SumReadPart> *parts);
+
+// Device notifications. Times (cycle, max delay) are in 100 ns units, as on the wire.
+struct AddNotificationRequest
+{
+    uint32_t indexGroup;
+    uint32_t indexOffset;
+    uint32_t length;
+    uint32_t transmissionMode;
+    uint32_t maxDelay;
+    uint32_t cycleTime;
+};
+
+struct AddNotificationResponse
+{
+    uint32_t result;
+    uint32_t handle;
+};
+
+// A sample of a DeviceNotification, pointing into the frame's data.
+struct NotificationSample
+{
+    uint64_t timestamp; // FILETIME of its stamp: 100 ns since 1601-01-01, the PLC's clock
+    uint32_t handle;
+    uint32_t offset;    // of its bytes within the frame's data
+    uint32_t size;
+};
+
+// The samples of one stamp, for encoding.
+struct NotificationStamp
+{
+    uint64_t timestamp;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> samples; // handle, bytes
+};
+
+std::vector<uint8_t> encodeAddNotificationRequest(const AddNotificationRequest &request);
+bool decodeAddNotificationRequest(const std::vector<uint8_t> &data, AddNotificationRequest *request);
+// A failed add is answered with the result alone.
+std::vector<uint8_t> encodeAddNotificationResponse(const AddNotificationResponse &response);
+bool decodeAddNotificationResponse(const std::vector<uint8_t> &data, AddNotificationResponse *response);
+std::vector<uint8_t> encodeDeleteNotificationRequest(uint32_t handle);
+bool decodeDeleteNotificationRequest(const std::vector<uint8_t> &data, uint32_t *handle);
+std::vector<uint8_t> encodeDeviceNotification(const std::vector<NotificationStamp> &stamps);
+// Replaces `samples` with the frame's, in frame order. False (and nothing
+// taken) when a count or size runs past the data.
+bool decodeDeviceNotification(const std::vector<uint8_t> &data, std::vector<NotificationSample> *samples);
 
 // A symbol name as sent to 0xF003: the bytes up to the first NUL.
 std::string symbolNameFromWriteData(const std::vector<uint8_t> &data);

@@ -115,6 +115,11 @@ void BenchSimulator::setSymbolReadError(const std::string &symbol, uint32_t adsR
     m_server->withPlc([index, adsResult](SimulatedPlc &plc, double) { plc.setSymbolReadError(index, adsResult); });
 }
 
+void BenchSimulator::setSumReadSupported(bool supported)
+{
+    m_server->withPlc([supported](SimulatedPlc &plc, double) { plc.setSumReadSupported(supported); });
+}
+
 void BenchSimulator::closeConnections()
 {
     m_server->closeConnections();

@@ -52,6 +52,7 @@ public:
         uint32_t lastReadLength = 0;            // length of the last Read (command 2)
         uint32_t lastReadWriteReadLength = 0;   // read length of the last ReadWrite (command 9)
         std::string lastHandleName;             // bytes of the last 0xF003 name, as received
+        uint32_t sumReads = 0;                  // sum reads (0xF080) answered
         // Faults and bounds at work.
         uint32_t truncatedReplies = 0;  // replies cut short (truncation, stall mid-frame)
         uint32_t closesOnRequest = 0;   // connections closed instead of an answer
@@ -114,6 +115,8 @@ public:
     // Reads of this one symbol fail with the given ADS result; 0 = off.
     // Its handle request still succeeds, as with a sensor the PLC cannot read.
     void setSymbolReadError(const std::string &symbol, uint32_t adsResult);
+    // false: sum reads (0xF080) are answered 0x701, as by a device without them.
+    void setSumReadSupported(bool supported);
 
     // Returns once every client connection is closed; new ones are accepted.
     void closeConnections();

@@ -151,7 +151,7 @@ bool SimulatedPlc::answer(const Ams::AmsFrame &request, double modelSeconds,
             data = Ams::encodeReadStateResponse({AdsResult::NoError, Ams::AdsState::Run, 0});
             break;
         case Ams::Command::ReadWrite:
-            data = readWrite(request.data);
+            data = readWrite(request.data, modelSeconds);
             break;
         default: // WriteControl and notifications: this PLC has none
             data = Ams::encodeResultResponse(AdsResult::ServiceNotSupported);
@@ -174,16 +174,46 @@ std::vector<uint8_t> SimulatedPlc::read(const std::vector<uint8_t> &data, double
         return readFailure(AdsResult::InvalidData);
     if (request.indexGroup != Ams::IndexGroup::ValueByHandle)
         return readFailure(AdsResult::InvalidIndexGroup);
-    const int symbol = m_handles.symbolOf(request.indexOffset);
+    const Ams::SumReadPart part = readByHandle(request.indexOffset, request.length, modelSeconds);
+    if (part.result != AdsResult::NoError)
+        return readFailure(part.result);
+    return readReply(part.data);
+}
+
+Ams::SumReadPart SimulatedPlc::readByHandle(uint32_t handle, uint32_t length, double modelSeconds) const
+{
+    const int symbol = m_handles.symbolOf(handle);
     if (symbol < 0)
-        return readFailure(AdsResult::SymbolNotFound);
+        return {AdsResult::SymbolNotFound, {}};
     if (m_symbolReadError[symbol] != AdsResult::NoError)
-        return readFailure(m_symbolReadError[symbol]);
+        return {m_symbolReadError[symbol], {}};
     // Shorter than the variable is refused; longer (also 0xFFFFFFFF) gets its size.
-    if (request.length < VariableSize)
-        return readFailure(AdsResult::InvalidSize);
+    if (length < VariableSize)
+        return {AdsResult::InvalidSize, {}};
     const uint16_t raw = static_cast<uint16_t>(currentRaw(symbol, modelSeconds));
-    return readReply({static_cast<uint8_t>(raw & 0xFF), static_cast<uint8_t>(raw >> 8)});
+    return {AdsResult::NoError, {static_cast<uint8_t>(raw & 0xFF), static_cast<uint8_t>(raw >> 8)}};
+}
+
+std::vector<uint8_t> SimulatedPlc::sumRead(const Ams::ReadWriteRequest &request, double modelSeconds)
+{
+    if (!m_sumReadSupported)
+        return readFailure(AdsResult::ServiceNotSupported);
+    ++m_counters.sumReads;
+    std::vector<Ams::ReadRequest> items;
+    if (request.indexOffset == 0 || !Ams::decodeSumReadItems(request.writeData, request.indexOffset, &items))
+        return readFailure(AdsResult::InvalidParameter);
+    if (request.readLength < Ams::sumReadReplyLength(items))
+        return readFailure(AdsResult::InvalidSize);
+    std::vector<Ams::SumReadPart> parts;
+    for (const Ams::ReadRequest &item : items) {
+        Ams::SumReadPart part = item.indexGroup == Ams::IndexGroup::ValueByHandle
+                                    ? readByHandle(item.indexOffset, item.length, modelSeconds)
+                                    : Ams::SumReadPart{AdsResult::InvalidIndexGroup, {}};
+        // Every part has its requested length, a failed one too.
+        part.data.resize(item.length, 0);
+        parts.push_back(std::move(part));
+    }
+    return readReply(Ams::encodeSumReadReplyData(parts));
 }
 
 std::vector<uint8_t> SimulatedPlc::write(const std::vector<uint8_t> &data)
@@ -209,13 +239,15 @@ std::vector<uint8_t> SimulatedPlc::write(const std::vector<uint8_t> &data)
     return Ams::encodeResultResponse(AdsResult::InvalidIndexGroup);
 }
 
-std::vector<uint8_t> SimulatedPlc::readWrite(const std::vector<uint8_t> &data)
+std::vector<uint8_t> SimulatedPlc::readWrite(const std::vector<uint8_t> &data, double modelSeconds)
 {
     Ams::ReadWriteRequest request{};
     if (!Ams::decodeReadWriteRequest(data, &request))
         return readFailure(AdsResult::InvalidData);
     if (request.indexGroup == Ams::IndexGroup::HandleByName)
         return handleByName(request);
+    if (request.indexGroup == Ams::IndexGroup::SumRead)
+        return sumRead(request, modelSeconds);
     return readFailure(AdsResult::InvalidIndexGroup);
 }
 

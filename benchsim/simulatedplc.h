@@ -32,6 +32,8 @@ public:
 
     void setForcedError(uint32_t adsResult);
     void setSymbolReadError(int symbol, uint32_t adsResult);
+    // Without, sum reads are answered 0x701, as by devices that have none.
+    void setSumReadSupported(bool supported) { m_sumReadSupported = supported; }
     // Handles are forgotten; pinned values stay, they are the test's script.
     void restart();
 
@@ -42,8 +44,11 @@ private:
     std::vector<uint8_t> readDeviceInfo() const;
     std::vector<uint8_t> read(const std::vector<uint8_t> &data, double modelSeconds);
     std::vector<uint8_t> write(const std::vector<uint8_t> &data);
-    std::vector<uint8_t> readWrite(const std::vector<uint8_t> &data);
+    std::vector<uint8_t> readWrite(const std::vector<uint8_t> &data, double modelSeconds);
     std::vector<uint8_t> handleByName(const Ams::ReadWriteRequest &request);
+    std::vector<uint8_t> sumRead(const Ams::ReadWriteRequest &request, double modelSeconds);
+    // The result and bytes of one read by handle of at least the variable's size.
+    Ams::SumReadPart readByHandle(uint32_t handle, uint32_t length, double modelSeconds) const;
 
     AmsNetId m_netId;
     BenchModel m_model;
@@ -51,6 +56,7 @@ private:
     std::array<bool, SymbolCount> m_pinned{};
     std::array<int16_t, SymbolCount> m_pinnedRaw{};
     uint32_t m_forcedError = 0;
+    bool m_sumReadSupported = true;
     std::array<uint32_t, SymbolCount> m_symbolReadError{};
     BenchSimulator::Counters m_counters;
 };

@@ -219,31 +219,44 @@ void PlcReader::noteResult(int index, int32_t result, bool late)
         m_report.timedOut[index] = true;
 }
 
-void PlcReader::read(LinkReport::Variable index, Sample::Value &value, Clock::time_point deadline)
+void PlcReader::read(const Wanted *wanted, int count, Clock::time_point deadline)
 {
-    Variable &variable = m_variables[index];
-    variable.lastUse = Clock::now();
     resolveMissingHandles(false);
-    // Without a handle there is nothing to read; the variable keeps the
-    // result of its handle request.
-    if (!variable.handle) {
-        value.state = Sample::State::Failed;
-        value.result = m_report.results[index];
-        return;
+    AdsSumReadItem items[LinkReport::VariableCount];
+    int16_t raws[LinkReport::VariableCount] = {};
+    const Wanted *asked[LinkReport::VariableCount];
+    uint32_t asking = 0;
+    for (const Wanted *one = wanted; one != wanted + count; ++one) {
+        Variable &variable = m_variables[one->variable];
+        variable.lastUse = Clock::now();
+        // Without a handle there is nothing to read; the variable keeps the
+        // result of its handle request.
+        if (!variable.handle) {
+            one->value->state = Sample::State::Failed;
+            one->value->result = m_report.results[one->variable];
+            continue;
+        }
+        items[asking] = {Bench::ValueByHandleGroup, variable.handle, sizeof(int16_t), &raws[asking], 0};
+        asked[asking++] = one;
     }
-    int16_t raw = 0;
-    const int32_t result = AdsSyncReadReq(&m_report.address, Bench::ValueByHandleGroup,
-                                          variable.handle, sizeof raw, &raw);
-    const bool late = result == 0 && Clock::now() > deadline;
-    noteResult(index, result, late);
-    value.result = result;
-    if (result != 0) {
-        value.state = Sample::State::Failed;
-    } else if (late) {
-        value.state = Sample::State::Late;
-    } else {
-        value.state = Sample::State::Ok;
-        value.raw = raw;
+    if (asking == 0)
+        return;
+    // One round trip for all of them.
+    AdsSyncSumReadReq(&m_report.address, items, asking);
+    const bool late = Clock::now() > deadline;
+    for (uint32_t i = 0; i < asking; ++i) {
+        const int32_t result = items[i].result;
+        Sample::Value &value = *asked[i]->value;
+        noteResult(asked[i]->variable, result, result == 0 && late);
+        value.result = result;
+        if (result != 0) {
+            value.state = Sample::State::Failed;
+        } else if (late) {
+            value.state = Sample::State::Late;
+        } else {
+            value.state = Sample::State::Ok;
+            value.raw = raws[i];
+        }
     }
 }
 
@@ -253,10 +266,10 @@ void PlcReader::readSlot(qint64 slot, int run, Clock::time_point t0, bool extern
     const bool lateStart = Clock::now() - (t0 + slot * SlotLength) > SlotLength / 2;
     Sample sample;
     sample.slot = slot;
-    read(LinkReport::Force, sample.force, slotEnd);
-    read(LinkReport::Stretch, sample.stretch, slotEnd);
-    if (external)
-        read(LinkReport::ForceExt, sample.forceExt, slotEnd);
+    const Wanted wanted[] = {{LinkReport::Force, &sample.force},
+                             {LinkReport::Stretch, &sample.stretch},
+                             {LinkReport::ForceExt, &sample.forceExt}};
+    read(wanted, external ? 3 : 2, slotEnd);
 
     // Slots that passed while the reads were blocked are missing rows; the
     // slot now under way is read at once.
@@ -294,18 +307,20 @@ void PlcReader::serve(const ReadRequest &request)
     for (int i = 0; i < request.repeat; ++i) {
         Sample reading;
         reading.slot = i;
-        const Clock::time_point noDeadline = Clock::time_point::max();
         // The zero-point setter reads stretch first, the sensor test the
         // external sensor first.
         const bool stretchFirst = request.purpose == ReadRequest::Purpose::ZeroPoints;
+        Wanted wanted[LinkReport::VariableCount];
+        int count = 0;
         if (request.stretch && stretchFirst)
-            read(LinkReport::Stretch, reading.stretch, noDeadline);
+            wanted[count++] = {LinkReport::Stretch, &reading.stretch};
         if (request.forceExt)
-            read(LinkReport::ForceExt, reading.forceExt, noDeadline);
+            wanted[count++] = {LinkReport::ForceExt, &reading.forceExt};
         if (request.force)
-            read(LinkReport::Force, reading.force, noDeadline);
+            wanted[count++] = {LinkReport::Force, &reading.force};
         if (request.stretch && !stretchFirst)
-            read(LinkReport::Stretch, reading.stretch, noDeadline);
+            wanted[count++] = {LinkReport::Stretch, &reading.stretch};
+        read(wanted, count, Clock::time_point::max());
         // The calibration traces each sample as it is taken.
         if (request.purpose == ReadRequest::Purpose::CalibrationSample) {
             if (reading.forceExt.ok())

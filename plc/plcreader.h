@@ -14,7 +14,7 @@
 #include "sample.h"
 
 // Owns the ADS port on its own thread. While recording, it reads the sensors
-// once per 20 ms slot on a monotonic clock (slot k begins at t0 + k × 20 ms)
+// in one round trip per 20 ms slot on a monotonic clock (slot k begins at t0 + k × 20 ms)
 // and queues one Sample per slot, also for slots it could not serve, so the
 // GUI thread never waits on the network and every row stands for one slot of
 // real time. Between slots it serves the dialogs' one-off reads.
@@ -75,7 +75,13 @@ private:
     void resolveMissingHandles(bool atOpen);
     void readSlot(qint64 slot, int run, Clock::time_point t0, bool external);
     void serve(const ReadRequest &request);
-    void read(LinkReport::Variable variable, Sample::Value &value, Clock::time_point deadline);
+    struct Wanted
+    {
+        LinkReport::Variable variable;
+        Sample::Value *value;
+    };
+    // Reads them in one round trip where the PLC can (a sum read).
+    void read(const Wanted *wanted, int count, Clock::time_point deadline);
     // Caller holds m_mutex.
     void count(const Sample &sample, bool lateStart);
     // Caller holds m_mutex.

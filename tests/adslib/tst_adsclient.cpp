@@ -86,6 +86,7 @@ private slots:
     void unreachableRouterFailsFast();
     void reconnectsAtMostOncePerSecond();
     void remapsHandlesAfterRestart();
+    void sumReadUsesTheRestartedPlcsHandles();
     void resumesAfterThePlcComesBack();
     void releaseAfterRestartUsesTheNewHandle();
     void reresolvesOnSymbolNotFoundWithoutReconnect();
@@ -466,6 +467,36 @@ void TestAdsClient::remapsHandlesAfterRestart()
     QVERIFY(sinceRestart.elapsed() < 2000);
 
     // The names were resolved again, once each.
+    QCOMPARE(m_simulator->counters().requestsByCommand[Ams::Command::ReadWrite], 3u);
+}
+
+void TestAdsClient::sumReadUsesTheRestartedPlcsHandles()
+{
+    openAgainstSimulator();
+    const uint32_t force = handleOf(Bench::ForceHandleRequestName);
+    const uint32_t stretch = handleOf(Bench::StretchSymbol);
+    QVERIFY(force && stretch);
+    m_simulator->pinRaw(Bench::ForceSymbol, 100);
+    m_simulator->pinRaw(Bench::StretchSymbol, 300);
+    // The restarted PLC numbers its handles anew.
+    m_simulator->restart();
+    m_simulator->resetCounters();
+
+    int16_t raws[3] = {0, 0, 0};
+    AdsSumReadItem items[] = {{Bench::ValueByHandleGroup, force, 2, &raws[0], -1},
+                              {Bench::ValueByHandleGroup, stretch, 2, &raws[1], -1},
+                              {Bench::ValueByHandleGroup, 0xBAD, 2, &raws[2], -1}};
+    // At the reconnect pace.
+    QVERIFY(QTest::qWaitFor([&] { return AdsSyncSumReadReq(&m_plc, items, 3) == 0; }, 2000));
+    QCOMPARE(items[0].result, 0);
+    QCOMPARE(raws[0], int16_t(100));
+    QCOMPARE(items[1].result, 0);
+    QCOMPARE(raws[1], int16_t(300));
+    QCOMPARE(uint32_t(items[2].result), AdsResult::SymbolNotFound);
+    QCOMPARE(raws[2], int16_t(0));
+    // Two names resolved again, then one round trip.
+    QCOMPARE(m_simulator->counters().sumReads, 1u);
+    QCOMPARE(m_simulator->counters().requestsByCommand[Ams::Command::Read], 0u);
     QCOMPARE(m_simulator->counters().requestsByCommand[Ams::Command::ReadWrite], 3u);
 }
 

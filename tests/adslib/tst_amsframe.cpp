@@ -63,6 +63,9 @@ private slots:
     void symbolNameStopsAtFirstNul_data();
     void symbolNameStopsAtFirstNul();
     void deviceInfoRoundTrip();
+    void sumReadRoundTrip();
+    void decodesDeviceNotification_data();
+    void decodesDeviceNotification();
     void reassemblesChunkedStream_data();
     void reassemblesChunkedStream();
     void reassemblerSkipsMalformedFrame();
@@ -279,6 +282,74 @@ void TestAmsFrame::deviceInfoRoundTrip()
     Ams::ReadStateResponse state{};
     QVERIFY(Ams::decodeReadStateResponse(Ams::encodeReadStateResponse({0, Ams::AdsState::Run, 0}), &state));
     QCOMPARE(state.adsState, Ams::AdsState::Run);
+}
+
+void TestAmsFrame::sumReadRoundTrip()
+{
+    const std::vector<Ams::ReadRequest> items = {{0xF005, 7, 2}, {0xF005, 9, 4}};
+    const Bytes write = Ams::encodeSumReadItems(items);
+    QCOMPARE(write.size(), std::size_t(24));
+    std::vector<Ams::ReadRequest> decoded;
+    QVERIFY(Ams::decodeSumReadItems(write, 2, &decoded));
+    QCOMPARE(decoded.size(), std::size_t(2));
+    QCOMPARE(decoded[1].indexOffset, 9u);
+    QCOMPARE(decoded[1].length, 4u);
+    QVERIFY(!Ams::decodeSumReadItems(write, 3, &decoded));
+    QVERIFY(!Ams::decodeSumReadItems(Bytes(write.begin(), write.end() - 1), 2, &decoded));
+
+    // Results first, then each part at its length, the failed one too.
+    QCOMPARE(Ams::sumReadReplyLength(items), uint64_t(2 * 4 + 2 + 4));
+    const Bytes reply = Ams::encodeSumReadReplyData({{0, {0x34, 0x12}}, {0x710, {0, 0, 0, 0}}});
+    QCOMPARE(reply, (Bytes{0, 0, 0, 0, 0x10, 0x07, 0, 0, 0x34, 0x12, 0, 0, 0, 0}));
+    std::vector<Ams::SumReadPart> parts;
+    QVERIFY(Ams::decodeSumReadReplyData(reply, items, &parts));
+    QCOMPARE(parts[0].result, 0u);
+    QCOMPARE(Ams::getU16(parts[0].data.data()), uint16_t(0x1234));
+    QCOMPARE(parts[1].result, 0x710u);
+    QVERIFY(!Ams::decodeSumReadReplyData(Bytes(reply.begin(), reply.end() - 1), items, &parts));
+}
+
+void TestAmsFrame::decodesDeviceNotification_data()
+{
+    QTest::addColumn<Bytes>("data");
+    QTest::addColumn<int>("samples"); // -1: refused
+
+    // Two stamps 1 ms apart; the first carries two handles.
+    const Bytes frame = Ams::encodeDeviceNotification(
+        {{0x01DB000000000000ull, {{1, {0x34, 0x12}}, {2, {0xFF, 0xFF}}}},
+         {0x01DB000000002710ull, {{1, {0x35, 0x12}}}}});
+    QTest::newRow("two stamps") << frame << 3;
+    QTest::newRow("no stamps") << Ams::encodeDeviceNotification({}) << 0;
+    for (std::size_t cut : {1, 2, 10, 30}) {
+        Bytes shorter(frame.begin(), frame.end() - std::ptrdiff_t(cut));
+        Ams::putU32(shorter.data(), uint32_t(shorter.size() - 4));
+        QTest::newRow(qPrintable(QString("cut by %1").arg(cut))) << shorter << -1;
+    }
+    Bytes longLength = frame;
+    Ams::putU32(longLength.data(), uint32_t(frame.size()));
+    QTest::newRow("length past the data") << longLength << -1;
+    Bytes hugeSample = frame;
+    Ams::putU32(hugeSample.data() + 8 + 12 + 4, 0xFFFFFFF0u);
+    QTest::newRow("sample size past the data") << hugeSample << -1;
+    Bytes manyStamps = frame;
+    Ams::putU32(manyStamps.data() + 4, 0xFFFFFFFFu);
+    QTest::newRow("stamp count past the data") << manyStamps << -1;
+}
+
+void TestAmsFrame::decodesDeviceNotification()
+{
+    QFETCH(Bytes, data);
+    QFETCH(int, samples);
+    std::vector<Ams::NotificationSample> decoded = {{1, 2, 3, 4}};
+    QCOMPARE(Ams::decodeDeviceNotification(data, &decoded), samples >= 0);
+    QCOMPARE(int(decoded.size()), std::max(samples, 0));
+    if (samples != 3)
+        return;
+    QCOMPARE(decoded[0].timestamp, 0x01DB000000000000ull);
+    QCOMPARE(decoded[1].handle, 2u);
+    QCOMPARE(decoded[2].timestamp, 0x01DB000000002710ull);
+    QCOMPARE(decoded[2].size, 2u);
+    QCOMPARE(Ams::getU16(data.data() + decoded[2].offset), uint16_t(0x1235));
 }
 
 void TestAmsFrame::reassemblesChunkedStream_data()

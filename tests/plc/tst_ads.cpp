@@ -48,6 +48,8 @@ private slots:
     void slotsReadTwoBytesEach();
     void conversions_data();
     void conversions();
+    void sumReadGivesTheRowsOfSingleReads_data();
+    void sumReadGivesTheRowsOfSingleReads();
     void failedReadIsMissingNotRepeated();
     void missingHandlesAreRequestedAgain();
     void externalReadOnlyWhenWanted();
@@ -116,7 +118,10 @@ void TestAds::slotsReadTwoBytesEach()
         QCOMPARE(samples[i].stretch.raw, int16_t(-7));
         QCOMPARE(samples[i].forceExt.state, Sample::State::NotRead);
     }
-    QCOMPARE(m_simulator->counters().lastReadLength, 2u);
+    // One sum read per slot: two results and two 2-byte values.
+    QCOMPARE(m_simulator->counters().requestsByCommand[2], 0u);
+    QVERIFY(m_simulator->counters().sumReads >= uint32_t(samples.size()));
+    QCOMPARE(m_simulator->counters().lastReadWriteReadLength, 2 * 4 + 2 * 2u);
     // The raw members hold the last values read, the external one untouched.
     QCOMPARE(link.force_raw, int16_t(1234));
     QCOMPARE(link.stretch_raw, int16_t(-7));
@@ -187,6 +192,59 @@ void TestAds::conversions()
     QTEST(link.getRealForce(), "force");
     QTEST(link.getRealForceExt(), "forceExt");
     QTEST(link.getRealStretch(), "stretch");
+}
+
+void TestAds::sumReadGivesTheRowsOfSingleReads_data()
+{
+    QTest::addColumn<bool>("sumRead"); // false: the PLC answers 0x701
+    QTest::addColumn<uint32_t>("stretchError");
+
+    QTest::newRow("sum read") << true << 0u;
+    QTest::newRow("single reads after 0x701") << false << 0u;
+    QTest::newRow("sum read, stretch refused") << true << 0x704u;
+    QTest::newRow("single reads, stretch refused") << false << 0x704u;
+}
+
+void TestAds::sumReadGivesTheRowsOfSingleReads()
+{
+    QFETCH(bool, sumRead);
+    QFETCH(uint32_t, stretchError);
+    m_simulator->setSumReadSupported(sumRead);
+    m_simulator->setSymbolReadError(Bench::StretchSymbol, stretchError);
+    m_simulator->pinRaw(Bench::ForceSymbol, 321);
+    m_simulator->pinRaw(Bench::ForceExtSymbol, -55);
+    m_simulator->pinRaw(Bench::StretchSymbol, 4000);
+    ads link(0);
+    link.setExternalWanted(true);
+    QVERIFY(QTest::qWaitFor([&link] { return link.stretch_handle != 0; }, 5000));
+    m_simulator->resetCounters();
+    const QVector<Sample> samples = record(link, 5);
+    QVERIFY(samples.size() >= 5);
+    for (const Sample &sample : samples) {
+        QVERIFY(sample.force.ok());
+        QCOMPARE(sample.force.raw, int16_t(321));
+        QVERIFY(sample.forceExt.ok());
+        QCOMPARE(sample.forceExt.raw, int16_t(-55));
+        // A refused sub-read empties its own field only.
+        if (stretchError) {
+            QCOMPARE(sample.stretch.state, Sample::State::Failed);
+            QCOMPARE(uint32_t(sample.stretch.result), stretchError);
+        } else {
+            QVERIFY(sample.stretch.ok());
+            QCOMPARE(sample.stretch.raw, int16_t(4000));
+        }
+    }
+    const BenchSimulator::Counters counters = m_simulator->counters();
+    const uint32_t rows = uint32_t(samples.size());
+    if (sumRead) {
+        QVERIFY(counters.sumReads >= rows && counters.sumReads <= rows + 1);
+        QCOMPARE(counters.requestsByCommand[2], 0u);
+    } else {
+        // The 0x701 is asked once; from then on three reads a slot.
+        QCOMPARE(counters.sumReads, 0u);
+        QVERIFY(counters.requestsByCommand[9] <= 1u);
+        QVERIFY(counters.requestsByCommand[2] >= 3 * rows && counters.requestsByCommand[2] <= 3 * rows + 3);
+    }
 }
 
 void TestAds::failedReadIsMissingNotRepeated()
@@ -300,8 +358,8 @@ void TestAds::stopDuringBlockedReadKeepsPace()
 
     // The next read goes unanswered; the operator stops while it waits.
     m_simulator->setDropReplies(true);
-    const uint32_t reads = m_simulator->counters().requestsByCommand[2];
-    QTRY_VERIFY(m_simulator->counters().requestsByCommand[2] > reads);
+    const uint32_t reads = m_simulator->counters().sumReads;
+    QTRY_VERIFY(m_simulator->counters().sumReads > reads);
     // The condition is time itself: several slots pass within the 200 ms time-out.
     const qint64 blockedAt = wall.elapsed();
     QVERIFY(QTest::qWaitFor([&] { return wall.elapsed() >= blockedAt + 120; }));
@@ -342,7 +400,7 @@ void TestAds::zeroPointsAnsweredYes()
     QCOMPARE(stretchSaved.at(0).at(1).toDouble(), 5000.0);
     QCOMPARE(extSaved.at(0).at(0).toString(), QStringLiteral("force_ext_sensor_zeropoint"));
     QCOMPARE(extSaved.at(0).at(1).toDouble(), 300.0);
-    QCOMPARE(m_simulator->counters().requestsByCommand[2], 2u);
+    QCOMPARE(m_simulator->counters().sumReads, 1u);
 
     QCOMPARE(link.getRealStretch(), 0.0);
     QCOMPARE(link.getRealForceExt(), 0.0);
@@ -487,7 +545,7 @@ void TestAds::sensorTestData()
 
     QVERIFY(data.wait());
     QCOMPARE(data.count(), 1);
-    QCOMPARE(m_simulator->counters().requestsByCommand[2], 3u);
+    QCOMPARE(m_simulator->counters().sumReads, 1u);
     QCOMPARE(data.at(0).at(0).toInt(), -42);
     QTEST(data.at(0).at(1).toInt(), "shiftedExt");
     QTEST(data.at(0).at(2).toInt(), "relativeStretch");
