@@ -374,9 +374,11 @@ void TestMainWindow::tickReadsConvertsAndAppends()
     QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_max_force")->value(), 250.0);
     QVERIFY(qAbs(m_window->findChild<QLCDNumber *>("lcd_current_stretch")->value() - 10.0017)
             < 1e-3);
-    // Force and stretch only; the external sensor is not wanted.
-    const uint32_t reads = m_fixture->simulator().counters().requestsByCommand[2];
-    QVERIFY2(reads >= uint32_t(2 * read) && reads <= uint32_t(2 * rows), qPrintable(QString::number(reads)));
+    // One sum read a slot, of force and stretch only: the external sensor is not wanted.
+    const BenchSimulator::Counters counters = m_fixture->simulator().counters();
+    QVERIFY2(counters.sumReads >= uint32_t(read) && counters.sumReads <= uint32_t(rows),
+             qPrintable(QString::number(counters.sumReads)));
+    QCOMPARE(counters.lastReadWriteReadLength, 2 * 4 + 2 * 2u);
     QCOMPARE(m_window->force_curve->dataSize(), size_t(rows));
     const int first = m_window->force.indexOf(250.0);
     QCOMPARE(m_window->force_curve->sample(first), QPointF(1164 / 116.38, 250));
