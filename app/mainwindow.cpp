@@ -9,10 +9,13 @@
 #include "force_kalibration.h"
 #include "keptframestyle.h"
 #include "lcdreadout.h"
+#include "linkdialogs.h"
 #include "livecurve.h"
 #include "liveplotcanvas.h"
 #include "liveplotrefresher.h"
 #include "liveresults.h"
+#include "messageboxprompts.h"
+#include "optionmanager.h"
 #include "resultsmenu.h"
 #include "sample.h"
 #include "savefiledialog.h"
@@ -66,7 +69,8 @@ MainWindow::MainWindow(QWidget *parent)
       forcekalib_opened(false),
       sensortest_opened(false), graph_running(false), extsensor(false), extforce_on(false),
       timeonx(false), jannitys(false), stretchincluded(false), maxforce(0),
-      cross_section(0), ui(new Ui::MainWindow), m_linkStatus(nullptr),
+      cross_section(0), ui(new Ui::MainWindow), m_prompts(new MessageBoxPrompts),
+      m_linkDialogs(nullptr), m_optionManager(new OptionManager), m_linkStatus(nullptr),
       m_plotRefresher(nullptr), m_resultsMenu(nullptr), m_recorder(nullptr),
       m_testActions(nullptr), m_archiveStatus(nullptr)
 {
@@ -92,8 +96,14 @@ MainWindow::MainWindow(QWidget *parent)
     ui->label_8->setFixedWidth(logo.width());
 
     ads_object = new ads(nullptr);
+    m_linkDialogs = new LinkDialogs(ads_object);
+    ads_object->setPrompts(m_prompts);
+    ads_object->setDialogHost(m_linkDialogs);
     settings_object = new settings(nullptr);
+    settings_object->setPrompts(m_prompts);
+    settings_object->setOptionsHost(m_optionManager);
     exporter = new dataexport(nullptr);
+    exporter->setPrompts(m_prompts);
 
     ads_object->external_kerroin = settings_object->ReadSettings(SettingKeys::ExternalKerroin);
     ads_object->internal_kerroin = settings_object->ReadSettings(SettingKeys::InternalKerroin);
@@ -193,6 +203,12 @@ MainWindow::~MainWindow()
 {
     // The results read the window's columns: they go before the columns do.
     delete m_resultsMenu;
+    delete exporter;
+    delete settings_object;
+    delete ads_object;
+    delete m_linkDialogs;
+    delete m_optionManager;
+    delete m_prompts;
     delete ui;
 }
 
@@ -290,17 +306,17 @@ void MainWindow::reloadsettings()
     ads_object->internal_kerroin = settings_object->ReadSettings(SettingKeys::InternalKerroin);
     ads_object->external_kerroin = settings_object->ReadSettings(SettingKeys::ExternalKerroin);
     if (forcekalib_opened)
-        ads_object->forcekalib_dialog->kerroin =
+        m_linkDialogs->forcekalib_dialog->kerroin =
             settings_object->ReadSettings(SettingKeys::ExternalKerroin);
     if (sensortest_opened)
-        ads_object->sensortest_dialog->external_kerroin =
+        m_linkDialogs->sensortest_dialog->external_kerroin =
             settings_object->ReadSettings(SettingKeys::ExternalKerroin);
 }
 
 void MainWindow::makesensortestconnections()
 {
     sensortest_opened = true;
-    sensor_test *dialog = ads_object->sensortest_dialog;
+    sensor_test *dialog = m_linkDialogs->sensortest_dialog;
     dialog->external_kerroin = settings_object->ReadSettings(SettingKeys::ExternalKerroin);
     dialog->internal_kerroin = settings_object->ReadSettings(SettingKeys::InternalKerroin);
     dialog->kulmakerroin = settings_object->ReadSettings(SettingKeys::Kulmakerroin);
@@ -315,7 +331,7 @@ void MainWindow::makesensortestconnections()
 void MainWindow::makeforcekalibconnections()
 {
     forcekalib_opened = true;
-    force_kalibration *dialog = ads_object->forcekalib_dialog;
+    force_kalibration *dialog = m_linkDialogs->forcekalib_dialog;
     dialog->kerroin = settings_object->ReadSettings(SettingKeys::ExternalKerroin);
     dialog->displaykerroin();
     connect(dialog, SIGNAL(sendKerroin(QString,double)), this,

@@ -12,6 +12,9 @@
 class ads;
 class settings;
 class dataexport;
+class LinkDialogs;
+class MessageBoxPrompts;
+class OptionManager;
 class QwtPlot;
 class QwtPlotGrid;
 class QwtPlotPicker;
@@ -109,6 +112,10 @@ private:
     void showForceReadings(double currentForce);
 
     Ui::MainWindow *ui;
+    // The window side of the link's and the stores' questions and dialogs.
+    MessageBoxPrompts *m_prompts;
+    LinkDialogs *m_linkDialogs;
+    OptionManager *m_optionManager;
     QLabel *m_linkStatus;
     // Draws a tick's new samples without a replot while the scales stay.
     LivePlotRefresher *m_plotRefresher;

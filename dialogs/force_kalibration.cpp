@@ -25,6 +25,7 @@ force_kalibration::force_kalibration(QWidget *parent)
       weight1ready(false),
       weight2ready(false)
 {
+    passwordmanager.setPrompts(&m_prompts);
     ui->setupUi(this);
     setWindowTitle(tr("Force kalibration"));
     ui->frame->hide();

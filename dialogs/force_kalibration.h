@@ -5,6 +5,7 @@
 #include <QQueue>
 #include <QString>
 
+#include "messageboxprompts.h"
 #include "passwordmanager.h"
 
 namespace Ui {
@@ -51,6 +52,7 @@ private:
     bool computeKerroin();
     void reportFailedSample(int punnus);
 
+    MessageBoxPrompts m_prompts; // the password gate's
     Ui::force_kalibration *ui;
     bool firstweightpressed;
     bool weight1ready;

@@ -1,12 +1,16 @@
 #include "dataexport.h"
-#include "savefiledialog.h"
+#include "operatorprompts.h"
 #include "seriesexport.h"
 
-#include <QMessageBox>
-
 dataexport::dataexport(QObject *parent)
-    : QObject(parent)
+    : QObject(parent),
+      m_prompts(nullptr)
 {
+}
+
+void dataexport::setPrompts(OperatorPrompts *prompts)
+{
+    m_prompts = prompts;
 }
 
 void dataexport::ExporttoFile2(QVector<double> force, QVector<double> force_ext,
@@ -22,7 +26,9 @@ void dataexport::ExporttoFile2(QVector<double> force, QVector<double> force_ext,
 
 bool dataexport::openexportfile()
 {
-    const QString fileName = SaveFileDialog::getSaveFileName(tr("Export Data"), tr("*.txt"));
+    if (!m_prompts)
+        return false;
+    const QString fileName = m_prompts->saveFileName(tr("Export Data"), tr("*.txt"));
     if (fileName.isEmpty())
         return false; // cancelled: nothing to report
     return openForAppend(fileName);
@@ -77,8 +83,7 @@ bool dataexport::writeOpenFile(const QVector<double> &force, const QVector<doubl
 
 void dataexport::reportFailure(const QString &reason)
 {
-    QMessageBox box(QMessageBox::Critical, tr("Export Data"),
-                    tr("The data could not be written to \"%1\": %2")
-                        .arg(m_file.fileName(), reason));
-    box.exec();
+    if (m_prompts)
+        m_prompts->critical(tr("Export Data"), tr("The data could not be written to \"%1\": %2")
+                                                   .arg(m_file.fileName(), reason));
 }

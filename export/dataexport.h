@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+class OperatorPrompts;
+
 // Appends a recording to a semicolon-separated text file: one title line,
 // then one line per tick, each ending in CR LF.
 class dataexport : public QObject
@@ -15,9 +17,12 @@ class dataexport : public QObject
 public:
     explicit dataexport(QObject *parent);
 
+    // Who asks for the file and shows failures; outlives this object or is unset first.
+    void setPrompts(OperatorPrompts *prompts);
+
     // Appends the series to fileName without asking. A file that cannot be
-    // opened or written is reported with a critical box naming it and the
-    // reason; returns false then.
+    // opened or written is reported as critical, naming it and the reason;
+    // returns false then.
     bool writeSeries(const QString &fileName, const QVector<double> &force,
                      const QVector<double> &force_ext, const QVector<double> &stretch,
                      const QVector<double> &time, const QVector<double> &tension,
@@ -42,6 +47,7 @@ private:
     void reportFailure(const QString &reason);
 
     QFile m_file;
+    OperatorPrompts *m_prompts;
 };
 
 #endif

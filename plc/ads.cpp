@@ -1,13 +1,12 @@
 #include "ads.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QStringList>
 
 #include "benchconstants.h"
-#include "force_kalibration.h"
+#include "linkdialoghost.h"
+#include "operatorprompts.h"
 #include "plcreader.h"
-#include "sensor_test.h"
 #include "settingkeys.h"
 
 namespace {
@@ -49,8 +48,6 @@ bool isNoAnswer(int32_t result)
 
 ads::ads(QObject *parent)
     : QObject(parent),
-      forcekalib_dialog(0),
-      sensortest_dialog(0),
       internal_kerroin(0),
       external_kerroin(0),
       kulmakerroin(0),
@@ -69,6 +66,8 @@ ads::ads(QObject *parent)
       force_ext_raw(0),
       stretch_raw(0),
       m_reader(new PlcReader(this)),
+      m_prompts(nullptr),
+      m_dialogHost(nullptr),
       m_sensorPollPending(false)
 {
     force_name = QString::fromLatin1(Bench::ForceSymbol);
@@ -86,6 +85,16 @@ ads::ads(QObject *parent)
 ads::~ads()
 {
     m_reader->stop();
+}
+
+void ads::setPrompts(OperatorPrompts *prompts)
+{
+    m_prompts = prompts;
+}
+
+void ads::setDialogHost(LinkDialogHost *host)
+{
+    m_dialogHost = host;
 }
 
 void ads::initAds()
@@ -271,10 +280,10 @@ double ads::getRealForceExt()
 
 void ads::sensoralignment()
 {
-    QMessageBox question(QMessageBox::Warning, tr("Zeropoint setter"),
-                         tr("Do you really want to set\nnew zeropoint value to current position?"),
-                         QMessageBox::Yes | QMessageBox::No);
-    if (question.exec() != QMessageBox::Yes)
+    // Nobody to ask: nothing is changed.
+    if (!m_prompts
+        || !m_prompts->confirm(tr("Zeropoint setter"),
+                               tr("Do you really want to set\nnew zeropoint value to current position?")))
         return;
     ReadRequest request;
     request.purpose = ReadRequest::Purpose::ZeroPoints;
@@ -355,8 +364,8 @@ void ads::setZeroPoints(const Sample &reading)
                    .arg(formatResult(stretchFailed ? reading.stretch.result : reading.forceExt.result))
                    .arg(stretchFailed ? force_ext_name : stretch_name);
     }
-    QMessageBox failure(QMessageBox::Warning, tr("Zeropoint setter"), text);
-    failure.exec();
+    if (m_prompts)
+        m_prompts->warn(tr("Zeropoint setter"), text);
 }
 
 void ads::storeCalibrationSample(int punnus, const QVector<Sample> &reads)
@@ -372,13 +381,8 @@ void ads::storeCalibrationSample(int punnus, const QVector<Sample> &reads)
         force_ext_raw = reads.last().forceExt.raw;
     // An average with failed readings is no calibration sample: it is
     // reported as not ready and does not replace the previous one.
-    if (allRead && forcekalib_dialog) {
-        const double average = sum / double(CalibrationSampleCount);
-        if (punnus == 1)
-            forcekalib_dialog->arvo1 = average;
-        else if (punnus == 2)
-            forcekalib_dialog->arvo2 = average;
-    }
+    if (allRead && m_dialogHost)
+        m_dialogHost->takeCalibrationAverage(punnus, sum / double(CalibrationSampleCount));
     emit force_ext_ready(allRead, punnus);
 }
 
@@ -395,21 +399,18 @@ void ads::showSensorTestData(const Sample &reading)
 
 void ads::startSensortest()
 {
-    // Nothing refers to a replaced dialog again, so it is released here.
-    delete sensortest_dialog;
-    sensortest_dialog = new sensor_test(0);
-    connect(sensortest_dialog, SIGNAL(exec_data_get()), this, SLOT(sensor_test_data()));
-    connect(this, SIGNAL(sendsensortestdata(int,int,int)), sensortest_dialog, SLOT(receiveSensordata(int,int,int)));
-    connect(this, SIGNAL(sendsensorteststretch(double)), sensortest_dialog, SLOT(receiveStretchMm(double)));
+    if (!m_dialogHost)
+        return;
+    m_dialogHost->openSensorTest();
     emit sensorteststarted();
-    sensortest_dialog->exec();
+    m_dialogHost->runSensorTest();
 }
 
 void ads::startforcekalib()
 {
-    delete forcekalib_dialog;
-    forcekalib_dialog = new force_kalibration(0);
-    connect(this, SIGNAL(force_ext_ready(bool,int)), forcekalib_dialog, SLOT(calibrationdone(bool,int)));
+    if (!m_dialogHost)
+        return;
+    m_dialogHost->openForceCalibration();
     emit forcekalibstarted();
-    forcekalib_dialog->exec();
+    m_dialogHost->runForceCalibration();
 }

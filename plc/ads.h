@@ -12,8 +12,8 @@
 #include "plcreader.h"
 #include "sample.h"
 
-class force_kalibration;
-class sensor_test;
+class LinkDialogHost;
+class OperatorPrompts;
 
 // The link to the bench's PLC: resolves the three sensor variables, reads
 // their raw values and converts them with the calibration constants. The
@@ -26,9 +26,6 @@ class ads : public QObject
 public:
     explicit ads(QObject *parent);
     ~ads() override;
-
-    force_kalibration *forcekalib_dialog;
-    sensor_test *sensortest_dialog;
 
     double internal_kerroin;
     double external_kerroin;
@@ -51,6 +48,11 @@ public:
     QString force_name;
     QString force_ext_name;
     QString stretch_name;
+
+    // Who answers the zero-point question and shows its failures, and who
+    // holds the dialogs; both outlive this object or are unset first.
+    void setPrompts(OperatorPrompts *prompts);
+    void setDialogHost(LinkDialogHost *host);
 
     // True while every variable in use answered its latest read in time;
     // the raw members (the last values read) are then live.
@@ -113,6 +115,8 @@ private:
     double stretchMillimetres() const;
 
     PlcReader *m_reader;
+    OperatorPrompts *m_prompts;
+    LinkDialogHost *m_dialogHost;
     LinkReport m_report;
     bool m_sensorPollPending;
 };

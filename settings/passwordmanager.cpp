@@ -1,18 +1,17 @@
 #include "passwordmanager.h"
 
 #include <QDir>
-#include <QInputDialog>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QSettings>
 
 #include "adminpassword.h"
 #include "installationkeys.h"
 #include "installationsettings.h"
+#include "operatorprompts.h"
 
 PasswordManager::PasswordManager(QObject *parent)
     : QObject(parent),
-      accessgranted(false)
+      accessgranted(false),
+      m_prompts(nullptr)
 {
     passwordfile = new QSettings(QLatin1String(InstallationKeys::PasswordFileName),
                                  QSettings::IniFormat);
@@ -22,6 +21,11 @@ PasswordManager::PasswordManager(QObject *parent)
 PasswordManager::~PasswordManager()
 {
     delete passwordfile;
+}
+
+void PasswordManager::setPrompts(OperatorPrompts *prompts)
+{
+    m_prompts = prompts;
 }
 
 QString PasswordManager::fitKey(const QString &key, int length)
@@ -59,6 +63,8 @@ QString PasswordManager::unscramble(const QString &data, const QString &key)
 bool PasswordManager::askadminpassword()
 {
     accessgranted = false;
+    if (!m_prompts)
+        return false;
     // A broken digest opens nothing, so there is no point asking.
     const QString problem =
         InstallationSettings::load(QLatin1String(InstallationKeys::FileName)).problem();
@@ -68,19 +74,15 @@ bool PasswordManager::askadminpassword()
     }
     forever {
         accessgranted = false;
-        bool accepted = false;
-        const QString typed = QInputDialog::getText(0, tr("Password"),
-                                                    tr("Insert admin password\nto access settings:"),
-                                                    QLineEdit::Password, QString(), &accepted);
-        if (!accepted)
+        QString typed;
+        if (!m_prompts->askSecret(tr("Password"), tr("Insert admin password\nto access settings:"),
+                                  &typed))
             return false;
         if (matchesExpected(typed)) {
             accessgranted = true;
             return true;
         }
-        QMessageBox wrong(QMessageBox::Warning, tr("Warning"), tr("Wrong password!"),
-                          QMessageBox::Ok);
-        wrong.exec();
+        m_prompts->warn(tr("Warning"), tr("Wrong password!"));
         accessgranted = false;
     }
 }
@@ -92,11 +94,9 @@ bool PasswordManager::matchesExpected(const QString &typed)
 
 void PasswordManager::showConfigurationError(const QString &problem)
 {
-    QMessageBox box(QMessageBox::Critical, tr("Password"),
-                    tr("The administrator password cannot be checked: the installation settings "
-                       "in \"%1\" are not valid.\n%2\nSet the password again with "
-                       "tensimo-setpassword.")
-                        .arg(QLatin1String(InstallationKeys::FileName), problem),
-                    QMessageBox::Ok);
-    box.exec();
+    m_prompts->critical(tr("Password"),
+                        tr("The administrator password cannot be checked: the installation settings "
+                           "in \"%1\" are not valid.\n%2\nSet the password again with "
+                           "tensimo-setpassword.")
+                            .arg(QLatin1String(InstallationKeys::FileName), problem));
 }

@@ -4,9 +4,11 @@
 #include <QObject>
 #include <QString>
 
+class OperatorPrompts;
 class QSettings;
 
-// The administrator password gate in front of calibration changes.
+// The administrator password gate in front of calibration changes. It asks
+// and warns through the window side's prompts; without them it opens nothing.
 class PasswordManager : public QObject
 {
     Q_OBJECT
@@ -24,12 +26,17 @@ public:
     // The key repeated or cut to the given length, as unscramble uses it.
     static QString fitKey(const QString &key, int length);
 
+    // Outlives this object or is unset first.
+    void setPrompts(OperatorPrompts *prompts);
+
 public slots:
     bool askadminpassword();
 
 private:
     bool matchesExpected(const QString &typed);
     void showConfigurationError(const QString &problem);
+
+    OperatorPrompts *m_prompts;
 };
 
 #endif

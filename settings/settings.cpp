@@ -1,12 +1,12 @@
 #include "settings.h"
 
 #include <QFile>
-#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QVariant>
 
-#include "options.h"
+#include "operatorprompts.h"
+#include "optionshost.h"
 
 namespace {
 const char SettingsFileName[] = "settings.ini";
@@ -14,7 +14,8 @@ const char SettingsFileName[] = "settings.ini";
 
 settings::settings(QObject *parent)
     : QObject(parent),
-      optionsdialog(0)
+      m_prompts(nullptr),
+      m_optionsHost(nullptr)
 {
     settingsfile = new QSettings(QLatin1String(SettingsFileName), QSettings::IniFormat);
     keylist = settingsfile->allKeys();
@@ -22,8 +23,18 @@ settings::settings(QObject *parent)
 
 settings::~settings()
 {
-    delete optionsdialog;
     delete settingsfile;
+}
+
+void settings::setPrompts(OperatorPrompts *prompts)
+{
+    m_prompts = prompts;
+    passwordmanager.setPrompts(prompts);
+}
+
+void settings::setOptionsHost(OptionsHost *host)
+{
+    m_optionsHost = host;
 }
 
 bool settings::storeValue(const QString &key, double value)
@@ -68,15 +79,9 @@ void settings::ReadSettingForOptions(QString kohde)
 
 void settings::openoptions()
 {
-    if (!passwordmanager.askadminpassword())
+    if (!m_optionsHost || !passwordmanager.askadminpassword())
         return;
-    delete optionsdialog;
-    optionsdialog = new Options(0);
-    optionsdialog->write_optionlist(keylist);
-    connect(optionsdialog, SIGNAL(getvalueforoptionsignal(QString)), this, SLOT(ReadSettingForOptions(QString)));
-    connect(this, SIGNAL(sendarvoback(double)), optionsdialog, SLOT(write_value_for_option(double)));
-    connect(optionsdialog, SIGNAL(sendmuutos(QString,double)), this, SLOT(writesettingsfromoptions(QString,double)));
-    optionsdialog->exec();
+    m_optionsHost->runOptions(*this);
 }
 
 void settings::writesettingsfromoptions(QString kohde, double arvo)
@@ -108,6 +113,6 @@ void settings::reopenSettingsFile()
 
 void settings::showSaveError()
 {
-    QMessageBox box(QMessageBox::Critical, tr("Error"), tr("Asetusten tallennus ei onnistunut"));
-    box.exec();
+    if (m_prompts)
+        m_prompts->critical(tr("Error"), tr("Asetusten tallennus ei onnistunut"));
 }

@@ -7,7 +7,8 @@
 
 #include "passwordmanager.h"
 
-class Options;
+class OperatorPrompts;
+class OptionsHost;
 class QSettings;
 class QVariant;
 
@@ -23,7 +24,11 @@ public:
     PasswordManager passwordmanager;
     QSettings *settingsfile;
     QStringList keylist;
-    Options *optionsdialog;
+
+    // Who shows the "Error" box and asks for the password (for the gate too),
+    // and who opens the option manager; both outlive this object or are unset first.
+    void setPrompts(OperatorPrompts *prompts);
+    void setOptionsHost(OptionsHost *host);
 
     // Stores one value and writes it to disk before returning. A file that
     // cannot be written is reported with the "Error" box; returns false then.
@@ -44,6 +49,9 @@ private:
     QVariant valueOnDisk(const QString &key) const;
     void reopenSettingsFile();
     void showSaveError();
+
+    OperatorPrompts *m_prompts;
+    OptionsHost *m_optionsHost;
 };
 
 #endif

@@ -3,7 +3,7 @@
 
 #include "dataexport.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,8 +14,7 @@
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
 
     const int ticks = 1440000;
     QVector<double> force, force_ext, stretch, time, tension;

@@ -193,9 +193,6 @@ Figures measure(const QString &run, bool eightHours, int seconds)
     figures.p99 = percentile(lateness, 0.99);
     figures.worst = lateness.empty() ? 0 : *std::max_element(lateness.begin(), lateness.end());
 
-    delete window->ads_object;
-    delete window->settings_object;
-    delete window->exporter;
     delete window;
     return figures;
 }

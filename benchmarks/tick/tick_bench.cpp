@@ -820,8 +820,5 @@ int main(int argc, char *argv[])
                 EightHours, tick.median, tick.worst, redrawTime.median, redrawTime.worst,
                 redrawStretch.median, redrawStretch.worst, bytesPerSample);
 
-    delete w.ads_object;
-    delete w.settings_object;
-    delete w.exporter;
     return 0;
 }

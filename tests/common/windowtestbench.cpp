@@ -1,11 +1,8 @@
 #include "windowtestbench.h"
 
 #include "adsclient.h"
-#include "ads.h"
 #include "benchconstants.h"
-#include "dataexport.h"
 #include "mainwindow.h"
-#include "settings.h"
 
 #include <QFile>
 
@@ -41,11 +38,6 @@ std::unique_ptr<BenchSimFixture> startStillBench(int force, int stretch, int for
 
 void closeWindow(std::unique_ptr<MainWindow> &window)
 {
-    if (window) {
-        delete window->ads_object;
-        delete window->settings_object;
-        delete window->exporter;
-    }
     window.reset();
     AdsPortClose();
 }

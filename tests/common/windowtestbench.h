@@ -19,9 +19,7 @@ bool writePlainCalibration(const ScopedWorkDir &dir);
 // A simulator on loopback that does not play its tensile test: every value is
 // what the test pins, here force, stretch and external force.
 std::unique_ptr<BenchSimFixture> startStillBench(int force, int stretch, int forceExt);
-// Ends the window as the program's end would, with the PLC link, the settings
-// store and the exporter that otherwise live until the process ends, and
-// closes the ADS port.
+// Ends the window as the program's end would and closes the ADS port.
 void closeWindow(std::unique_ptr<MainWindow> &window);
 
 }

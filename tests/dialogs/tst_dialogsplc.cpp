@@ -13,6 +13,7 @@
 #include "benchconstants.h"
 #include "benchsimfixture.h"
 #include "force_kalibration.h"
+#include "linkdialogs.h"
 #include "modalanswerer.h"
 #include "scopedworkdir.h"
 #include "sensor_test.h"
@@ -80,10 +81,12 @@ void DialogsWithPlcTest::calibrationEndToEnd()
     BenchSimFixture bench;
     QVERIFY(bench.isReady());
     ads link(0);
+    LinkDialogs dialogs(&link);
+    link.setDialogHost(&dialogs);
     QTRY_VERIFY(link.isLinkUp() && link.force_ext_handle != 0);
-    QObject::connect(&link, &ads::forcekalibstarted, &link, [&link] {
+    QObject::connect(&link, &ads::forcekalibstarted, &link, [&link, &dialogs] {
         // The main window's share: route the weight buttons to the sampling.
-        QObject::connect(link.forcekalib_dialog, SIGNAL(sendweight(int)), &link, SLOT(force_ext_kalib(int)));
+        QObject::connect(dialogs.forcekalib_dialog, SIGNAL(sendweight(int)), &link, SLOT(force_ext_kalib(int)));
     });
 
     // Weight 1 reads 100, 101, ... 109; weight 2 reads 900 ... 909.
@@ -122,13 +125,13 @@ void DialogsWithPlcTest::calibrationEndToEnd()
     QCOMPARE(g_samples.size(), 20);
     QCOMPARE(g_samples.first(), QString("100"));
     QCOMPARE(g_samples.last(), QString("909"));
-    QVERIFY(link.forcekalib_dialog);
-    QCOMPARE(link.forcekalib_dialog->arvo1, 104.5);
-    QCOMPARE(link.forcekalib_dialog->arvo2, 904.5);
+    QVERIFY(dialogs.forcekalib_dialog);
+    QCOMPARE(dialogs.forcekalib_dialog->arvo1, 104.5);
+    QCOMPARE(dialogs.forcekalib_dialog->arvo2, 904.5);
     QCOMPARE(shownArvo1, 104.5);
     QCOMPARE(shownArvo2, 904.5);
     // (10 kg - 2 kg) * 9.80665 m/s² / 800 counts
-    QVERIFY(std::abs(link.forcekalib_dialog->kerroin - 0.0980665) < 1e-12);
+    QVERIFY(std::abs(dialogs.forcekalib_dialog->kerroin - 0.0980665) < 1e-12);
     QCOMPARE(shownKerroin, 0.098067);
 }
 
@@ -138,8 +141,10 @@ void DialogsWithPlcTest::pinnedConstantAverages()
     BenchSimFixture bench;
     QVERIFY(bench.isReady());
     ads link(0);
-    link.forcekalib_dialog = new force_kalibration(0);
-    QObject::connect(&link, SIGNAL(force_ext_ready(bool,int)), link.forcekalib_dialog, SLOT(calibrationdone(bool,int)));
+    LinkDialogs dialogs(&link);
+    link.setDialogHost(&dialogs);
+    dialogs.forcekalib_dialog = new force_kalibration(0);
+    QObject::connect(&link, SIGNAL(force_ext_ready(bool,int)), dialogs.forcekalib_dialog, SLOT(calibrationdone(bool,int)));
     // The sensor idles near -817 counts and falls with load.
     QSignalSpy ready(&link, SIGNAL(force_ext_ready(bool,int)));
     bench.simulator().pinRaw(Bench::ForceExtSymbol, -817);
@@ -149,16 +154,16 @@ void DialogsWithPlcTest::pinnedConstantAverages()
     link.force_ext_kalib(2);
     QVERIFY(ready.wait());
     QCOMPARE(ready.at(1).at(0).toBool(), true);
-    QCOMPARE(link.forcekalib_dialog->arvo1, -817.0);
-    QCOMPARE(link.forcekalib_dialog->arvo2, -1017.0);
-    QCOMPARE(child<QDoubleSpinBox>(link.forcekalib_dialog, "dSB_arvo2")->value(), -1017.0);
-    QVERIFY(child<QPushButton>(link.forcekalib_dialog, "pB_calc_multiplier")->isEnabled());
-    link.forcekalib_dialog->punnus1 = 0.0;
-    link.forcekalib_dialog->punnus2 = 2.0;
-    child<QPushButton>(link.forcekalib_dialog, "pB_calc_multiplier")->click();
-    QVERIFY(std::abs(link.forcekalib_dialog->kerroin + 0.0980665) < 1e-12);
-    delete link.forcekalib_dialog;
-    link.forcekalib_dialog = 0;
+    QCOMPARE(dialogs.forcekalib_dialog->arvo1, -817.0);
+    QCOMPARE(dialogs.forcekalib_dialog->arvo2, -1017.0);
+    QCOMPARE(child<QDoubleSpinBox>(dialogs.forcekalib_dialog, "dSB_arvo2")->value(), -1017.0);
+    QVERIFY(child<QPushButton>(dialogs.forcekalib_dialog, "pB_calc_multiplier")->isEnabled());
+    dialogs.forcekalib_dialog->punnus1 = 0.0;
+    dialogs.forcekalib_dialog->punnus2 = 2.0;
+    child<QPushButton>(dialogs.forcekalib_dialog, "pB_calc_multiplier")->click();
+    QVERIFY(std::abs(dialogs.forcekalib_dialog->kerroin + 0.0980665) < 1e-12);
+    delete dialogs.forcekalib_dialog;
+    dialogs.forcekalib_dialog = 0;
 }
 
 void DialogsWithPlcTest::failedSampleIsReported()
@@ -167,8 +172,10 @@ void DialogsWithPlcTest::failedSampleIsReported()
     BenchSimFixture bench;
     QVERIFY(bench.isReady());
     ads link(0);
+    LinkDialogs dialogs(&link);
+    link.setDialogHost(&dialogs);
     force_kalibration dialog(0);
-    link.forcekalib_dialog = &dialog;
+    dialogs.forcekalib_dialog = &dialog;
     QObject::connect(&dialog, SIGNAL(sendweight(int)), &link, SLOT(force_ext_kalib(int)));
     QObject::connect(&link, SIGNAL(force_ext_ready(bool,int)), &dialog, SLOT(calibrationdone(bool,int)));
     child<QPushButton>(&dialog, "pB_Calc_Forcemultiplier")->click();
@@ -188,7 +195,7 @@ void DialogsWithPlcTest::failedSampleIsReported()
     QCOMPARE(dialog.punnus1, 1.0);
     QCOMPARE(dialog.arvo1, -817.0);
     bench.simulator().setForcedError(0);
-    link.forcekalib_dialog = 0;
+    dialogs.forcekalib_dialog = 0;
 }
 
 void DialogsWithPlcTest::sensorTestReadouts()
@@ -197,12 +204,14 @@ void DialogsWithPlcTest::sensorTestReadouts()
     BenchSimFixture bench;
     QVERIFY(bench.isReady());
     ads link(0);
+    LinkDialogs dialogs(&link);
+    link.setDialogHost(&dialogs);
     link.stretch_sensor_zeropoint = 10.5;
-    QObject::connect(&link, &ads::sensorteststarted, &link, [&link] {
-        link.sensortest_dialog->external_kerroin = 0.25;
-        link.sensortest_dialog->internal_kerroin = 0.5;
-        link.sensortest_dialog->kulmakerroin = 0.5;
-        link.sensortest_dialog->kohdistus_arvo = 12.5;
+    QObject::connect(&link, &ads::sensorteststarted, &link, [&dialogs] {
+        dialogs.sensortest_dialog->external_kerroin = 0.25;
+        dialogs.sensortest_dialog->internal_kerroin = 0.5;
+        dialogs.sensortest_dialog->kulmakerroin = 0.5;
+        dialogs.sensortest_dialog->kohdistus_arvo = 12.5;
     });
     bench.simulator().pinRaw(Bench::ForceSymbol, 100);
     bench.simulator().pinRaw(Bench::ForceExtSymbol, -817);
@@ -234,8 +243,8 @@ void DialogsWithPlcTest::sensorTestReadouts()
     QCOMPARE(millimetres[1], std::round(2.5 / Bench::StretchCountsPerMm * 1000) / 1000);
     QCOMPARE(externalRaw, 0.0);
     QCOMPARE(externalNewtons, 0.0);
-    QVERIFY(link.sensortest_dialog);
-    QVERIFY(!link.sensortest_dialog->datatimer->isActive());
+    QVERIFY(dialogs.sensortest_dialog);
+    QVERIFY(!dialogs.sensortest_dialog->datatimer->isActive());
 }
 
 void DialogsWithPlcTest::replacedDialogIsReleased()
@@ -244,22 +253,24 @@ void DialogsWithPlcTest::replacedDialogIsReleased()
     BenchSimFixture bench;
     QVERIFY(bench.isReady());
     ads link(0);
+    LinkDialogs dialogs(&link);
+    link.setDialogHost(&dialogs);
     ModalAnswerer answerer;
     answerer.enqueue(ModalAnswerer::reject());
     answerer.enqueue(ModalAnswerer::reject());
     answerer.enqueue(ModalAnswerer::reject());
     answerer.enqueue(ModalAnswerer::reject());
     link.startSensortest();
-    QPointer<sensor_test> firstTest = link.sensortest_dialog;
+    QPointer<sensor_test> firstTest = dialogs.sensortest_dialog;
     link.startSensortest();
     link.startforcekalib();
-    QPointer<force_kalibration> firstKalib = link.forcekalib_dialog;
+    QPointer<force_kalibration> firstKalib = dialogs.forcekalib_dialog;
     link.startforcekalib();
     QCOMPARE(answerer.answered(), 4);
     QVERIFY(!firstTest);
     QVERIFY(!firstKalib);
-    QVERIFY(link.sensortest_dialog);
-    QVERIFY(link.forcekalib_dialog);
+    QVERIFY(dialogs.sensortest_dialog);
+    QVERIFY(dialogs.forcekalib_dialog);
 }
 
 QTEST_MAIN(DialogsWithPlcTest)

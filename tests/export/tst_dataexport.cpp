@@ -1,6 +1,7 @@
 #include "dataexport.h"
-#include "savefiledialog.h"
+#include "messageboxprompts.h"
 #include "modalanswerer.h"
+#include "savefiledialog.h"
 #include "scopedworkdir.h"
 
 #include <QFile>
@@ -160,6 +161,8 @@ void TestDataExport::titleLine()
     ScopedWorkDir dir;
     const Recording r;
     dataexport exporter(nullptr);
+    MessageBoxPrompts prompts;
+    exporter.setPrompts(&prompts);
     QVERIFY(exporter.writeSeries(dir.filePath("out.txt"), r.force, r.force_ext, r.stretch, r.time,
                                  r.tension, r.maxforce, extsensor, timeonx, stretchincluded,
                                  jannitys));
@@ -196,6 +199,8 @@ void TestDataExport::numberFormat()
     QLocale::setDefault(QLocale(QLocale::Finnish, QLocale::Finland));
     ScopedWorkDir dir;
     dataexport exporter(nullptr);
+    MessageBoxPrompts prompts;
+    exporter.setPrompts(&prompts);
     const QVector<double> one{value};
     QVERIFY(exporter.writeSeries(dir.filePath("n.txt"), one, {}, one, one, one, value, false,
                                  false, false, false));
@@ -209,6 +214,8 @@ void TestDataExport::exampleFileLineByLine()
 {
     ScopedWorkDir dir;
     dataexport exporter(nullptr);
+    MessageBoxPrompts prompts;
+    exporter.setPrompts(&prompts);
     QVERIFY(exporter.writeSeries(dir.filePath("example.txt"), {0.5, 12.25, 24.5}, {},
                                  {0, 0.02, 0.04}, {0, 0.02, 0.04}, {1, 2, 3}, 24.5, false, false,
                                  false, false));
@@ -224,6 +231,8 @@ void TestDataExport::everyLineEndsInCrLf()
     ScopedWorkDir dir;
     const Recording r;
     dataexport exporter(nullptr);
+    MessageBoxPrompts prompts;
+    exporter.setPrompts(&prompts);
     QVERIFY(exporter.writeSeries(dir.filePath("crlf.txt"), r.force, r.force_ext, r.stretch,
                                  r.time, r.tension, r.maxforce, true, true, true, true));
     const QByteArray content = readAll(dir.filePath("crlf.txt"));
@@ -238,6 +247,8 @@ void TestDataExport::maxForceOnFirstDataLineOnly()
     // The maximum stays in newtons even when the tension column is written.
     ScopedWorkDir dir;
     dataexport exporter(nullptr);
+    MessageBoxPrompts prompts;
+    exporter.setPrompts(&prompts);
     QVERIFY(exporter.writeSeries(dir.filePath("max.txt"), {1000, 2000, 1500}, {}, {0, 1, 2},
                                  {0, 0.02, 0.04}, {12.7324, 25.4648, 19.0986}, 2000, false, false,
                                  false, true));
@@ -252,6 +263,8 @@ void TestDataExport::shortExternalSeriesLeavesEmptyFields()
 {
     ScopedWorkDir dir;
     dataexport exporter(nullptr);
+    MessageBoxPrompts prompts;
+    exporter.setPrompts(&prompts);
     QVERIFY(exporter.writeSeries(dir.filePath("ext.txt"), {1, 2, 3}, {9}, {4, 5, 6},
                                  {0, 0.02, 0.04}, {7, 8, 9}, 3, true, true, false, false));
     const QList<QByteArray> lines = linesOf(readAll(dir.filePath("ext.txt")));
@@ -265,6 +278,8 @@ void TestDataExport::tensionWithoutAreaIsEmptyField()
 {
     ScopedWorkDir dir;
     dataexport exporter(nullptr);
+    MessageBoxPrompts prompts;
+    exporter.setPrompts(&prompts);
     const double none = std::numeric_limits<double>::quiet_NaN();
     QVERIFY(exporter.writeSeries(dir.filePath("t.txt"), {100, 200}, {}, {1, 2}, {0, 0.02},
                                  {none, 2.5}, 200, false, false, false, true));
@@ -278,6 +293,8 @@ void TestDataExport::emptyForceCreatesEmptyFile()
 {
     ScopedWorkDir dir;
     dataexport exporter(nullptr);
+    MessageBoxPrompts prompts;
+    exporter.setPrompts(&prompts);
     QVERIFY(exporter.writeSeries(dir.filePath("empty.txt"), {}, {}, {}, {}, {}, 0, false, false,
                                  false, false));
     QVERIFY(QFile::exists(dir.filePath("empty.txt")));
@@ -289,6 +306,8 @@ void TestDataExport::twoExportsThroughDialogAppend()
     ScopedWorkDir dir;
     const QString path = dir.filePath("twice.txt");
     dataexport exporter(nullptr);
+    MessageBoxPrompts prompts;
+    exporter.setPrompts(&prompts);
     ModalAnswerer answerer;
 
     answerer.enqueue(ModalAnswerer::acceptFile(path));
@@ -315,6 +334,8 @@ void TestDataExport::cancelledDialogIsSilent()
 {
     ScopedWorkDir dir;
     dataexport exporter(nullptr);
+    MessageBoxPrompts prompts;
+    exporter.setPrompts(&prompts);
     ModalAnswerer answerer;
     answerer.enqueue(ModalAnswerer::reject());
     QStringList boxes;
@@ -330,6 +351,8 @@ void TestDataExport::unopenableFileIsReported()
     ScopedWorkDir dir;
     const QString path = dir.filePath("missing-folder/out.txt");
     dataexport exporter(nullptr);
+    MessageBoxPrompts prompts;
+    exporter.setPrompts(&prompts);
     ModalAnswerer answerer;
     QStringList boxes;
     answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
@@ -346,6 +369,8 @@ void TestDataExport::fullDiskIsReported()
     if (::stat("/dev/full", &info) != 0 || !S_ISCHR(info.st_mode))
         QSKIP("/dev/full is not the full-disk device here");
     dataexport exporter(nullptr);
+    MessageBoxPrompts prompts;
+    exporter.setPrompts(&prompts);
     ModalAnswerer answerer;
     QStringList boxes;
     answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
@@ -370,6 +395,8 @@ void TestDataExport::writeBeyondFileSizeLimitIsReported()
 
     const QVector<double> many(20000, 12.345);
     dataexport exporter(nullptr);
+    MessageBoxPrompts prompts;
+    exporter.setPrompts(&prompts);
     ModalAnswerer answerer;
     QStringList boxes;
     answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));

@@ -1,4 +1,3 @@
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -8,9 +7,9 @@
 #include "ads.h"
 #include "benchconstants.h"
 #include "benchsimfixture.h"
-#include "force_kalibration.h"
-#include "modalanswerer.h"
+#include "linkdialoghost.h"
 #include "scopedworkdir.h"
+#include "scriptedprompts.h"
 
 namespace {
 
@@ -33,6 +32,21 @@ bool linkReady(ads &link)
 {
     return QTest::qWaitFor([&link] { return link.isLinkUp() && link.stretch_handle != 0; }, 5000);
 }
+
+// Keeps the calibration averages the link hands its dialog host.
+struct AverageLog : LinkDialogHost
+{
+    void openSensorTest() override {}
+    void runSensorTest() override {}
+    void openForceCalibration() override {}
+    void runForceCalibration() override {}
+    void takeCalibrationAverage(int punnus, double average) override
+    {
+        taken << QStringLiteral("%1: %2").arg(punnus).arg(average);
+    }
+
+    QStringList taken;
+};
 
 }
 
@@ -388,12 +402,12 @@ void TestAds::zeroPointsAnsweredYes()
     QSignalSpy extSaved(&link, SIGNAL(sendforceextzeropoints(QString,double)));
     QVERIFY(linkReady(link));
 
-    QStringList boxes;
-    ModalAnswerer answerer;
-    answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Yes));
+    ScriptedPrompts prompts;
+    prompts.confirmations << true;
+    link.setPrompts(&prompts);
     link.sensoralignment();
 
-    QCOMPARE(boxes, QStringList() << QStringLiteral("Zeropoint setter: Do you really want to set\nnew zeropoint value to current position?"));
+    QCOMPARE(prompts.shown, QStringList() << QStringLiteral("Zeropoint setter: Do you really want to set\nnew zeropoint value to current position?"));
     QTRY_COMPARE(extSaved.count(), 1);
     QCOMPARE(stretchSaved.count(), 1);
     QCOMPARE(stretchSaved.at(0).at(0).toString(), QStringLiteral("stretch_sensor_zeropoint"));
@@ -406,7 +420,7 @@ void TestAds::zeroPointsAnsweredYes()
     QCOMPARE(link.getRealForceExt(), 0.0);
     QCOMPARE(link.stretchFromRaw(5000 + 1163), 1163 / 116.38);
     QCOMPARE(link.forceExtFromRaw(-290), 20.0);
-    QCOMPARE(answerer.answered(), 1);
+    QCOMPARE(prompts.shown.size(), 1);
 }
 
 void TestAds::zeroPointsAnsweredNo()
@@ -420,11 +434,12 @@ void TestAds::zeroPointsAnsweredNo()
     QVERIFY(linkReady(link));
     m_simulator->resetCounters();
 
-    ModalAnswerer answerer;
-    answerer.enqueue(ModalAnswerer::pressButton(QMessageBox::No));
+    ScriptedPrompts prompts;
+    prompts.confirmations << false;
+    link.setPrompts(&prompts);
     link.sensoralignment();
 
-    QCOMPARE(answerer.answered(), 1);
+    QCOMPARE(prompts.shown.size(), 1);
     // Time for a read that must not come.
     QVERIFY(!stretchSaved.wait(200));
     QCOMPARE(extSaved.count(), 0);
@@ -443,13 +458,13 @@ void TestAds::zeroPointsNotTakenFromStaleReadings()
     QVERIFY(linkReady(link));
     m_simulator->setForcedError(0x745);
 
-    QStringList boxes;
-    ModalAnswerer answerer;
-    answerer.enqueue(ModalAnswerer::pressButton(QMessageBox::Yes));
-    answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    ScriptedPrompts prompts;
+    prompts.confirmations << true;
+    link.setPrompts(&prompts);
     link.sensoralignment();
 
-    QTRY_COMPARE(answerer.answered(), 2);
+    QTRY_COMPARE(prompts.shown.size(), 2);
+    const QStringList boxes = prompts.shown.mid(1);
     QCOMPARE(boxes.size(), 1);
     QVERIFY(boxes.first().contains(QStringLiteral("not set")));
     QVERIFY(boxes.first().contains(QStringLiteral("0x745")));
@@ -470,13 +485,13 @@ void TestAds::zeroPointsEachFromItsOwnRead()
     QSignalSpy extSaved(&link, SIGNAL(sendforceextzeropoints(QString,double)));
     QVERIFY(linkReady(link));
 
-    QStringList boxes;
-    ModalAnswerer answerer;
-    answerer.enqueue(ModalAnswerer::pressButton(QMessageBox::Yes));
-    answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    ScriptedPrompts prompts;
+    prompts.confirmations << true;
+    link.setPrompts(&prompts);
     link.sensoralignment();
 
-    QTRY_COMPARE(answerer.answered(), 2);
+    QTRY_COMPARE(prompts.shown.size(), 2);
+    const QStringList boxes = prompts.shown.mid(1);
     QCOMPARE(stretchSaved.count(), 1);
     QCOMPARE(stretchSaved.at(0).at(1).toDouble(), 5000.0);
     QCOMPARE(link.stretch_sensor_zeropoint, 5000.0);
@@ -499,12 +514,12 @@ void TestAds::zeroPointsAnsweredWhileRecordingStalls()
     // Every read now waits for its time-out, so every slot is overdue.
     m_simulator->setDropReplies(true);
 
-    QStringList boxes;
-    ModalAnswerer answerer;
-    answerer.enqueue(ModalAnswerer::pressButton(QMessageBox::Yes));
-    answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    ScriptedPrompts prompts;
+    prompts.confirmations << true;
+    link.setPrompts(&prompts);
     link.sensoralignment();
-    QTRY_COMPARE(answerer.answered(), 2);
+    QTRY_COMPARE(prompts.shown.size(), 2);
+    const QStringList boxes = prompts.shown.mid(1);
     link.stopReading();
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().contains(QStringLiteral("The zero points were not set")), qPrintable(boxes.first()));
@@ -557,7 +572,8 @@ void TestAds::calibrationSampleAveragesTenReads()
 {
     m_simulator->pinRaw(Bench::ForceExtSymbol, -817);
     ads link(0);
-    link.forcekalib_dialog = new force_kalibration(0);
+    AverageLog averages;
+    link.setDialogHost(&averages);
     QSignalSpy ready(&link, SIGNAL(force_ext_ready(bool,int)));
     QVERIFY(linkReady(link));
     m_simulator->resetCounters();
@@ -565,8 +581,7 @@ void TestAds::calibrationSampleAveragesTenReads()
     link.force_ext_kalib(2);
     QVERIFY(ready.wait());
     QCOMPARE(m_simulator->counters().requestsByCommand[2], 10u);
-    QCOMPARE(link.forcekalib_dialog->arvo2, -817.0);
-    QCOMPARE(link.forcekalib_dialog->arvo1, 0.0);
+    QCOMPARE(averages.taken, QStringList() << QStringLiteral("2: -817"));
     QCOMPARE(ready.count(), 1);
     QCOMPARE(ready.at(0).at(0).toBool(), true);
     QCOMPARE(ready.at(0).at(1).toInt(), 2);
@@ -575,11 +590,10 @@ void TestAds::calibrationSampleAveragesTenReads()
     m_simulator->setForcedError(0x745);
     link.force_ext_kalib(1);
     QVERIFY(ready.wait());
-    QCOMPARE(link.forcekalib_dialog->arvo1, 0.0);
+    QCOMPARE(averages.taken.size(), 1);
     QCOMPARE(ready.count(), 2);
     QCOMPARE(ready.at(1).at(0).toBool(), false);
     QCOMPARE(ready.at(1).at(1).toInt(), 1);
-    delete link.forcekalib_dialog;
 }
 
 QTEST_MAIN(TestAds)

@@ -10,7 +10,9 @@
 
 #include <functional>
 
+#include "messageboxprompts.h"
 #include "modalanswerer.h"
+#include "optionmanager.h"
 #include "options.h"
 #include "passwordsetup.h"
 #include "scopedworkdir.h"
@@ -51,6 +53,20 @@ public:
 private:
     ScopedWorkDir m_dir;
     bool m_ready = false;
+};
+
+// The store with the window side that the main window gives it.
+struct WiredStore
+{
+    WiredStore()
+    {
+        store.setPrompts(&prompts);
+        store.setOptionsHost(&manager);
+    }
+
+    MessageBoxPrompts prompts;
+    OptionManager manager;
+    settings store;
 };
 
 QComboBox *comboOf(QWidget *dialog) { return dialog->findChild<QComboBox *>("comboBox"); }
@@ -126,19 +142,21 @@ void OptionManagerTest::cancelledPasswordOpensNothing()
 {
     OptionFixture fixture;
     QVERIFY(fixture.isReady());
-    settings store;
+    WiredStore wired;
+    settings &store = wired.store;
     ModalAnswerer answerer;
     answerer.enqueue(ModalAnswerer::reject());
     QMetaObject::invokeMethod(&store, "openoptions");
     QCOMPARE(answerer.answered(), 1);
-    QVERIFY(!store.optionsdialog);
+    QVERIFY(!wired.manager.optionsdialog);
 }
 
 void OptionManagerTest::placeholderShowsZeroAtOpening()
 {
     OptionFixture fixture;
     QVERIFY(fixture.isReady());
-    settings store;
+    WiredStore wired;
+    settings &store = wired.store;
     QStringList entries;
     int index = -1;
     double shown = -1;
@@ -170,7 +188,8 @@ void OptionManagerTest::storedValueShownUnchanged()
     QFETCH(double, stored);
     OptionFixture fixture;
     QVERIFY(fixture.isReady());
-    settings store;
+    WiredStore wired;
+    settings &store = wired.store;
     double shown = 0, shownAfterPlaceholder = -1;
     runOptions(store, [&](QWidget *dialog) {
         comboOf(dialog)->setCurrentText(key);
@@ -192,7 +211,8 @@ void OptionManagerTest::savesTwoValuesInTurn()
 {
     OptionFixture fixture;
     QVERIFY(fixture.isReady());
-    settings store;
+    WiredStore wired;
+    settings &store = wired.store;
     bool stayedOpen = false;
     runOptions(store, [&](QWidget *dialog) {
         comboOf(dialog)->setCurrentText("kulmakerroin");
@@ -214,7 +234,8 @@ void OptionManagerTest::secondSaveOfKeyWins()
 {
     OptionFixture fixture;
     QVERIFY(fixture.isReady());
-    settings store;
+    WiredStore wired;
+    settings &store = wired.store;
     runOptions(store, [&](QWidget *dialog) {
         comboOf(dialog)->setCurrentText("external_kerroin");
         spinOf(dialog)->setValue(0.1);
@@ -230,7 +251,8 @@ void OptionManagerTest::placeholderSavesNothing()
 {
     OptionFixture fixture;
     QVERIFY(fixture.isReady());
-    settings store;
+    WiredStore wired;
+    settings &store = wired.store;
     const QByteArray before = fixture.settingsContents();
     runOptions(store, [&](QWidget *dialog) {
         spinOf(dialog)->setValue(5);
@@ -247,7 +269,8 @@ void OptionManagerTest::okWithoutSaveStoresNothing()
 {
     OptionFixture fixture;
     QVERIFY(fixture.isReady());
-    settings store;
+    WiredStore wired;
+    settings &store = wired.store;
     const QByteArray before = fixture.settingsContents();
     runOptions(store, [&](QWidget *dialog) {
         comboOf(dialog)->setCurrentText("kulmakerroin");
@@ -261,7 +284,8 @@ void OptionManagerTest::failedSaveShowsError()
 {
     OptionFixture fixture;
     QVERIFY(fixture.isReady());
-    settings store;
+    WiredStore wired;
+    settings &store = wired.store;
     QStringList boxes;
     runOptions(store, [&](QWidget *dialog) {
         comboOf(dialog)->setCurrentText("kulmakerroin");
@@ -280,11 +304,12 @@ void OptionManagerTest::everyOpeningIsFresh()
 {
     OptionFixture fixture;
     QVERIFY(fixture.isReady());
-    settings store;
+    WiredStore wired;
+    settings &store = wired.store;
     runOptions(store, [&](QWidget *dialog) {
         comboOf(dialog)->setCurrentText("kulmakerroin");
     }, QDialogButtonBox::Cancel);
-    QPointer<Options> first = store.optionsdialog;
+    QPointer<Options> first = wired.manager.optionsdialog;
     QVERIFY(first);
     int index = -1;
     double shown = -1;
@@ -296,14 +321,15 @@ void OptionManagerTest::everyOpeningIsFresh()
     QCOMPARE(shown, 0.0);
     // The replaced dialog is released.
     QVERIFY(!first);
-    QVERIFY(store.optionsdialog);
+    QVERIFY(wired.manager.optionsdialog);
 }
 
 void OptionManagerTest::noFileOffersOnlyPlaceholder()
 {
     OptionFixture fixture(QByteArray{});
     QVERIFY(fixture.isReady());
-    settings store;
+    WiredStore wired;
+    settings &store = wired.store;
     int entries = 0;
     runOptions(store, [&](QWidget *dialog) { entries = comboOf(dialog)->count(); });
     QCOMPARE(entries, 1);

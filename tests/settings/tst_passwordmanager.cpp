@@ -6,6 +6,7 @@
 
 #include "installationkeys.h"
 #include "installationsettings.h"
+#include "messageboxprompts.h"
 #include "modalanswerer.h"
 #include "passwordhash.h"
 #include "passwordmanager.h"
@@ -177,6 +178,8 @@ void PasswordManagerTest::promptLooksAsSpecified()
     writeInstallation("kpowxxilts");
     writeAdminKey(PasswordManager::unscramble(Password, "kpowxxilts"));
     PasswordManager gate;
+    MessageBoxPrompts prompts;
+    gate.setPrompts(&prompts);
     QCOMPARE(gate.accessgranted, false);
 
     QString title, label, initialText;
@@ -221,6 +224,8 @@ void PasswordManagerTest::promptSequences()
     writeInstallation("kpowxxilts");
     writeAdminKey(PasswordManager::unscramble(Password, "kpowxxilts"));
     PasswordManager gate;
+    MessageBoxPrompts prompts;
+    gate.setPrompts(&prompts);
 
     g_messages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
@@ -255,6 +260,8 @@ void PasswordManagerTest::missingInstallationGrantsNothing()
     if (writePasswordFile)
         writeAdminKey(stored);
     PasswordManager gate;
+    MessageBoxPrompts prompts;
+    gate.setPrompts(&prompts);
     QVERIFY(gate.scramblekey.isEmpty());
 
     // Whatever is typed, including nothing and the stored form itself.
@@ -269,6 +276,8 @@ void PasswordManagerTest::fallbackHashGrants()
     ScopedWorkDir dir;
     writeInstallation("kpowxxilts", "fallback-pass");
     PasswordManager gate;
+    MessageBoxPrompts prompts;
+    gate.setPrompts(&prompts);
     int shown = 0;
     QVERIFY(ask(gate, {"", "tensimo-admin", "fallback-pass"}, &shown));
     QCOMPARE(shown, 2);
@@ -280,6 +289,8 @@ void PasswordManagerTest::fallbackNotUsedWhileAdminKeyIsSet()
     writeInstallation("kpowxxilts", "fallback-pass");
     writeAdminKey(PasswordManager::unscramble(Password, "kpowxxilts"));
     PasswordManager gate;
+    MessageBoxPrompts prompts;
+    gate.setPrompts(&prompts);
     int shown = 0;
     QVERIFY(ask(gate, {"fallback-pass", Password}, &shown));
     QCOMPARE(shown, 1);
@@ -291,6 +302,8 @@ void PasswordManagerTest::passwordFileIsReadOnEveryAttempt()
     writeInstallation("kpowxxilts");
     writeAdminKey(PasswordManager::unscramble("old-password", "kpowxxilts"));
     PasswordManager gate;
+    MessageBoxPrompts prompts;
+    gate.setPrompts(&prompts);
 
     ModalAnswerer answerer;
     answerer.enqueue(ModalAnswerer::acceptText(Password));
@@ -346,6 +359,8 @@ void PasswordManagerTest::brokenDigestFailsClosed()
     // Not even a legacy adminkey opens an installation with a broken digest.
     writeAdminKey(PasswordManager::unscramble(Password, "kpowxxilts"));
     PasswordManager gate;
+    MessageBoxPrompts prompts;
+    gate.setPrompts(&prompts);
 
     QList<QPair<QString, QString>> shown;
     ModalAnswerer answerer;
@@ -399,6 +414,8 @@ void PasswordManagerTest::overLongPasswordIsRefused()
     const QString tooLong = longest + 'p';
     writeInstallation(QString(), tooLong);
     PasswordManager gate;
+    MessageBoxPrompts prompts;
+    gate.setPrompts(&prompts);
     int shown = 0;
     QVERIFY(!ask(gate, {tooLong, Cancel}, &shown));
     QCOMPARE(shown, 1);

@@ -1,5 +1,4 @@
 #include <QFile>
-#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -7,10 +6,10 @@
 
 #include "installationkeys.h"
 #include "passwordhash.h"
-#include "modalanswerer.h"
 #include "passwordmanager.h"
 #include "passwordsetup.h"
 #include "scopedworkdir.h"
+#include "scriptedprompts.h"
 
 namespace {
 
@@ -65,10 +64,9 @@ ToolRun runTool(const QStringList &arguments, const QByteArray &input)
 bool gateOpensWith(const QString &password)
 {
     PasswordManager gate;
-    ModalAnswerer answerer;
-    answerer.enqueue(ModalAnswerer::acceptText(password));
-    answerer.enqueue(ModalAnswerer::pressButton(QMessageBox::Ok));
-    answerer.enqueue(ModalAnswerer::reject());
+    ScriptedPrompts prompts;
+    prompts.secrets << password;
+    gate.setPrompts(&prompts);
     return gate.askadminpassword();
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "messageboxprompts.h"
 #include "modalanswerer.h"
 #include "scopedworkdir.h"
 #include "settingkeys.h"
@@ -80,6 +81,8 @@ void SettingsStoreTest::keysReadZeroWithoutFile()
     QFETCH(QString, key);
     ScopedWorkDir dir;
     settings store;
+    MessageBoxPrompts prompts;
+    store.setPrompts(&prompts);
     QVERIFY(store.keylist.isEmpty());
     QCOMPARE(store.ReadSettings(key), 0.0);
     QVERIFY(!QFile::exists(dir.filePath("settings.ini")));
@@ -90,6 +93,8 @@ void SettingsStoreTest::nonNumericValueReadsZero()
     ScopedWorkDir dir;
     writeFile(dir.filePath("settings.ini"), "[General]\nkulmakerroin=abc\nkohdistus_arvo=12.5\n");
     settings store;
+    MessageBoxPrompts prompts;
+    store.setPrompts(&prompts);
     QCOMPARE(store.ReadSettings("kulmakerroin"), 0.0);
     QCOMPARE(store.ReadSettings("kohdistus_arvo"), 12.5);
 }
@@ -111,6 +116,8 @@ void SettingsStoreTest::storedValueIsOnDiskAtOnce()
     ScopedWorkDir dir;
     writeFile(dir.filePath("settings.ini"), "[General]\nkulmakerroin=0.5\n");
     settings store;
+    MessageBoxPrompts prompts;
+    store.setPrompts(&prompts);
     QVERIFY(store.storeValue(key, value));
     // Another reader of the file, as after a crash and restart.
     const QSettings onDisk(dir.filePath("settings.ini"), QSettings::IniFormat);
@@ -123,6 +130,8 @@ void SettingsStoreTest::firstSaveCreatesFile()
 {
     ScopedWorkDir dir;
     settings store;
+    MessageBoxPrompts prompts;
+    store.setPrompts(&prompts);
     QVERIFY(store.storeValue("stretch_sensor_zeropoint", 5000));
     QVERIFY(QFile::exists(dir.filePath("settings.ini")));
     const QSettings onDisk(dir.filePath("settings.ini"), QSettings::IniFormat);
@@ -144,6 +153,8 @@ void SettingsStoreTest::unwritableFileShowsError()
     const QString path = dir.filePath("settings.ini");
     writeFile(path, "[General]\nexternal_kerroin=0.25\n");
     settings store;
+    MessageBoxPrompts prompts;
+    store.setPrompts(&prompts);
     // File modes do not stop root: for root the write fails by a file-size limit.
     std::unique_ptr<UnwritableFile::FileSizeLimit> limit;
     if (readOnlyFile) {
@@ -178,6 +189,8 @@ void SettingsStoreTest::saveWorksAgainAfterFailure()
     const QString path = dir.filePath("settings.ini");
     writeFile(path, "[General]\nexternal_kerroin=0.25\n");
     settings store;
+    MessageBoxPrompts prompts;
+    store.setPrompts(&prompts);
     QVERIFY(UnwritableFile::replaceWithDirectory(path));
     ModalAnswerer answerer;
     // The second answer is for a wrongly reported failure, so it cannot hang.
@@ -216,6 +229,8 @@ void SettingsStoreTest::readErrorAtStartIsNoSaveFailure()
     const QString path = dir.filePath("settings.ini");
     writeFile(path, contents);
     settings store;
+    MessageBoxPrompts prompts;
+    store.setPrompts(&prompts);
     QCOMPARE(store.settingsfile->status(), QSettings::FormatError);
     QCOMPARE(store.ReadSettings(keptKey), keptValue);
 
@@ -256,6 +271,8 @@ void SettingsStoreTest::failedWriteIsReported()
     const QString path = dir.filePath("settings.ini");
     writeFile(path, contents);
     settings store;
+    MessageBoxPrompts prompts;
+    store.setPrompts(&prompts);
 
     QList<ShownBox> boxes;
     ModalAnswerer answerer;
@@ -287,6 +304,8 @@ void SettingsStoreTest::keyListIsSnapshotOfStart()
     ScopedWorkDir dir;
     writeFile(dir.filePath("settings.ini"), "[General]\nkulmakerroin=0.5\nexternal_kerroin=0.25\n");
     settings store;
+    MessageBoxPrompts prompts;
+    store.setPrompts(&prompts);
     QVERIFY(store.storeValue("stretch_sensor_zeropoint", 1000));
     QCOMPARE(store.keylist, (QStringList{"external_kerroin", "kulmakerroin"}));
 }

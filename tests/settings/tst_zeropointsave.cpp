@@ -62,7 +62,6 @@ void ZeroPointSaveTest::storedAfterConfirmation()
     bench.simulator().pinRaw(Bench::StretchSymbol, 5000);
     bench.simulator().pinRaw(Bench::ForceExtSymbol, -300);
     MainWindow window;
-    const std::unique_ptr<ads> link(window.ads_object);
 
     QStringList boxes;
     ModalAnswerer answerer;
@@ -88,7 +87,7 @@ void ZeroPointSaveTest::onlyExternalUnreadableStillSetsStretch()
     bench.simulator().pinRaw(Bench::ForceExtSymbol, -300);
     bench.simulator().setSymbolReadError(Bench::ForceExtSymbol, 0x710);
     MainWindow window;
-    const std::unique_ptr<ads> link(window.ads_object);
+    ads *const link = window.ads_object;
     QTRY_VERIFY(link->force_ext_handle != 0);
 
     QStringList boxes;
@@ -127,7 +126,6 @@ void ZeroPointSaveTest::unwritableFileReportsBothKeysStretchFirst()
     bench.simulator().pinRaw(Bench::StretchSymbol, 5000);
     bench.simulator().pinRaw(Bench::ForceExtSymbol, -300);
     MainWindow window;
-    const std::unique_ptr<ads> link(window.ads_object);
     // File modes do not stop root: for root the write fails by a file-size limit.
     std::unique_ptr<UnwritableFile::FileSizeLimit> limit;
     if (readOnlyFile) {
