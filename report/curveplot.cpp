@@ -94,8 +94,9 @@ void CurvePlot::setTest(const TestRows &rows, const TestResults &results)
         setAxisScale(QwtPlot::xBottom, std::min(0.0, bounds.left()), std::max(1e-9, bounds.right() * 1.05));
         setAxisScale(QwtPlot::yLeft, std::min(0.0, bounds.top()), std::max(1e-9, bounds.bottom() * 1.12));
     }
-    // The labels keep inside the axes just set.
+    // The labels keep inside the canvas of the axes just set.
     updateAxes();
+    updateLayout();
     const ResultPoints marks = ResultPoints::locate(rows, results);
     const bool stress = m_stress;
     m_markers.place(marks, results, [stress, s0, perStrain, &rows, origin](const ResultPoints::Point &p) {

@@ -21,9 +21,14 @@ const QColor MarkColours[ResultMarkers::Count] = {QColor(0, 120, 60), QColor(190
 const Qt::Alignment PreferredSides[ResultMarkers::Count] = {
     Qt::AlignRight | Qt::AlignBottom, Qt::AlignRight | Qt::AlignTop, Qt::AlignLeft | Qt::AlignTop,
     Qt::AlignRight | Qt::AlignTop, Qt::AlignRight | Qt::AlignBottom};
-// Shares of an axis a label needs beside its point.
-constexpr double LabelWidthShare = 0.3;
-constexpr double LabelHeightShare = 0.12;
+constexpr int DefaultSpacing = 2;
+// Room kept between a label and the canvas's edge, pixels.
+constexpr double EdgeRoom = 2;
+
+double area(const QRectF &r)
+{
+    return r.isEmpty() ? 0.0 : r.width() * r.height();
+}
 }
 
 ResultMarkers::ResultMarkers()
@@ -95,8 +100,8 @@ void ResultMarkers::placeOne(int index, const ResultPoints::Point &point, const 
         font.setPointSizeF(8);
         label.setFont(font);
         m->setLabel(label);
-        m->setLabelAlignment(labelSide(index, at));
         m->setValue(at);
+        chooseLabelSide(index, at);
     }
     m->setVisible(m_visible && m_placed[index]);
 }
@@ -122,26 +127,75 @@ QString ResultMarkers::labelText(int index, const ResultPoints::Point &point, co
     return valueOf(Q::ReL, "MPa");
 }
 
-Qt::Alignment ResultMarkers::labelSide(int index, const QPointF &at) const
+QRectF ResultMarkers::labelRect(const QwtPlotMarker *m, const QPointF &pixel)
 {
-    Qt::Alignment side = PreferredSides[index];
+    // As the marker lays its label out beside its symbol.
+    const QSizeF size = m->label().textSize(m->label().font());
+    const QSizeF symbol = m->symbol() ? (QSizeF(m->symbol()->size()) + QSizeF(1, 1)) / 2 : QSizeF(0.5, 0.5);
+    const double dx = symbol.width() + m->spacing();
+    const double dy = symbol.height() + m->spacing();
+    const Qt::Alignment side = m->labelAlignment();
+    QRectF box(QPointF(), size);
+    box.moveCenter(pixel);
+    if (side & Qt::AlignLeft)
+        box.moveRight(pixel.x() - dx);
+    else if (side & Qt::AlignRight)
+        box.moveLeft(pixel.x() + dx);
+    if (side & Qt::AlignTop)
+        box.moveBottom(pixel.y() - dy);
+    else if (side & Qt::AlignBottom)
+        box.moveTop(pixel.y() + dy);
+    return box;
+}
+
+void ResultMarkers::chooseLabelSide(int index, const QPointF &at)
+{
+    QwtPlotMarker *m = m_markers[index];
+    const Qt::Alignment preferred = PreferredSides[index];
+    m->setLabelAlignment(preferred);
+    m->setSpacing(DefaultSpacing);
+    m_labelRects[index] = QRectF();
     if (!m_plot)
-        return side;
-    const QwtScaleDiv &x = m_plot->axisScaleDiv(QwtPlot::xBottom);
-    const QwtScaleDiv &y = m_plot->axisScaleDiv(QwtPlot::yLeft);
-    const double width = x.upperBound() - x.lowerBound();
-    const double height = y.upperBound() - y.lowerBound();
-    if (!(width > 0) || !(height > 0))
-        return side;
-    Qt::Alignment horizontal = side & Qt::AlignHorizontal_Mask;
-    Qt::Alignment vertical = side & Qt::AlignVertical_Mask;
-    if (horizontal == Qt::AlignRight && at.x() + LabelWidthShare * width > x.upperBound())
-        horizontal = Qt::AlignLeft;
-    else if (horizontal == Qt::AlignLeft && at.x() - LabelWidthShare * width < x.lowerBound())
-        horizontal = Qt::AlignRight;
-    if (vertical == Qt::AlignTop && at.y() + LabelHeightShare * height > y.upperBound())
-        vertical = Qt::AlignBottom;
-    else if (vertical == Qt::AlignBottom && at.y() - LabelHeightShare * height < y.lowerBound())
-        vertical = Qt::AlignTop;
-    return horizontal | vertical;
+        return;
+    const QRectF canvas = QRectF(m_plot->canvas()->contentsRect()).adjusted(EdgeRoom, EdgeRoom, -EdgeRoom, -EdgeRoom);
+    if (canvas.isEmpty())
+        return;
+    const QPointF pixel(m_plot->canvasMap(QwtPlot::xBottom).transform(at.x()),
+                        m_plot->canvasMap(QwtPlot::yLeft).transform(at.y()));
+    const Qt::Alignment horizontal = preferred & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment vertical = preferred & Qt::AlignVertical_Mask;
+    const Qt::Alignment otherHorizontal = horizontal == Qt::AlignLeft ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment otherVertical = vertical == Qt::AlignTop ? Qt::AlignBottom : Qt::AlignTop;
+    const Qt::Alignment sides[] = {horizontal | vertical, horizontal | otherVertical,
+                                   otherHorizontal | vertical, otherHorizontal | otherVertical};
+    // A label one line further off clears a neighbour's that lies close by.
+    const int lineHeight = int(m->label().textSize(m->label().font()).height());
+    const int spacings[] = {DefaultSpacing, DefaultSpacing + lineHeight};
+    // The first that covers nothing, else the one that covers least of the
+    // labels before it and of the outside.
+    double fewestCovered = HUGE_VAL;
+    Qt::Alignment bestSide = preferred;
+    int bestSpacing = DefaultSpacing;
+    for (int spacing : spacings) {
+        for (Qt::Alignment side : sides) {
+            m->setLabelAlignment(side);
+            m->setSpacing(spacing);
+            const QRectF box = labelRect(m, pixel);
+            double covered = area(box) - area(box.intersected(canvas));
+            for (int other = 0; other < index; ++other) {
+                if (m_placed[other])
+                    covered += area(box.intersected(m_labelRects[other]));
+            }
+            if (covered < fewestCovered) {
+                fewestCovered = covered;
+                bestSide = side;
+                bestSpacing = spacing;
+                m_labelRects[index] = box;
+            }
+            if (covered <= 0)
+                return;
+        }
+    }
+    m->setLabelAlignment(bestSide);
+    m->setSpacing(bestSpacing);
 }

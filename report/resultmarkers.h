@@ -4,6 +4,7 @@
 #include "resultpoints.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QPointer>
 
 class QwtPlot;
@@ -41,6 +42,8 @@ public:
     void clear();
 
     static constexpr int Count = 5;
+    // The label's rectangle on the canvas for the point's pixel position.
+    static QRectF labelRect(const QwtPlotMarker *marker, const QPointF &pixel);
     // For tests: the label text and position of a mark (0 Rp, 1 Rm, 2 break, 3 ReH, 4 ReL).
     QwtPlotMarker *marker(int index) const { return m_markers[index]; }
 
@@ -49,13 +52,16 @@ private:
                   const QPointF &at);
 
     QString labelText(int index, const ResultPoints::Point &point, const TestResults &results) const;
-    Qt::Alignment labelSide(int index, const QPointF &at) const;
+    // The first side of its point where the label stays inside the canvas
+    // and off the labels placed before it.
+    void chooseLabelSide(int index, const QPointF &at);
 
     QwtPlotMarker *m_markers[Count];
     // An attached plot deletes its items with itself.
     QPointer<QwtPlot> m_plot;
     bool m_attached = false;
     bool m_placed[Count] = {};
+    QRectF m_labelRects[Count];
     bool m_visible = true;
 };
 

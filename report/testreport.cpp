@@ -5,6 +5,7 @@
 #include "savedfile.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -63,6 +64,15 @@ public:
         const QRectF box(x, m_y, w, mm(h));
         const QString fitted = m_painter->fontMetrics().elidedText(s, Qt::ElideRight, int(w));
         m_painter->drawText(box, int(align | Qt::AlignVCenter), fitted);
+    }
+    // A smaller font, down to `smallest` points, for a text wider than `w`.
+    void shrinkToFit(const QString &s, double w, double smallest)
+    {
+        QFont f = m_painter->font();
+        while (f.pointSizeF() > smallest && QFontMetricsF(f, m_painter->device()).horizontalAdvance(s) > w) {
+            f.setPointSizeF(std::max(smallest, f.pointSizeF() - 0.25));
+            m_painter->setFont(f);
+        }
     }
     void rule(double thicknessMm, const QColor &c)
     {
@@ -201,7 +211,7 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
         {tr("Material"), specimen.material},
         {tr("Duration"), tr("%1 s, %2 rows").arg(number(seconds, 1)).arg(info.rows)},
         {tr("Shape"), shapeText(specimen)},
-        {tr("State"), TestInfo::stateName(info.state)},
+        {tr("State"), TestInfo::stateText(info.state)},
         {tr("S0 / L0"), tr("%1 mm² / %2 mm").arg(number(results.s0, 3), number(results.l0, 2))},
     };
     const double labelWidth = page.mm(22);
@@ -271,6 +281,7 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
         page.text(xUnit + page.mm(1), colUnit, 5, TestResults::unit(q));
         page.font(8, false, !v.isDetermined());
         page.colour(Quiet);
+        page.shrinkToFit(remark, page.right() - xNote, 6);
         page.text(xNote, page.right() - xNote, 5, remark);
         page.advance(5);
     }
@@ -280,7 +291,6 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
     page.heading(tr("Curve"));
     const double plotHeight = page.mm(82);
     CurvePlot plot;
-    plot.setTest(m_content.rows, results);
     QFont plotFont(QStringLiteral("Liberation Sans"));
     plotFont.setPointSizeF(8);
     plot.setFont(plotFont);
@@ -291,7 +301,8 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
         plot.setAxisTitle(axis, title);
     }
     plot.resize(int(page.width() / page.mm(1) * 4), int(plotHeight / page.mm(1) * 4));
-    plot.replot();
+    // Its marks' labels are placed for this size and these fonts.
+    plot.setTest(m_content.rows, results);
     QwtPlotRenderer renderer;
     renderer.setDiscardFlag(QwtPlotRenderer::DiscardBackground);
     renderer.setDiscardFlag(QwtPlotRenderer::DiscardCanvasBackground);
@@ -301,20 +312,17 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
 
     // The constants that turned raw counts into newtons and millimetres.
     page.heading(tr("Calibration constants in force"));
-    const auto entries = info.calibration.entries();
-    const int perColumn = (entries.size() + 1) / 2;
-    const double startY = page.y();
-    for (int i = 0; i < entries.size(); ++i) {
-        const int col = i / perColumn;
-        page.setY(startY + page.mm(4.6) * (i % perColumn));
-        const double x = page.left() + col * half;
-        page.font(8.5);
-        page.colour(Quiet);
-        page.text(x, page.mm(50), 4.6, entries[i].first);
+    // One line each: what the constant is, its key in "settings.ini", its value.
+    for (const auto &entry : info.calibration.entries()) {
+        page.font(8);
         page.colour(Ink);
-        page.text(x + page.mm(50), page.mm(30), 4.6, c.toString(entries[i].second, 'g', 10), Qt::AlignRight);
+        page.text(page.left(), page.mm(112), 4.2, CalibrationConstants::title(entry.first));
+        page.colour(Quiet);
+        page.text(page.left() + page.mm(112), page.mm(45), 4.2, entry.first);
+        page.colour(Ink);
+        page.text(page.right() - page.mm(30), page.mm(30), 4.2, c.toString(entry.second, 'g', 10), Qt::AlignRight);
+        page.advance(4.2);
     }
-    page.setY(startY + page.mm(4.6) * perColumn);
     for (const CalibrationChange &change : info.calibrationChanges) {
         page.font(8, false, true);
         page.colour(Quiet);

@@ -87,7 +87,7 @@ private:
     double proofForce(const ElasticLine &line, QString *failure) const;
     QString elasticNote(const ElasticLine &line) const;
     double stretchStepMm() const;
-    static ResultValue plasticElongation(double percent);
+    static ResultValue plasticElongation(double percent, const QString &note);
 
     double strainPercent(int index) const { return 100.0 * m_points.extension[index] / m_l0; }
     void setAllNotDetermined(const QString &reason);
@@ -213,10 +213,10 @@ TestResults Computation::run()
     m_results.rpMPa = noRp.isEmpty() ? ResultValue::of(rpForce / m_s0)
                                      : ResultValue::notDetermined(noRp);
 
-    m_results.agPercent = plasticElongation(m_results.agtPercent.value() - 100.0 * fm / m_s0 / eMPa);
+    m_results.agPercent = plasticElongation(m_results.agtPercent.value() - 100.0 * fm / m_s0 / eMPa, fromOrigin);
     if (m_breakIndex >= 0) {
         const double fractureStress = m_points.force[m_breakIndex] / m_s0;
-        m_results.aPercent = plasticElongation(m_results.atPercent.value() - 100.0 * fractureStress / eMPa);
+        m_results.aPercent = plasticElongation(m_results.atPercent.value() - 100.0 * fractureStress / eMPa, fromOrigin);
     } else {
         m_results.aPercent = m_results.atPercent;
     }
@@ -637,13 +637,15 @@ double Computation::stretchStepMm() const
     return step;
 }
 
-ResultValue Computation::plasticElongation(double percent)
+ResultValue Computation::plasticElongation(double percent, const QString &note)
 {
     // The elastic share of a stiff curve can exceed the measured strain by
     // the noise; a specimen does not shorten under tension.
     if (percent < 0)
-        return ResultValue::of(0.0, tr("computed as %1 %, below zero: reported as 0").arg(ResultNumber::text(percent, 2)));
-    return ResultValue::of(percent);
+        return ResultValue::of(0.0, tr("computed as %1 %, below zero: reported as 0")
+                                            .arg(ResultNumber::text(percent, 2))
+                                        + QStringLiteral("; ") + note);
+    return ResultValue::of(percent, note);
 }
 
 }

@@ -61,7 +61,8 @@ QString TestResults::key(Quantity q) const
     case Quantity::ReL:
         return QStringLiteral("ReL_MPa");
     case Quantity::Rp:
-        return label(q).remove(QLatin1Char('.')) + QStringLiteral("_MPa");
+        return QStringLiteral("Rp") + QString::number(proofOffsetPercent, 'g', 3).remove(QLatin1Char('.'))
+               + QStringLiteral("_MPa");
     case Quantity::E:
         return QStringLiteral("E_GPa");
     case Quantity::Ag:
@@ -92,7 +93,7 @@ QString TestResults::label(Quantity q) const
     case Quantity::ReL:
         return QStringLiteral("ReL");
     case Quantity::Rp:
-        return QStringLiteral("Rp") + QString::number(proofOffsetPercent, 'g', 3);
+        return QStringLiteral("Rp") + ResultNumber::locale().toString(proofOffsetPercent, 'g', 3);
     case Quantity::E:
         return QStringLiteral("E");
     case Quantity::Ag:

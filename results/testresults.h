@@ -50,7 +50,7 @@ struct TestResults
     ResultValue &value(Quantity q);
     // "Fm_N", "Rm_MPa", "Rp02_MPa" (with the offset), ... as used in JSON.
     QString key(Quantity q) const;
-    // "Fm", "Rm", "Rp0.2" (with the offset), ... for people.
+    // "Fm", "Rm", "Rp0.2" (with the offset, "Rp0,2" in Finnish), ... for people.
     QString label(Quantity q) const;
     // "N", "MPa", "GPa", "%", "" (row).
     static QString unit(Quantity q);

@@ -1,7 +1,10 @@
 #include "options.h"
 #include "ui_options.h"
 
+#include "calibrationconstants.h"
 #include "windowlook.h"
+
+#include <QLabel>
 
 namespace {
 // Index of the "Valitse muuttuja" entry, which stands for no key.
@@ -15,6 +18,12 @@ Options::Options(QWidget *parent)
     ui->setupUi(this);
     ui->comboBox->addItem(tr("Valitse muuttuja"));
     connect(ui->comboBox, SIGNAL(currentIndexChanged(QString)), this, SLOT(getvalueforoption(QString)));
+    // The keys are the file's; below them, what the chosen one holds.
+    m_keyTitle = new QLabel(this);
+    m_keyTitle->setObjectName(QStringLiteral("keyTitle"));
+    m_keyTitle->setGeometry(40, 60, 410, 60);
+    m_keyTitle->setWordWrap(true);
+    m_keyTitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWindowTitle(tr("Option manager"));
     WindowLook::applyBaseColour(this);
     updateGradient();
@@ -27,6 +36,8 @@ Options::~Options()
 
 void Options::getvalueforoption(QString kohde)
 {
+    m_keyTitle->setText(ui->comboBox->currentIndex() == PlaceholderIndex ? QString()
+                                                                          : CalibrationConstants::title(kohde));
     emit getvalueforoptionsignal(kohde);
 }
 

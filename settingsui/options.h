@@ -9,7 +9,10 @@ namespace Ui {
 class Options;
 }
 
-// The option manager: shows and changes one stored value at a time.
+// The option manager: shows and changes one stored value at a time, and says
+// what the chosen key holds.
+class QLabel;
+
 class Options : public QDialog
 {
     Q_OBJECT
@@ -35,6 +38,7 @@ public slots:
 
 private:
     Ui::Options *ui;
+    QLabel *m_keyTitle;
 };
 
 #endif

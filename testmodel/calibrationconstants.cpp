@@ -2,6 +2,8 @@
 
 #include "settingkeys.h"
 
+#include <QCoreApplication>
+
 QVector<QPair<QString, double>> CalibrationConstants::entries() const
 {
     return {
@@ -28,4 +30,26 @@ bool CalibrationConstants::set(const QString &key, double value)
         }
     }
     return false;
+}
+
+QString CalibrationConstants::title(const QString &key)
+{
+    static const struct
+    {
+        const char *key;
+        const char *title;
+    } titles[] = {
+        {SettingKeys::InternalKerroin, QT_TRANSLATE_NOOP("CalibrationConstants", "Built-in force multiplier [N/count, times the slope factor]")},
+        {SettingKeys::ExternalKerroin, QT_TRANSLATE_NOOP("CalibrationConstants", "External force multiplier [N/count]")},
+        {SettingKeys::Kulmakerroin, QT_TRANSLATE_NOOP("CalibrationConstants", "Slope factor of the built-in force [no unit]")},
+        {SettingKeys::KohdistusArvo, QT_TRANSLATE_NOOP("CalibrationConstants", "Offset of the built-in force [N]")},
+        {SettingKeys::ForceSensorZeropoint, QT_TRANSLATE_NOOP("CalibrationConstants", "Zero point of the built-in force sensor [counts, used by no conversion]")},
+        {SettingKeys::StretchSensorZeropoint, QT_TRANSLATE_NOOP("CalibrationConstants", "Zero point of the stretch sensor [counts]")},
+        {SettingKeys::ForceExtSensorZeropoint, QT_TRANSLATE_NOOP("CalibrationConstants", "Zero point of the external force sensor [counts, negated]")},
+    };
+    for (const auto &t : titles) {
+        if (key == QLatin1String(t.key))
+            return QCoreApplication::translate("CalibrationConstants", t.title);
+    }
+    return QString();
 }

@@ -21,6 +21,9 @@ struct CalibrationConstants
     QVector<QPair<QString, double>> entries() const;
     // Sets the member named by a settings key; false for an unknown key.
     bool set(const QString &key, double value);
+    // What a settings key holds, with its unit, in the program's language;
+    // empty for a key that is none of the seven.
+    static QString title(const QString &key);
 };
 
 #endif

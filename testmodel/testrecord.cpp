@@ -1,5 +1,7 @@
 #include "testrecord.h"
 
+#include <QCoreApplication>
+
 QString TestInfo::stateName(State state)
 {
     switch (state) {
@@ -9,6 +11,19 @@ QString TestInfo::stateName(State state)
         return QStringLiteral("finished");
     case State::Recovered:
         return QStringLiteral("recovered");
+    }
+    return QString();
+}
+
+QString TestInfo::stateText(State state)
+{
+    switch (state) {
+    case State::Recording:
+        return QCoreApplication::translate("TestInfo", "recording");
+    case State::Finished:
+        return QCoreApplication::translate("TestInfo", "finished");
+    case State::Recovered:
+        return QCoreApplication::translate("TestInfo", "recovered");
     }
     return QString();
 }

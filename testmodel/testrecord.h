@@ -53,8 +53,10 @@ struct TestInfo
     qint64 methodId = 0;
     int methodVersion = 0;
 
-    // "recording", "finished", "recovered"
+    // "recording", "finished", "recovered", as stored
     static QString stateName(State state);
+    // The same for people, in the program's language.
+    static QString stateText(State state);
     static bool stateFromName(const QString &name, State *state);
 };
 

@@ -52,7 +52,7 @@ QVariant TestListModel::data(const QModelIndex &index, int role) const
             ? QVariant(QString::number(test.maxForce, 'f', 1))
             : QVariant(QString());
     case StateColumn:
-        return stateText(test.state);
+        return TestInfo::stateText(test.state);
     }
     return QVariant();
 }
@@ -88,17 +88,4 @@ QString TestListModel::specimenText(const TestInfo &test)
     if (test.specimen.id.isEmpty())
         return test.specimen.material;
     return QStringLiteral("%1 (%2)").arg(test.specimen.id, test.specimen.material);
-}
-
-QString TestListModel::stateText(TestInfo::State state)
-{
-    switch (state) {
-    case TestInfo::State::Recording:
-        return tr("recording");
-    case TestInfo::State::Finished:
-        return tr("finished");
-    case TestInfo::State::Recovered:
-        return tr("recovered");
-    }
-    return QString();
 }

@@ -31,7 +31,6 @@ public:
     static QString dateText(const TestInfo &test);
     // Specimen id, and the material when there is one.
     static QString specimenText(const TestInfo &test);
-    static QString stateText(TestInfo::State state);
 
 private:
     QVector<TestInfo> m_tests;

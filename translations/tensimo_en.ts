@@ -187,6 +187,37 @@
     </message>
 </context>
 <context>
+    <name>CalibrationConstants</name>
+    <message>
+        <source>Built-in force multiplier [N/count, times the slope factor]</source>
+        <translation>Built-in force multiplier [N/count, times the slope factor]</translation>
+    </message>
+    <message>
+        <source>External force multiplier [N/count]</source>
+        <translation>External force multiplier [N/count]</translation>
+    </message>
+    <message>
+        <source>Slope factor of the built-in force [no unit]</source>
+        <translation>Slope factor of the built-in force [no unit]</translation>
+    </message>
+    <message>
+        <source>Offset of the built-in force [N]</source>
+        <translation>Offset of the built-in force [N]</translation>
+    </message>
+    <message>
+        <source>Zero point of the built-in force sensor [counts, used by no conversion]</source>
+        <translation>Zero point of the built-in force sensor [counts, used by no conversion]</translation>
+    </message>
+    <message>
+        <source>Zero point of the stretch sensor [counts]</source>
+        <translation>Zero point of the stretch sensor [counts]</translation>
+    </message>
+    <message>
+        <source>Zero point of the external force sensor [counts, negated]</source>
+        <translation>Zero point of the external force sensor [counts, negated]</translation>
+    </message>
+</context>
+<context>
     <name>CurvePlot</name>
     <message>
         <source>Strain [%]</source>
@@ -896,6 +927,21 @@ Set the password again with tensimo-setpassword.</translation>
     </message>
 </context>
 <context>
+    <name>TestInfo</name>
+    <message>
+        <source>recording</source>
+        <translation>recording</translation>
+    </message>
+    <message>
+        <source>finished</source>
+        <translation>finished</translation>
+    </message>
+    <message>
+        <source>recovered</source>
+        <translation>recovered</translation>
+    </message>
+</context>
+<context>
     <name>TestListModel</name>
     <message>
         <source>Date</source>
@@ -916,18 +962,6 @@ Set the password again with tensimo-setpassword.</translation>
     <message>
         <source>State</source>
         <translation>State</translation>
-    </message>
-    <message>
-        <source>recording</source>
-        <translation>recording</translation>
-    </message>
-    <message>
-        <source>finished</source>
-        <translation>finished</translation>
-    </message>
-    <message>
-        <source>recovered</source>
-        <translation>recovered</translation>
     </message>
 </context>
 <context>

@@ -187,6 +187,37 @@
     </message>
 </context>
 <context>
+    <name>CalibrationConstants</name>
+    <message>
+        <source>Built-in force multiplier [N/count, times the slope factor]</source>
+        <translation>Sisäisen voima-anturin kerroin [N/lukema, kertaa kulmakerroin]</translation>
+    </message>
+    <message>
+        <source>External force multiplier [N/count]</source>
+        <translation>Ulkoisen voima-anturin kerroin [N/lukema]</translation>
+    </message>
+    <message>
+        <source>Slope factor of the built-in force [no unit]</source>
+        <translation>Sisäisen voiman kulmakerroin [ei yksikköä]</translation>
+    </message>
+    <message>
+        <source>Offset of the built-in force [N]</source>
+        <translation>Sisäisen voiman kohdistusarvo [N]</translation>
+    </message>
+    <message>
+        <source>Zero point of the built-in force sensor [counts, used by no conversion]</source>
+        <translation>Sisäisen voima-anturin nollapiste [lukemia, ei käytössä muunnoksissa]</translation>
+    </message>
+    <message>
+        <source>Zero point of the stretch sensor [counts]</source>
+        <translation>Venymäanturin nollapiste [lukemia]</translation>
+    </message>
+    <message>
+        <source>Zero point of the external force sensor [counts, negated]</source>
+        <translation>Ulkoisen voima-anturin nollapiste [lukemia, vastaluku]</translation>
+    </message>
+</context>
+<context>
     <name>CurvePlot</name>
     <message>
         <source>Strain [%]</source>
@@ -896,6 +927,21 @@ Aseta salasana uudelleen komennolla tensimo-setpassword.</translation>
     </message>
 </context>
 <context>
+    <name>TestInfo</name>
+    <message>
+        <source>recording</source>
+        <translation>mittaus käynnissä</translation>
+    </message>
+    <message>
+        <source>finished</source>
+        <translation>valmis</translation>
+    </message>
+    <message>
+        <source>recovered</source>
+        <translation>palautettu</translation>
+    </message>
+</context>
+<context>
     <name>TestListModel</name>
     <message>
         <source>Date</source>
@@ -916,18 +962,6 @@ Aseta salasana uudelleen komennolla tensimo-setpassword.</translation>
     <message>
         <source>State</source>
         <translation>Tila</translation>
-    </message>
-    <message>
-        <source>recording</source>
-        <translation>mittaus käynnissä</translation>
-    </message>
-    <message>
-        <source>finished</source>
-        <translation>valmis</translation>
-    </message>
-    <message>
-        <source>recovered</source>
-        <translation>palautettu</translation>
     </message>
 </context>
 <context>

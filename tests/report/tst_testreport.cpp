@@ -12,7 +12,6 @@
 
 #include <qwt_plot_marker.h>
 #include <qwt_scale_map.h>
-#include <qwt_symbol.h>
 
 Q_DECLARE_METATYPE(SyntheticCurve::Material)
 
@@ -186,33 +185,20 @@ void tst_TestReport::labelsStayInsideThePlot()
     const QwtScaleMap x = plot.canvasMap(QwtPlot::xBottom);
     const QwtScaleMap y = plot.canvasMap(QwtPlot::yLeft);
     const QRectF canvas = plot.canvas()->contentsRect();
-    int shown = 0;
+    QVector<QRectF> labels;
     for (int i = 0; i < ResultMarkers::Count; ++i) {
         const QwtPlotMarker *m = plot.markers().marker(i);
         if (!m->isVisible())
             continue;
-        ++shown;
         const QPointF at(x.transform(m->xValue()), y.transform(m->yValue()));
         QVERIFY2(canvas.contains(at), qPrintable(m->label().text()));
-        // Where the marker draws its label beside its symbol.
-        const QSizeF size = m->label().textSize(m->label().font());
-        const double gap = m->symbol()->size().width() / 2.0 + m->spacing();
-        const Qt::Alignment side = m->labelAlignment();
-        QRectF box(QPointF(), size);
-        box.moveCenter(at);
-        if (side & Qt::AlignLeft)
-            box.moveRight(at.x() - gap);
-        else if (side & Qt::AlignRight)
-            box.moveLeft(at.x() + gap);
-        if (side & Qt::AlignTop)
-            box.moveBottom(at.y() - gap);
-        else if (side & Qt::AlignBottom)
-            box.moveTop(at.y() + gap);
-        QVERIFY2(canvas.contains(box), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7 side %8")
-                                                      .arg(m->label().text())
-                                                      .arg(box.x()).arg(box.y())
-                                                      .arg(box.width()).arg(box.height()).arg(canvas.width()).arg(canvas.height()).arg(int(side))));
+        const QRectF box = ResultMarkers::labelRect(m, at);
+        QVERIFY2(canvas.contains(box), qPrintable(m->label().text()));
+        for (const QRectF &other : labels)
+            QVERIFY2(!box.intersects(other), qPrintable(m->label().text()));
+        labels.append(box);
     }
+    const int shown = labels.size();
     QCOMPARE(shown, marks);
 }
 

@@ -193,7 +193,7 @@ void tst_ResultCalculator::continuousYielding()
     COMPARE_RELATIVE(r.breakForceN, material.fractureMPa * s0, BreakForceTolerance);
     QCOMPARE(int(r.breakRow.value()), lastValidRowBefore(rows, curve.fractureRow()));
     // The elongations say where they count from.
-    for (Q q : {Q::Agt, Q::At})
+    for (Q q : {Q::Agt, Q::At, Q::Ag, Q::A})
         QVERIFY2(r.value(q).reason().contains("corrected origin"), qPrintable(r.value(q).reason()));
     // The Rp mark sits on the curve where Rp is.
     const ResultPoints points = ResultPoints::locate(rows, r);

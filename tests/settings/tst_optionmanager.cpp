@@ -109,6 +109,8 @@ private slots:
     void failedSaveShowsError();
     void everyOpeningIsFresh();
     void noFileOffersOnlyPlaceholder();
+    void chosenKeySaysWhatItHolds_data();
+    void chosenKeySaysWhatItHolds();
 };
 
 void OptionManagerTest::formMatchesItsTable()
@@ -333,6 +335,29 @@ void OptionManagerTest::noFileOffersOnlyPlaceholder()
     int entries = 0;
     runOptions(store, [&](QWidget *dialog) { entries = comboOf(dialog)->count(); });
     QCOMPARE(entries, 1);
+}
+
+void OptionManagerTest::chosenKeySaysWhatItHolds_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("placeholder") << 0 << QString();
+    QTest::newRow("multiplier") << 1 << "Built-in force multiplier [N/count, times the slope factor]";
+    QTest::newRow("zero point") << 2 << "Zero point of the stretch sensor [counts]";
+    QTest::newRow("other key of the file") << 3 << QString();
+}
+
+void OptionManagerTest::chosenKeySaysWhatItHolds()
+{
+    QFETCH(int, index);
+    QFETCH(QString, title);
+    Options dialog;
+    dialog.write_optionlist({"internal_kerroin", "stretch_sensor_zeropoint", "lab_note"});
+    comboOf(&dialog)->setCurrentIndex(3);
+    comboOf(&dialog)->setCurrentIndex(index);
+    // The key itself stays the entry.
+    QCOMPARE(comboOf(&dialog)->currentIndex(), index);
+    QCOMPARE(dialog.findChild<QLabel *>("keyTitle")->text(), title);
 }
 
 QTEST_MAIN(OptionManagerTest)

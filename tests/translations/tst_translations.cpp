@@ -436,6 +436,7 @@ QList<Shown> TranslationsTest::showEverything()
 
     Options options2(0);
     options2.write_optionlist({"external_kerroin"});
+    options2.findChild<QComboBox *>("comboBox")->setCurrentIndex(1);
     collect(&options2, &texts);
 
     // Remarks of results that cannot be determined, and a report of them.
