@@ -21,6 +21,7 @@ public:
                      const TestMethod &current);
 
     const QVector<SeriesMember> &members() const { return m_members; }
+    const TestMethod &current() const { return m_current; }
     TestMethod::Verdict verdict(int memberIndex) const { return m_verdicts.at(memberIndex); }
     const QuantityStatistics &statistics(TestResults::Quantity q) const;
     // Valid specimens with results.

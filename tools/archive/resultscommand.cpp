@@ -5,9 +5,9 @@
 #include "archivecommand.h"
 #include "reportcontent.h"
 #include "resultcalculator.h"
-#include "resultsettings.h"
 #include "resultsjson.h"
 #include "testarchive.h"
+#include "testmethodlookup.h"
 #include "testreport.h"
 
 #include <QCommandLineParser>
@@ -17,17 +17,6 @@
 #include <QLocale>
 
 namespace {
-
-// results.ini of the working directory: the same options as the window.
-ResultSettings resultSettings(const ArchiveCommandContext &context)
-{
-    ResultSettings settings(QDir(context.workDir).filePath(QString::fromLatin1(ResultSettings::FileName)));
-    if (!settings.load())
-        context.err << QStringLiteral("\"%1\" cannot be read; the default result settings apply.")
-                           .arg(settings.filePath())
-                    << '\n';
-    return settings;
-}
 
 bool loadTest(ArchiveCommandContext &context, const QString &connection, qint64 id, TestInfo *info,
               TestRows *rows)
@@ -61,7 +50,8 @@ int runResults(ArchiveCommandContext &context)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Computes a test's results from its rows and specimen. The options replace "
+        "Computes a test's results from its rows and specimen, with the version of the method "
+        "it ran under (a test without one: with results.ini). The options replace "
         "the specimen's dimensions for this computation only; the stored test stays as it is."));
     parser.addPositionalArgument(QStringLiteral("ID"), QStringLiteral("The test, as list gives it."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print JSON."));
@@ -124,7 +114,11 @@ int runResults(ArchiveCommandContext &context)
     if (parser.isSet(gaugeLength))
         specimen.gaugeLength = l0;
 
-    const TestResults results = ResultCalculator::compute(rows, specimen, resultSettings(context).options);
+    TestMethod method;
+    if (!TestMethodLookup::methodOf(context, info, &method))
+        return ExitFailure;
+    const TestResults results =
+        ResultCalculator::compute(rows, method.evaluated(specimen), method.options);
     if (parser.isSet(json)) {
         QJsonObject object = ResultsJson::toJson(results);
         object.insert(QStringLiteral("test_id"), id);
@@ -169,10 +163,14 @@ int runReport(ArchiveCommandContext &context)
     ReportContent content;
     if (!loadTest(context, QStringLiteral("tensimo-archive report"), id, &content.info, &content.rows))
         return ExitFailure;
-    const ResultSettings settings = resultSettings(context);
-    content.labName = settings.labName;
+    const ResultSettings settings = TestMethodLookup::resultSettings(context);
+    TestMethod method;
+    if (!TestMethodLookup::methodOf(context, content.info, &method))
+        return ExitFailure;
+    content.labName = method.reportLab.isEmpty() ? settings.labName : method.reportLab;
     content.benchName = settings.benchName;
-    content.results = ResultCalculator::compute(content.rows, content.info.specimen, settings.options);
+    content.results = ResultCalculator::compute(content.rows, method.evaluated(content.info.specimen),
+                                                method.options);
     content.printedAt = QDateTime::currentDateTime();
     QString error;
     if (!TestReport(content).writePdf(path, &error)) {
