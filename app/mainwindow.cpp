@@ -2,8 +2,8 @@
 #include "ui_mainwindow.h"
 
 #include "ads.h"
-#include "amsframe.h"
 #include "applicationidentity.h"
+#include "benchsession.h"
 #include "cachedlabelscaledraw.h"
 #include "dataexport.h"
 #include "force_kalibration.h"
@@ -17,12 +17,11 @@
 #include "messageboxprompts.h"
 #include "optionmanager.h"
 #include "resultsmenu.h"
-#include "sample.h"
 #include "savefiledialog.h"
 #include "sensor_test.h"
-#include "settingkeys.h"
 #include "settings.h"
 #include "testactions.h"
+#include "testrecord.h"
 #include "testrecorder.h"
 #include "textlabelpaintfilter.h"
 #include "windowlook.h"
@@ -47,15 +46,11 @@
 #include <qwt_plot_picker.h>
 #include <qwt_scale_widget.h>
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
+#include <optional>
 
 namespace {
 
 constexpr int TickIntervalMs = 20;
-constexpr double TickSeconds = 0.02;
-constexpr double Pi = 3.141592653589793;
 // Shown instead of a tension while no diameter has been accepted.
 const char NoTensionText[] = "----";
 
@@ -63,16 +58,19 @@ const char NoTensionText[] = "----";
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent),
-      ads_object(nullptr), settings_object(nullptr), exporter(nullptr), plot(nullptr),
-      force_curve(nullptr), force_ext_curve(nullptr), stretch_curve(nullptr), grid(nullptr),
-      picker(nullptr), time(TickSeconds), tension(&force), sample_time(0), timer(nullptr),
-      forcekalib_opened(false),
+      m_session(new BenchSession(QDir::currentPath(), ApplicationIdentity::version())),
+      ads_object(m_session->link()), settings_object(m_session->store()), exporter(nullptr),
+      plot(nullptr), force_curve(nullptr), force_ext_curve(nullptr), stretch_curve(nullptr),
+      grid(nullptr), picker(nullptr), force(m_session->recording().force),
+      stretch(m_session->recording().stretch), force_ext(m_session->recording().force_ext),
+      time(m_session->recording().time), tension(m_session->recording().tension),
+      sample_time(m_session->recording().sample_time), timer(nullptr), forcekalib_opened(false),
       sensortest_opened(false), graph_running(false), extsensor(false), extforce_on(false),
-      timeonx(false), jannitys(false), stretchincluded(false), maxforce(0),
-      cross_section(0), ui(new Ui::MainWindow), m_prompts(new MessageBoxPrompts),
-      m_linkDialogs(nullptr), m_optionManager(new OptionManager), m_linkStatus(nullptr),
-      m_plotRefresher(nullptr), m_resultsMenu(nullptr), m_recorder(nullptr),
-      m_testActions(nullptr), m_archiveStatus(nullptr)
+      timeonx(false), jannitys(false), stretchincluded(false),
+      maxforce(m_session->recording().maxforce), cross_section(m_session->crossSection()),
+      ui(new Ui::MainWindow), m_prompts(new MessageBoxPrompts), m_linkDialogs(nullptr),
+      m_optionManager(new OptionManager), m_linkStatus(nullptr), m_plotRefresher(nullptr),
+      m_resultsMenu(nullptr), m_testActions(nullptr), m_archiveStatus(nullptr)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Tensimo"));
@@ -95,26 +93,14 @@ MainWindow::MainWindow(QWidget *parent)
     ui->label_8->setFrameStyle(QFrame::Box);
     ui->label_8->setFixedWidth(logo.width());
 
-    ads_object = new ads(nullptr);
+    // The session opened the link and the store and put the stored constants in force.
     m_linkDialogs = new LinkDialogs(ads_object);
     ads_object->setPrompts(m_prompts);
     ads_object->setDialogHost(m_linkDialogs);
-    settings_object = new settings(nullptr);
     settings_object->setPrompts(m_prompts);
     settings_object->setOptionsHost(m_optionManager);
     exporter = new dataexport(nullptr);
     exporter->setPrompts(m_prompts);
-
-    ads_object->external_kerroin = settings_object->ReadSettings(SettingKeys::ExternalKerroin);
-    ads_object->internal_kerroin = settings_object->ReadSettings(SettingKeys::InternalKerroin);
-    ads_object->kulmakerroin = settings_object->ReadSettings(SettingKeys::Kulmakerroin);
-    ads_object->kohdistus_arvo = settings_object->ReadSettings(SettingKeys::KohdistusArvo);
-    ads_object->force_sensor_zeropoint =
-        settings_object->ReadSettings(SettingKeys::ForceSensorZeropoint);
-    ads_object->stretch_sensor_zeropoint =
-        settings_object->ReadSettings(SettingKeys::StretchSensorZeropoint);
-    ads_object->force_ext_sensor_zeropoint =
-        settings_object->ReadSettings(SettingKeys::ForceExtSensorZeropoint);
 
     version = ApplicationIdentity::version();
 
@@ -149,13 +135,8 @@ MainWindow::MainWindow(QWidget *parent)
             SLOT(writesettings(QString,double)));
     connect(timer, SIGNAL(timeout()), this, SLOT(drawgraph()));
 
-    m_recorder = new TestRecorder(QDir::currentPath(), this);
-    m_recorder->setProgramVersion(version);
-    CalibrationConstants calibration;
-    for (const auto &entry : calibration.entries())
-        calibration.set(entry.first, settings_object->ReadSettings(entry.first));
-    m_recorder->setCalibration(calibration);
-    m_testActions = new TestActions(m_recorder, this);
+    TestRecorder *testRecorder = m_session->recorder();
+    m_testActions = new TestActions(testRecorder, this);
     connect(ui->actionSpecimen, &QAction::triggered, m_testActions, &TestActions::editSpecimen);
     connect(ui->actionTests, &QAction::triggered, m_testActions, &TestActions::showTests);
     connect(ui->actionExport_test_all_channels, &QAction::triggered, this,
@@ -169,19 +150,19 @@ MainWindow::MainWindow(QWidget *parent)
     series.stretch = [this](int row) { return stretch.at(row); };
     series.forceExt = [this](int row) { return force_ext.at(row); };
     series.tension = [this](int row) { return tension.at(row); };
-    series.snapshot = [this] { return RowsSnapshot{force.snapshot(), stretch.snapshot()}; };
+    series.snapshot = [this] { return m_session->recording().snapshot(); };
     m_resultsMenu = new ResultsMenu(this, ui->menuTest, plot, series, version);
     // Queued: the stop drains the reader, which must not happen inside a tick.
     connect(m_resultsMenu, &ResultsMenu::stopRequested, this, [this] {
         if (graph_running)
             on_pB_startGraph_clicked();
     }, Qt::QueuedConnection);
-    // The results follow the recorder's specimen and are kept with its test.
+    // The results follow the session's specimen and are kept with the recorder's test.
     LiveResults *live = m_resultsMenu->live();
-    live->setSpecimen(m_recorder->specimen());
-    connect(m_recorder, &TestRecorder::specimenChanged, live, &LiveResults::setSpecimen);
-    connect(m_recorder, &TestRecorder::testStarted, live, &LiveResults::setTestId);
-    connect(live, &LiveResults::storeResults, m_recorder, &TestRecorder::storeResults);
+    live->setSpecimen(m_session->specimen());
+    connect(m_session, &BenchSession::specimenChanged, live, &LiveResults::setSpecimen);
+    connect(testRecorder, &TestRecorder::testStarted, live, &LiveResults::setTestId);
+    connect(live, &LiveResults::storeResults, testRecorder, &TestRecorder::storeResults);
 
     // Readings computed from stale raw values must not pass for live ones.
     m_linkStatus = new QLabel(ui->statusBar);
@@ -190,10 +171,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ads_object, SIGNAL(linkStateChanged()), this, SLOT(showLinkStatus()));
     showLinkStatus();
 
-    m_archiveStatus = new QLabel(m_recorder->whereKept(), ui->statusBar);
+    m_archiveStatus = new QLabel(testRecorder->whereKept(), ui->statusBar);
     m_archiveStatus->setObjectName(QStringLiteral("archiveStatus"));
     ui->statusBar->addWidget(m_archiveStatus);
-    connect(m_recorder, &TestRecorder::whereKeptChanged, m_archiveStatus, &QLabel::setText);
+    connect(testRecorder, &TestRecorder::whereKeptChanged, m_archiveStatus, &QLabel::setText);
     // Once the window is up: a recording a crash left open is offered then.
     QTimer::singleShot(0, m_testActions, &TestActions::offerRecovery);
     QTimer::singleShot(0, m_testActions, &TestActions::carryOverLastSpecimen);
@@ -201,36 +182,32 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // The results read the window's columns: they go before the columns do.
+    // The results read the session's columns: they go before the columns do.
     delete m_resultsMenu;
     delete exporter;
-    delete settings_object;
-    delete ads_object;
+    delete m_session;
     delete m_linkDialogs;
     delete m_optionManager;
     delete m_prompts;
     delete ui;
 }
 
+TestRecorder *MainWindow::recorder() const
+{
+    return m_session->recorder();
+}
+
 void MainWindow::writesettings(QString avain, double arvo)
 {
-    if (settings_object->storeValue(avain, arvo)) {
-        m_recorder->changeCalibration(avain, arvo);
+    if (m_session->storeCalibration(avain, arvo))
         reloadsettings();
-    }
 }
 
 void MainWindow::drawgraph()
 {
-    // The reader thread queues one sample per 20 ms slot; the rows follow
-    // them, so the time column keeps pace with the clock even when a tick
-    // comes late.
-    const QVector<Sample> samples = ads_object->takeSamples();
-    if (samples.isEmpty())
+    if (m_session->takeRows() == 0)
         return;
-    for (const Sample &sample : samples)
-        appendRow(sample);
-    showNewestReadings(samples);
+    showNewestReadings();
     m_resultsMenu->rowsAppended();
 
     const bool readExternal = extsensor || extforce_on;
@@ -247,45 +224,15 @@ void MainWindow::drawgraph()
     m_plotRefresher->refresh();
 }
 
-void MainWindow::appendRow(const Sample &sample)
-{
-    // A value not read in its slot is missing: NaN, never an older value.
-    const double missing = std::numeric_limits<double>::quiet_NaN();
-    const double currentForce = sample.force.ok() ? ads_object->forceFromRaw(sample.force.raw) : missing;
-    if (currentForce > maxforce)
-        maxforce = currentForce;
-    force.append(currentForce);
-    tension.appendRow(hasCrossSection() ? cross_section : 0);
-
-    const double currentStretch =
-        sample.stretch.ok() ? ads_object->stretchFromRaw(sample.stretch.raw) : missing;
-    stretch.append(currentStretch);
-
-    time.appendRow();
-    sample_time = time.next();
-
-    const double currentForceExt =
-        sample.forceExt.ok() ? ads_object->forceExtFromRaw(sample.forceExt.raw) : missing;
-    force_ext.append(currentForceExt);
-    m_recorder->appendRow(currentForce, currentStretch, currentForceExt);
-}
-
-void MainWindow::showNewestReadings(const QVector<Sample> &samples)
+void MainWindow::showNewestReadings()
 {
     // Only a tick's newest values can be seen, so the read-outs are set
     // once per tick. They keep the last good value; the status bar says it
     // is not live. (A missing force leaves the maximum as it was.)
-    for (auto it = samples.crbegin(); it != samples.crend(); ++it)
-        if (it->force.ok()) {
-            showForceReadings(ads_object->forceFromRaw(it->force.raw));
-            break;
-        }
-    for (auto it = samples.crbegin(); it != samples.crend(); ++it)
-        if (it->stretch.ok()) {
-            LcdReadout::show(ui->lcd_current_stretch, ads_object->stretchFromRaw(it->stretch.raw),
-                             LcdReadout::MillimetreDecimals);
-            break;
-        }
+    if (const std::optional<double> newest = m_session->newestForce())
+        showForceReadings(*newest);
+    if (const std::optional<double> newest = m_session->newestStretch())
+        LcdReadout::show(ui->lcd_current_stretch, *newest, LcdReadout::MillimetreDecimals);
 }
 
 void MainWindow::openAbout()
@@ -303,24 +250,23 @@ void MainWindow::openAbout()
 
 void MainWindow::reloadsettings()
 {
-    ads_object->internal_kerroin = settings_object->ReadSettings(SettingKeys::InternalKerroin);
-    ads_object->external_kerroin = settings_object->ReadSettings(SettingKeys::ExternalKerroin);
+    // The session has put the multipliers in force; the dialogs opened last show them.
+    const CalibrationConstants &calibration = m_session->calibration();
     if (forcekalib_opened)
-        m_linkDialogs->forcekalib_dialog->kerroin =
-            settings_object->ReadSettings(SettingKeys::ExternalKerroin);
+        m_linkDialogs->forcekalib_dialog->kerroin = calibration.external_kerroin;
     if (sensortest_opened)
-        m_linkDialogs->sensortest_dialog->external_kerroin =
-            settings_object->ReadSettings(SettingKeys::ExternalKerroin);
+        m_linkDialogs->sensortest_dialog->external_kerroin = calibration.external_kerroin;
 }
 
 void MainWindow::makesensortestconnections()
 {
     sensortest_opened = true;
     sensor_test *dialog = m_linkDialogs->sensortest_dialog;
-    dialog->external_kerroin = settings_object->ReadSettings(SettingKeys::ExternalKerroin);
-    dialog->internal_kerroin = settings_object->ReadSettings(SettingKeys::InternalKerroin);
-    dialog->kulmakerroin = settings_object->ReadSettings(SettingKeys::Kulmakerroin);
-    dialog->kohdistus_arvo = settings_object->ReadSettings(SettingKeys::KohdistusArvo);
+    const CalibrationConstants &calibration = m_session->calibration();
+    dialog->external_kerroin = calibration.external_kerroin;
+    dialog->internal_kerroin = calibration.internal_kerroin;
+    dialog->kulmakerroin = calibration.kulmakerroin;
+    dialog->kohdistus_arvo = calibration.kohdistus_arvo;
     connect(dialog, SIGNAL(sendinternalforcekerroin(QString,double)), this,
             SLOT(writesettings(QString,double)));
     connect(dialog, SIGNAL(extsensorconnected(bool)), this, SLOT(extsensorconnected(bool)));
@@ -332,7 +278,7 @@ void MainWindow::makeforcekalibconnections()
 {
     forcekalib_opened = true;
     force_kalibration *dialog = m_linkDialogs->forcekalib_dialog;
-    dialog->kerroin = settings_object->ReadSettings(SettingKeys::ExternalKerroin);
+    dialog->kerroin = m_session->calibration().external_kerroin;
     dialog->displaykerroin();
     connect(dialog, SIGNAL(sendKerroin(QString,double)), this,
             SLOT(writesettings(QString,double)));
@@ -347,7 +293,7 @@ void MainWindow::extsensorconnected(bool trol)
 
 void MainWindow::updateExternalWanted()
 {
-    ads_object->setExternalWanted(extsensor || extforce_on);
+    m_session->setExternalWanted(extsensor || extforce_on);
 }
 
 void MainWindow::setReading(bool on)
@@ -355,12 +301,11 @@ void MainWindow::setReading(bool on)
     if (on) {
         // Already reading (the graph and the sensor test's log share the
         // timer): the run goes on.
-        if (!timer->isActive())
-            ads_object->startReading();
+        m_session->startReading();
         timer->start(TickIntervalMs);
     } else {
         // The slots read up to now still become rows.
-        ads_object->stopReading();
+        m_session->stopReading();
         timer->stop();
         drawgraph();
     }
@@ -513,16 +458,9 @@ void MainWindow::on_pB_clearData_clicked()
                          QMessageBox::Yes | QMessageBox::No);
     if (question.exec() != QMessageBox::Yes)
         return;
-    m_recorder->finishTest();
-    force.clear();
-    stretch.clear();
-    force_ext.clear();
-    time.clear();
-    tension.clear();
+    m_session->clearRecording();
     // At once: the next test's id may come before its first rows.
     m_resultsMenu->rowsAppended();
-    sample_time = 0;
-    maxforce = 0;
     force_curve->clearSamples();
     force_ext_curve->clearSamples();
     stretch_curve->clearSamples();
@@ -558,10 +496,8 @@ void MainWindow::on_checkBox_3_toggled(bool checked)
         const double diameter = QInputDialog::getDouble(
             nullptr, tr("Diameter of the body"), tr("Insert diameter of the body in millimeters:"),
             0, 0.001, 2147483647, 3, &accepted);
-        if (accepted) {
-            cross_section = (diameter * 0.5) * (Pi * (diameter * 0.5));
-            m_recorder->setDiameter(diameter);
-        }
+        if (accepted)
+            m_session->setDiameter(diameter);
     } else {
         plot->setAxisTitle(QwtPlot::yLeft, tr("Force[N]"));
         ui->label->setText(tr("Current force"));
@@ -577,9 +513,6 @@ void MainWindow::on_checkBox_3_toggled(bool checked)
 void MainWindow::showLinkStatus()
 {
     m_linkStatus->setText(ads_object->linkStatusText());
-    m_recorder->setBench(ads_object->address_status == 0
-                             ? QString::fromStdString(Ams::formatNetId(ads_object->ams_address.netId))
-                             : QString());
 }
 
 void MainWindow::export_test()
@@ -593,25 +526,7 @@ void MainWindow::export_test()
 
 void MainWindow::showRecoveredTest(const TestInfo &info, const TestRows &rows)
 {
-    force.clear();
-    stretch.clear();
-    force_ext.clear();
-    time.clear();
-    tension.clear();
-    force.append(rows.force);
-    stretch.append(rows.stretch);
-    force_ext.append(rows.forceExt);
-    time.appendRows(rows.size());
-    tension.appendRows(hasCrossSection() ? cross_section : 0, rows.size());
-    sample_time = time.next();
-    maxforce = 0;
-    int lastRead = -1;
-    for (int i = 0; i < rows.size(); ++i) {
-        if (std::isnan(rows.force.at(i)))
-            continue;
-        lastRead = i;
-        maxforce = std::max(maxforce, rows.force.at(i));
-    }
+    const std::optional<double> newestForce = m_session->showStoredRows(rows);
     const ColumnReader x = timeonx ? ColumnReader(&time) : ColumnReader(&stretch);
     force_curve->follow(x, jannitys ? ColumnReader(&tension) : ColumnReader(&force));
     force_ext_curve->follow(x, &force_ext);
@@ -619,15 +534,9 @@ void MainWindow::showRecoveredTest(const TestInfo &info, const TestRows &rows)
     plot->setAxisAutoScale(QwtPlot::yLeft, true);
     plot->setAxisAutoScale(QwtPlot::xBottom, true);
     plot->replot();
-    if (lastRead >= 0)
-        showForceReadings(rows.force.at(lastRead));
+    if (newestForce)
+        showForceReadings(*newestForce);
     m_resultsMenu->live()->showStoredTest(info.id, info.specimen);
-}
-
-bool MainWindow::hasCrossSection() const
-{
-    // Every accepted diameter is at least 0.001 mm, so an accepted area is positive.
-    return cross_section > 0;
 }
 
 void MainWindow::showForceReadings(double currentForce)
@@ -635,7 +544,7 @@ void MainWindow::showForceReadings(double currentForce)
     if (!jannitys) {
         LcdReadout::show(ui->lcd_current_force, currentForce, LcdReadout::NewtonDecimals);
         LcdReadout::show(ui->lcd_max_force, maxforce, LcdReadout::NewtonDecimals);
-    } else if (hasCrossSection()) {
+    } else if (m_session->hasCrossSection()) {
         LcdReadout::show(ui->lcd_current_force, currentForce / cross_section, LcdReadout::MegapascalDecimals);
         LcdReadout::show(ui->lcd_max_force, maxforce / cross_section, LcdReadout::MegapascalDecimals);
     } else {

@@ -9,6 +9,7 @@
 #include "tensioncolumn.h"
 #include "ticktimecolumn.h"
 
+class BenchSession;
 class ads;
 class settings;
 class dataexport;
@@ -23,7 +24,6 @@ class LivePlotRefresher;
 class ResultsMenu;
 class QLabel;
 class QTimer;
-struct Sample;
 class TestActions;
 class TestRecorder;
 struct TestInfo;
@@ -33,10 +33,14 @@ namespace Ui {
 class MainWindow;
 }
 
-// The measurement window: live read-outs, the plot and the recording.
+// The measurement window: live read-outs and the plot of the bench
+// session's recording, and the operator's commands to it.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
+
+    // First: the members below refer to what it holds.
+    BenchSession *m_session;
 
 public:
     explicit MainWindow(QWidget *parent = 0);
@@ -53,14 +57,13 @@ public:
     LiveCurve *stretch_curve;
     QwtPlotGrid *grid;
     QwtPlotPicker *picker;
-    // One entry per 20 ms slot; NaN where a value was not read in its slot.
-    // Read like QVector<double>; time and tension are computed from the row.
-    SampleColumn force;     // N
-    SampleColumn stretch;   // mm
-    SampleColumn force_ext; // N, NaN while the external sensor is not read
-    TickTimeColumn time;    // s: row k was read in slot k, at k × 0.02
-    TensionColumn tension;  // MPa, the row's force / its area; NaN while no diameter has been accepted
-    double sample_time;
+    // The session's recording (see RecordingColumns), read in place.
+    SampleColumn &force;
+    SampleColumn &stretch;
+    SampleColumn &force_ext;
+    TickTimeColumn &time;
+    TensionColumn &tension;
+    double &sample_time;
     QTimer *timer;
     bool forcekalib_opened;
     bool sensortest_opened;
@@ -70,11 +73,13 @@ public:
     bool timeonx;
     bool jannitys;
     bool stretchincluded;
-    double maxforce;      // N
-    double cross_section; // mm², 0 until the operator accepts a diameter
+    double &maxforce;
+    // The specimen's S0 in mm², 0 while its dimensions give none.
+    const double &cross_section;
 
+    BenchSession *session() const { return m_session; }
     // Keeps each recording as a test in the archive: its id and specimen.
-    TestRecorder *recorder() const { return m_recorder; }
+    TestRecorder *recorder() const;
 
 public slots:
     void writesettings(QString avain, double arvo);
@@ -103,12 +108,9 @@ private slots:
     void showRecoveredTest(const TestInfo &info, const TestRows &rows);
 
 private:
-    // The one place where a row of the recording is finished.
-    void appendRow(const Sample &sample);
-    void showNewestReadings(const QVector<Sample> &samples);
+    void showNewestReadings();
     void setReading(bool on);
     void updateExternalWanted();
-    bool hasCrossSection() const;
     void showForceReadings(double currentForce);
 
     Ui::MainWindow *ui;
@@ -120,7 +122,6 @@ private:
     // Draws a tick's new samples without a replot while the scales stay.
     LivePlotRefresher *m_plotRefresher;
     ResultsMenu *m_resultsMenu;
-    TestRecorder *m_recorder;
     TestActions *m_testActions;
     QLabel *m_archiveStatus;
 };

@@ -87,6 +87,17 @@ ads::~ads()
     m_reader->stop();
 }
 
+void ads::setCalibration(const CalibrationConstants &constants)
+{
+    internal_kerroin = constants.internal_kerroin;
+    external_kerroin = constants.external_kerroin;
+    kulmakerroin = constants.kulmakerroin;
+    kohdistus_arvo = constants.kohdistus_arvo;
+    force_sensor_zeropoint = constants.force_sensor_zeropoint;
+    stretch_sensor_zeropoint = constants.stretch_sensor_zeropoint;
+    force_ext_sensor_zeropoint = constants.force_ext_sensor_zeropoint;
+}
+
 void ads::setPrompts(OperatorPrompts *prompts)
 {
     m_prompts = prompts;

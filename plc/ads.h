@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "adsclient.h"
+#include "calibrationconstants.h"
 #include "linkreport.h"
 #include "plcreader.h"
 #include "sample.h"
@@ -48,6 +49,9 @@ public:
     QString force_name;
     QString force_ext_name;
     QString stretch_name;
+
+    // The seven constants the conversions use, named as these members.
+    void setCalibration(const CalibrationConstants &constants);
 
     // Who answers the zero-point question and shows its failures, and who
     // holds the dialogs; both outlive this object or are unset first.

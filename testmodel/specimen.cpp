@@ -18,7 +18,8 @@ double Specimen::crossSection() const
     const double nan = std::numeric_limits<double>::quiet_NaN();
     switch (shape) {
     case Shape::Round:
-        return positive(d0) ? Pi * d0 * d0 / 4.0 : nan;
+        // As tension mode has always computed it, so every S0 of a round specimen agrees.
+        return positive(d0) ? (d0 * 0.5) * (Pi * (d0 * 0.5)) : nan;
     case Shape::Rectangular:
         return positive(a0) && positive(b0) ? a0 * b0 : nan;
     case Shape::Tube:

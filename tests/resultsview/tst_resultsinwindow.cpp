@@ -4,6 +4,9 @@
 #include "benchconstants.h"
 #include "benchsimfixture.h"
 #include "archiveconfig.h"
+#include "benchsession.h"
+#include "liveresults.h"
+#include "resultsmenu.h"
 #include "dataexport.h"
 #include "modalanswerer.h"
 #include "resultsettings.h"
@@ -14,7 +17,9 @@
 #include "windowtestbench.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
+#include <QLCDNumber>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
@@ -41,6 +46,7 @@ private slots:
     void stopsAtTheBreak();
     void storedResultsFollowTheSpecimen();
     void clearedDuringTheFinalComputation();
+    void rectangularSpecimenHasOneCrossSection();
 
 private:
     void start(bool stopAtBreak);
@@ -193,6 +199,37 @@ void tst_ResultsInWindow::clearedDuringTheFinalComputation()
     QVERIFY(second > first);
     QTRY_COMPARE(storedResults(second).value("Fm_N").toDouble(), 1500.0);
     QTRY_COMPARE(storedResults(first).value("Fm_N").toDouble(), 2000.0);
+}
+
+void tst_ResultsInWindow::rectangularSpecimenHasOneCrossSection()
+{
+    start(false);
+    Specimen strip;
+    strip.shape = Specimen::Shape::Rectangular;
+    strip.a0 = 2.5;
+    strip.b0 = 8;
+    strip.gaugeLength = 50;
+    const double s0 = 20;
+    m_window->session()->setSpecimen(strip);
+    QCOMPARE(m_window->cross_section, s0);
+    // Tension mode's diameter prompt is cancelled, so the strip stays.
+    ModalAnswerer answerer;
+    answerer.enqueue(ModalAnswerer::reject());
+    m_window->findChild<QCheckBox *>("checkBox_3")->setChecked(true);
+    QCOMPARE(answerer.answered(), 1);
+    QCOMPARE(m_window->session()->specimen().shape, Specimen::Shape::Rectangular);
+
+    const qint64 id = recordTest(2000, 500);
+    QVERIFY(id > 0);
+    QCOMPARE(m_window->tension.at(m_window->tension.size() - 1), 2000 / s0);
+    QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_current_force")->value(), 2000 / s0);
+    QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_max_force")->value(), 2000 / s0);
+    // The report prints the live results and their specimen.
+    const LiveResults *live = m_window->findChild<ResultsMenu *>()->live();
+    QTRY_VERIFY(live->hasResults() && !live->isRecording());
+    QCOMPARE(live->results().s0, s0);
+    QCOMPARE(live->specimen().crossSection(), s0);
+    QTRY_COMPARE(storedResults(id).value("S0_mm2").toDouble(), s0);
 }
 
 QTEST_MAIN(tst_ResultsInWindow)

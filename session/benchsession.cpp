@@ -1,0 +1,211 @@
+#include "benchsession.h"
+
+#include "ads.h"
+#include "amsframe.h"
+#include "sample.h"
+#include "settingkeys.h"
+#include "settings.h"
+#include "testrecord.h"
+#include "testrecorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+BenchSession::BenchSession(const QString &workDir, const QString &programVersion, QObject *parent)
+    : QObject(parent),
+      m_store(new settings(nullptr)),
+      m_link(new ads(nullptr)),
+      m_recorder(new TestRecorder(workDir, nullptr))
+{
+    for (const auto &entry : m_calibration.entries())
+        m_calibration.set(entry.first, m_store->ReadSettings(entry.first));
+    m_link->setCalibration(m_calibration);
+    m_recorder->setProgramVersion(programVersion);
+    m_recorder->setCalibration(m_calibration);
+    connect(m_recorder, &TestRecorder::specimenChanged, this, &BenchSession::takeSpecimen);
+    takeSpecimen(m_recorder->specimen());
+    connect(m_link, &ads::linkStateChanged, this, &BenchSession::noteBench);
+    noteBench();
+}
+
+BenchSession::~BenchSession()
+{
+    // The recorder waits for the writer to store the test; the link stops its reader.
+    delete m_recorder;
+    delete m_link;
+    delete m_store;
+}
+
+bool BenchSession::storeCalibration(const QString &key, double value)
+{
+    // The link sets these two itself when it takes them.
+    const bool takenByLink = key == QLatin1String(SettingKeys::StretchSensorZeropoint)
+                             || key == QLatin1String(SettingKeys::ForceExtSensorZeropoint);
+    const bool stored = m_store->storeValue(key, value);
+    if (takenByLink || stored) {
+        m_calibration.set(key, value);
+        m_recorder->changeCalibration(key, value);
+    }
+    if (stored) {
+        for (const char *multiplier : {SettingKeys::InternalKerroin, SettingKeys::ExternalKerroin})
+            reloadFromStore(QLatin1String(multiplier));
+    }
+    m_link->setCalibration(m_calibration);
+    emit calibrationChanged(m_calibration);
+    return stored;
+}
+
+void BenchSession::reloadFromStore(const QString &key)
+{
+    // The option manager writes the file alone; a multiplier it changed
+    // comes into force here.
+    CalibrationConstants reloaded = m_calibration;
+    const double value = m_store->ReadSettings(key);
+    reloaded.set(key, value);
+    if (reloaded.entries() == m_calibration.entries())
+        return;
+    m_calibration = reloaded;
+    m_recorder->changeCalibration(key, value);
+}
+
+void BenchSession::startReading()
+{
+    if (!m_reading)
+        m_link->startReading();
+    m_reading = true;
+}
+
+void BenchSession::stopReading()
+{
+    m_link->stopReading();
+    m_reading = false;
+}
+
+void BenchSession::setExternalWanted(bool wanted)
+{
+    m_link->setExternalWanted(wanted);
+}
+
+int BenchSession::takeRows()
+{
+    // The reader thread queues one sample per 20 ms slot; the rows follow
+    // them, so the time column keeps pace with the clock even when a call
+    // comes late.
+    const QVector<Sample> samples = m_link->takeSamples();
+    m_newestForce.reset();
+    m_newestStretch.reset();
+    for (const Sample &sample : samples)
+        appendRow(sample);
+    if (!samples.isEmpty())
+        emit rowsAppended(samples.size());
+    return samples.size();
+}
+
+void BenchSession::appendRow(const Sample &sample)
+{
+    // A value not read in its slot is missing: NaN, never an older value.
+    const double missing = std::numeric_limits<double>::quiet_NaN();
+    RecordingColumns &r = m_recording;
+    const double force = sample.force.ok() ? m_link->forceFromRaw(sample.force.raw) : missing;
+    if (force > r.maxforce)
+        r.maxforce = force;
+    r.force.append(force);
+    r.tension.appendRow(m_crossSection);
+
+    const double stretch = sample.stretch.ok() ? m_link->stretchFromRaw(sample.stretch.raw) : missing;
+    r.stretch.append(stretch);
+
+    r.time.appendRow();
+    r.sample_time = r.time.next();
+
+    const double forceExt =
+        sample.forceExt.ok() ? m_link->forceExtFromRaw(sample.forceExt.raw) : missing;
+    r.force_ext.append(forceExt);
+    m_recorder->appendRow(force, stretch, forceExt);
+
+    if (sample.force.ok())
+        m_newestForce = force;
+    if (sample.stretch.ok())
+        m_newestStretch = stretch;
+}
+
+void BenchSession::clearRecording()
+{
+    m_recorder->finishTest();
+    m_recording.clear();
+    emit recordingCleared();
+}
+
+std::optional<double> BenchSession::showStoredRows(const TestRows &rows)
+{
+    RecordingColumns &r = m_recording;
+    r.clear();
+    r.force.append(rows.force);
+    r.stretch.append(rows.stretch);
+    r.force_ext.append(rows.forceExt);
+    r.time.appendRows(rows.size());
+    r.tension.appendRows(m_crossSection, rows.size());
+    r.sample_time = r.time.next();
+    std::optional<double> newest;
+    for (double force : rows.force) {
+        if (std::isnan(force))
+            continue;
+        newest = force;
+        r.maxforce = std::max(r.maxforce, force);
+    }
+    emit recordingCleared();
+    emit rowsAppended(rows.size());
+    return newest;
+}
+
+Specimen BenchSession::specimen() const
+{
+    return m_recorder->specimen();
+}
+
+void BenchSession::setSpecimen(const Specimen &specimen)
+{
+    m_recorder->setSpecimen(specimen);
+}
+
+void BenchSession::setDiameter(double millimetres)
+{
+    m_recorder->setDiameter(millimetres);
+}
+
+void BenchSession::takeSpecimen(const Specimen &specimen)
+{
+    const double area = specimen.crossSection();
+    const double known = area > 0 ? area : 0;
+    const bool changed = known != m_crossSection;
+    m_crossSection = known;
+    emit specimenChanged(specimen);
+    if (changed)
+        emit crossSectionChanged(m_crossSection);
+}
+
+void BenchSession::noteBench()
+{
+    m_recorder->setBench(m_link->address_status == 0
+                             ? QString::fromStdString(Ams::formatNetId(m_link->ams_address.netId))
+                             : QString());
+}
+
+void BenchSession::setMethod(const TestMethod &method)
+{
+    m_method = method;
+    emit methodChanged(m_method);
+}
+
+void BenchSession::setSeriesId(qint64 id)
+{
+    m_seriesId = id;
+    emit seriesChanged(m_seriesId);
+}
+
+void BenchSession::setUser(const Account &user)
+{
+    m_user = user;
+    emit userChanged(m_user);
+}

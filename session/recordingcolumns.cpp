@@ -1,0 +1,18 @@
+#include "recordingcolumns.h"
+
+RecordingColumns::RecordingColumns()
+    : time(SlotSeconds),
+      tension(&force)
+{
+}
+
+void RecordingColumns::clear()
+{
+    force.clear();
+    stretch.clear();
+    force_ext.clear();
+    time.clear();
+    tension.clear();
+    maxforce = 0;
+    sample_time = 0;
+}
