@@ -14,7 +14,8 @@ class BenchSimulatorServer;
 
 // The bench's PLC and its router on one AMS/TCP port: answers port-connect,
 // serves "MAIN.Force_", "MAIN.Force_ext_" and "MAIN.Stretch_" on AMS port 851
-// from a simulated tensile test. The server runs in its own thread; every
+// from a simulated tensile test, by single and sum reads and by device
+// notifications sampled in its 1 ms task cycle and stamped with its clock. The server runs in its own thread; every
 // public function may be called from any thread.
 class BenchSimulator
 {
@@ -53,6 +54,13 @@ public:
         uint32_t lastReadWriteReadLength = 0;   // read length of the last ReadWrite (command 9)
         std::string lastHandleName;             // bytes of the last 0xF003 name, as received
         uint32_t sumReads = 0;                  // sum reads (0xF080) answered
+        uint32_t notificationsAdded = 0;
+        uint32_t notificationsDeleted = 0;
+        uint32_t lastNotificationCycleTime = 0; // as on the wire, 100 ns units
+        uint32_t lastNotificationMaxDelay = 0;
+        uint64_t notificationFrames = 0;        // DeviceNotification frames queued
+        uint64_t notificationSamples = 0;       // samples in them
+        uint64_t notificationSamplesDropped = 0; // taken while stalled, or with no room to queue
         // Faults and bounds at work.
         uint32_t truncatedReplies = 0;  // replies cut short (truncation, stall mid-frame)
         uint32_t closesOnRequest = 0;   // connections closed instead of an answer
@@ -93,6 +101,9 @@ public:
     // Faults. Request numbers count AMS requests (not router frames) from
     // the call on, over all connections; the first request is 1.
     // Both apply to every reply, the router's port-connect reply included.
+    // Notification frames are held by the delay like replies; while replies
+    // are dropped or stalled the PLC sends none, and the samples of that
+    // time are lost.
     void setReplyDelay(std::chrono::milliseconds delay);
     void setDropReplies(bool drop);
     // After this many requests nothing is answered any more, the router's

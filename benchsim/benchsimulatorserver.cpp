@@ -65,6 +65,10 @@ bool BenchSimulatorServer::start()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopRequested = false;
         m_startTime = Clock::now();
+        // FILETIME counts 100 ns from 1601-01-01, 11644473600 s before the Unix epoch.
+        const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        m_fileTimeAtStart = (uint64_t(sinceEpoch.count()) + 11644473600000ull) * 10000ull;
     }
     m_thread = std::thread(&BenchSimulatorServer::run, this);
     return true;
@@ -175,6 +179,7 @@ void BenchSimulatorServer::run()
         }
         for (auto &c : m_connections)
             floodForeignFrames(*c, now, foreignRate);
+        sendNotifications(now);
         fds.clear();
         fds.push_back({m_wakeFd, POLLIN, 0});
         fds.push_back({m_listenFd, short(now >= m_acceptPausedUntil ? POLLIN : 0), 0});
@@ -331,7 +336,8 @@ void BenchSimulatorServer::answerRequest(Connection &connection, const Ams::AmsF
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         // A reply sent to the PLC takes none.
-        if (!m_plc.answer(frame, modelSecondsLocked(), &reply))
+        if (!m_plc.answer(frame, modelSecondsLocked(), &reply, &connection.notifications,
+                          tickAt(Clock::now())))
             return;
         action = m_faults.onRequest();
         if (action == ServerFaults::Action::AnswerCutShort)
@@ -408,6 +414,59 @@ void BenchSimulatorServer::floodForeignFrames(Connection &connection, Clock::tim
     m_plc.counters().foreignFrames += sent;
 }
 
+int64_t BenchSimulatorServer::tickAt(Clock::time_point time) const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time - m_startTime).count();
+}
+
+BenchSimulatorServer::Clock::time_point BenchSimulatorServer::timeOfTick(int64_t tick) const
+{
+    return m_startTime + std::chrono::milliseconds(tick);
+}
+
+void BenchSimulatorServer::sendNotifications(Clock::time_point now)
+{
+    const int64_t tick = tickAt(now);
+    std::vector<std::pair<Connection *, std::vector<uint8_t>>> frames;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const bool silent = m_faults.silent();
+        for (auto &c : m_connections) {
+            NotificationTable &table = c->notifications;
+            if (table.empty())
+                continue;
+            table.sampleUpTo(tick, [this](int symbol, int64_t sampleTick) {
+                const double seconds = m_options.realTime ? double(sampleTick) / 1000.0 : m_modelSeconds;
+                return m_plc.currentRaw(symbol, seconds);
+            });
+            if (tick < table.flushTick())
+                continue;
+            const std::vector<Ams::NotificationStamp> stamps = table.takePending(m_fileTimeAtStart);
+            uint64_t samples = 0;
+            for (const Ams::NotificationStamp &stamp : stamps)
+                samples += stamp.samples.size();
+            if (stamps.empty())
+                continue;
+            // A stalled PLC sends nothing, and a full queue is a full send buffer.
+            if (silent || c->queuedReplies() >= m_options.maxQueuedReplies) {
+                m_plc.counters().notificationSamplesDropped += samples;
+                continue;
+            }
+            Ams::AmsHeader header{};
+            header.target = c->peer;
+            header.source = {m_options.netId, Bench::PlcRuntimePort};
+            header.commandId = Ams::Command::DeviceNotification;
+            header.stateFlags = Ams::StateFlags::Request;
+            header.invokeId = m_nextNotificationInvokeId++;
+            frames.emplace_back(c.get(), Ams::encodeAmsFrame(header, Ams::encodeDeviceNotification(stamps)));
+            ++m_plc.counters().notificationFrames;
+            m_plc.counters().notificationSamples += samples;
+        }
+    }
+    for (auto &[connection, bytes] : frames)
+        queueBytes(*connection, std::move(bytes));
+}
+
 void BenchSimulatorServer::count(uint32_t BenchSimulator::Counters::*counter)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -445,6 +504,11 @@ int BenchSimulatorServer::pollTimeoutMs(Clock::time_point now) const
     }
     if (now < m_acceptPausedUntil)
         wakeAt = std::min(wakeAt, m_acceptPausedUntil);
+    for (const auto &c : m_connections) {
+        const int64_t flush = c->notifications.flushTick();
+        if (flush != NotificationTable::Never)
+            wakeAt = std::min(wakeAt, timeOfTick(flush));
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_faults.restartsScheduled())

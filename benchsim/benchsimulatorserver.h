@@ -3,6 +3,7 @@
 
 #include "amsstreamreassembler.h"
 #include "benchsimulator.h"
+#include "notificationtable.h"
 #include "serverfaults.h"
 #include "simulatedplc.h"
 
@@ -82,6 +83,7 @@ private:
         AmsAddress peer{};   // source of its last request
         Clock::time_point floodSince{};
         uint64_t floodFrames = 0; // foreign frames due since floodSince, sent or skipped
+        NotificationTable notifications;
     };
 
     void run();
@@ -97,6 +99,11 @@ private:
     void queueBytes(Connection &connection, std::vector<uint8_t> bytes);
     // Queues the foreign frames due at `rate` a second since the flood began.
     void floodForeignFrames(Connection &connection, Clock::time_point now, uint32_t rate);
+    // Samples every connection's notifications up to now and queues the
+    // frames whose max delay has passed.
+    void sendNotifications(Clock::time_point now);
+    int64_t tickAt(Clock::time_point time) const;
+    Clock::time_point timeOfTick(int64_t tick) const;
     void count(uint32_t BenchSimulator::Counters::*counter);
     int pollTimeoutMs(Clock::time_point now) const;
     void closeAll();
@@ -112,6 +119,8 @@ private:
     std::vector<std::unique_ptr<Connection>> m_connections;
     Clock::time_point m_acceptPausedUntil{};
     uint32_t m_nextForeignInvokeId = 0xF0000000u;
+    uint32_t m_nextNotificationInvokeId = 1;
+    uint64_t m_fileTimeAtStart = 0; // the PLC's clock at tick 0, FILETIME
 
     mutable std::mutex m_mutex; // guards everything below
     std::condition_variable m_closed;

@@ -103,7 +103,8 @@ void SimulatedPlc::restart()
 }
 
 bool SimulatedPlc::answer(const Ams::AmsFrame &request, double modelSeconds,
-                          std::vector<uint8_t> *replyFrame)
+                          std::vector<uint8_t> *replyFrame, NotificationTable *notifications,
+                          int64_t tick)
 {
     const Ams::AmsHeader &header = request.header;
     if (header.stateFlags & Ams::StateFlags::ResponseBit)
@@ -153,7 +154,13 @@ bool SimulatedPlc::answer(const Ams::AmsFrame &request, double modelSeconds,
         case Ams::Command::ReadWrite:
             data = readWrite(request.data, modelSeconds);
             break;
-        default: // WriteControl and notifications: this PLC has none
+        case Ams::Command::AddDeviceNotification:
+            data = addNotification(request.data, notifications, tick);
+            break;
+        case Ams::Command::DeleteDeviceNotification:
+            data = deleteNotification(request.data, notifications);
+            break;
+        default: // WriteControl and notification frames: this PLC takes none
             data = Ams::encodeResultResponse(AdsResult::ServiceNotSupported);
             break;
         }
@@ -192,6 +199,42 @@ Ams::SumReadPart SimulatedPlc::readByHandle(uint32_t handle, uint32_t length, do
         return {AdsResult::InvalidSize, {}};
     const uint16_t raw = static_cast<uint16_t>(currentRaw(symbol, modelSeconds));
     return {AdsResult::NoError, {static_cast<uint8_t>(raw & 0xFF), static_cast<uint8_t>(raw >> 8)}};
+}
+
+std::vector<uint8_t> SimulatedPlc::addNotification(const std::vector<uint8_t> &data,
+                                                   NotificationTable *notifications, int64_t tick)
+{
+    Ams::AddNotificationRequest request{};
+    if (!Ams::decodeAddNotificationRequest(data, &request))
+        return Ams::encodeResultResponse(AdsResult::InvalidData);
+    if (request.indexGroup != Ams::IndexGroup::ValueByHandle)
+        return Ams::encodeResultResponse(AdsResult::InvalidIndexGroup);
+    const int symbol = m_handles.symbolOf(request.indexOffset);
+    if (symbol < 0)
+        return Ams::encodeResultResponse(AdsResult::SymbolNotFound);
+    if (request.length < VariableSize)
+        return Ams::encodeResultResponse(AdsResult::InvalidSize);
+    if (request.transmissionMode != Ams::TransmissionMode::ServerCycle
+        && request.transmissionMode != Ams::TransmissionMode::ServerOnChange)
+        return Ams::encodeResultResponse(AdsResult::InvalidParameter);
+    ++m_counters.notificationsAdded;
+    m_counters.lastNotificationCycleTime = request.cycleTime;
+    m_counters.lastNotificationMaxDelay = request.maxDelay;
+    const uint32_t handle = notifications->add(symbol, request.transmissionMode, request.cycleTime,
+                                               request.maxDelay, tick);
+    return Ams::encodeAddNotificationResponse({AdsResult::NoError, handle});
+}
+
+std::vector<uint8_t> SimulatedPlc::deleteNotification(const std::vector<uint8_t> &data,
+                                                      NotificationTable *notifications)
+{
+    uint32_t handle = 0;
+    if (!Ams::decodeDeleteNotificationRequest(data, &handle))
+        return Ams::encodeResultResponse(AdsResult::InvalidData);
+    if (!notifications->remove(handle))
+        return Ams::encodeResultResponse(AdsResult::NotificationHandleInvalid);
+    ++m_counters.notificationsDeleted;
+    return Ams::encodeResultResponse(AdsResult::NoError);
 }
 
 std::vector<uint8_t> SimulatedPlc::sumRead(const Ams::ReadWriteRequest &request, double modelSeconds)

@@ -4,6 +4,7 @@
 #include "amsframe.h"
 #include "benchmodel.h"
 #include "benchsimulator.h"
+#include "notificationtable.h"
 #include "symbolhandletable.h"
 
 #include <array>
@@ -21,7 +22,10 @@ public:
     explicit SimulatedPlc(const AmsNetId &netId);
 
     // False when the request takes no reply (it is itself a reply).
-    bool answer(const Ams::AmsFrame &request, double modelSeconds, std::vector<uint8_t> *replyFrame);
+    // Notifications are added to and deleted from the connection's table;
+    // `tick` is the task cycle under way.
+    bool answer(const Ams::AmsFrame &request, double modelSeconds, std::vector<uint8_t> *replyFrame,
+                NotificationTable *notifications, int64_t tick);
 
     // Index of a symbol name, case-insensitive; -1 if the PLC has no such symbol.
     static int symbolIndex(const std::string &name);
@@ -46,6 +50,10 @@ private:
     std::vector<uint8_t> write(const std::vector<uint8_t> &data);
     std::vector<uint8_t> readWrite(const std::vector<uint8_t> &data, double modelSeconds);
     std::vector<uint8_t> handleByName(const Ams::ReadWriteRequest &request);
+    std::vector<uint8_t> addNotification(const std::vector<uint8_t> &data, NotificationTable *notifications,
+                                         int64_t tick);
+    std::vector<uint8_t> deleteNotification(const std::vector<uint8_t> &data,
+                                            NotificationTable *notifications);
     std::vector<uint8_t> sumRead(const Ams::ReadWriteRequest &request, double modelSeconds);
     // The result and bytes of one read by handle of at least the variable's size.
     Ams::SumReadPart readByHandle(uint32_t handle, uint32_t length, double modelSeconds) const;

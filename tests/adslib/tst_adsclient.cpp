@@ -47,6 +47,41 @@ uint16_t unusedPort()
     return port;
 }
 
+// What the notification callback was handed, with the time each arrived.
+struct ReceivedSamples
+{
+    struct One
+    {
+        uint32_t notification;
+        uint64_t timestamp;
+        int16_t raw;
+        qint64 arrivedMs;
+    };
+    QElapsedTimer clock;
+    std::vector<One> samples;
+
+    static void take(void *context, uint32_t notification, uint64_t timestamp, const uint8_t *data,
+                     uint32_t size)
+    {
+        auto *self = static_cast<ReceivedSamples *>(context);
+        const int16_t raw = size == 2 ? int16_t(Ams::getU16(data)) : int16_t(-1);
+        self->samples.push_back({notification, timestamp, raw, self->clock.elapsed()});
+    }
+    // Waits for notifications until `ms` have passed.
+    void collectFor(qint64 ms)
+    {
+        const qint64 end = clock.elapsed() + ms;
+        while (clock.elapsed() < end)
+            AdsSyncWaitNotifications(int(std::max<qint64>(1, end - clock.elapsed())));
+    }
+};
+
+// FILETIME of now, from the system clock.
+uint64_t fileTimeNow()
+{
+    return uint64_t(QDateTime::currentMSecsSinceEpoch() + 11644473600000ll) * 10000u;
+}
+
 // Results as unsigned, like the AdsResult constants they are compared with.
 uint32_t requestHandle(const AmsAddress &target, const QByteArray &name, uint32_t *handle)
 {
@@ -100,6 +135,10 @@ private slots:
     void simulatorFaultsEndWithinTheTimeOutAndHeal_data();
     void simulatorFaultsEndWithinTheTimeOutAndHeal();
     void malformedConfigIsReportedOnce();
+    void notificationsComeAtTheirCycle_data();
+    void notificationsComeAtTheirCycle();
+    void notificationFaults_data();
+    void notificationFaults();
 
 private:
     void openAgainstSimulator(const QString &extraIni = QString());
@@ -888,5 +927,129 @@ void TestAdsClient::malformedConfigIsReportedOnce()
     QVERIFY(handle != 0);
 }
 
+void TestAdsClient::notificationsComeAtTheirCycle_data()
+{
+    QTest::addColumn<int>("cycleMs");
+    QTest::addColumn<int>("maxDelayMs");
+    QTest::newRow("1 ms, batched over 20 ms") << 1 << 20;
+    QTest::newRow("20 ms, batched over 20 ms") << 20 << 20;
+    QTest::newRow("5 ms, each sent at once") << 5 << 0;
+}
+
+void TestAdsClient::notificationsComeAtTheirCycle()
+{
+    QFETCH(int, cycleMs);
+    QFETCH(int, maxDelayMs);
+    openAgainstSimulator();
+    m_simulator->pinRaw(Bench::ForceSymbol, 1234);
+    m_simulator->pinRaw(Bench::StretchSymbol, -5);
+    const uint32_t force = handleOf(Bench::ForceSymbol);
+    const uint32_t stretch = handleOf(Bench::StretchSymbol);
+    ReceivedSamples received;
+    received.clock.start();
+    const AdsNotificationAttrib attrib{2, Ams::TransmissionMode::ServerCycle, uint32_t(maxDelayMs) * 10000,
+                                       uint32_t(cycleMs) * 10000};
+    uint32_t notifications[2] = {0, 0};
+    QCOMPARE(AdsSyncAddDeviceNotificationReq(&m_plc, Bench::ValueByHandleGroup, force, &attrib,
+                                             &ReceivedSamples::take, &received, &notifications[0]),
+             0);
+    QCOMPARE(AdsSyncAddDeviceNotificationReq(&m_plc, Bench::ValueByHandleGroup, stretch, &attrib,
+                                             &ReceivedSamples::take, &received, &notifications[1]),
+             0);
+    QVERIFY(notifications[0] != notifications[1]);
+    QCOMPARE(m_simulator->counters().lastNotificationCycleTime, uint32_t(cycleMs) * 10000);
+    m_simulator->resetCounters();
+    received.collectFor(400);
+    const uint64_t frames = m_simulator->counters().notificationFrames;
+    QCOMPARE(AdsSyncDelDeviceNotificationReq(&m_plc, notifications[0]), 0);
+    QCOMPARE(uint32_t(AdsSyncDelDeviceNotificationReq(&m_plc, notifications[0])),
+             AdsResult::NotificationHandleInvalid);
+    QCOMPARE(m_simulator->counters().notificationsDeleted, 1u);
+
+    // Per notification: one sample every cycle, none left out, stamped by the PLC's clock.
+    const uint64_t cycle = uint64_t(cycleMs) * 10000;
+    std::vector<uint64_t> stamps[2];
+    for (const ReceivedSamples::One &sample : received.samples) {
+        const int which = sample.notification == notifications[0] ? 0 : 1;
+        QCOMPARE(sample.raw, int16_t(which == 0 ? 1234 : -5));
+        stamps[which].push_back(sample.timestamp);
+    }
+    const std::size_t expected = std::size_t(400 / cycleMs);
+    for (const std::vector<uint64_t> &one : stamps) {
+        QVERIFY2(one.size() >= expected * 3 / 4 && one.size() <= expected + 2,
+                 qPrintable(QString("%1 samples, %2 expected").arg(one.size()).arg(expected)));
+        for (std::size_t i = 1; i < one.size(); ++i)
+            QCOMPARE(one[i] - one[i - 1], cycle);
+        QVERIFY(one.front() + 10000000u > fileTimeNow() && one.front() < fileTimeNow());
+    }
+    // Samples of one cycle share a stamp.
+    QCOMPARE(stamps[1].front(), stamps[0].front());
+    // Batched: a frame when the oldest sample has waited the max delay,
+    // with the cycle then under way.
+    const uint64_t framesExpected = uint64_t(400 / (maxDelayMs + cycleMs));
+    QVERIFY2(frames >= framesExpected * 3 / 4 && frames <= framesExpected + 2,
+             qPrintable(QString("%1 frames, %2 expected").arg(frames).arg(framesExpected)));
+}
+
+void TestAdsClient::notificationFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("stall stops them") << "stall";
+    QTest::newRow("delay holds them") << "delay";
+    QTest::newRow("restart drops them") << "restart";
+}
+
+void TestAdsClient::notificationFaults()
+{
+    QFETCH(QString, fault);
+    openAgainstSimulator();
+    const uint32_t force = handleOf(Bench::ForceSymbol);
+    ReceivedSamples received;
+    received.clock.start();
+    const AdsNotificationAttrib attrib{2, Ams::TransmissionMode::ServerCycle, 10 * 10000, 10000};
+    uint32_t notification = 0;
+    QCOMPARE(AdsSyncAddDeviceNotificationReq(&m_plc, Bench::ValueByHandleGroup, force, &attrib,
+                                             &ReceivedSamples::take, &received, &notification),
+             0);
+    received.collectFor(100);
+    QVERIFY(!received.samples.empty());
+    const std::size_t before = received.samples.size();
+    if (fault == "stall") {
+        // The stall begins with the next request; while its reply is awaited
+        // the PLC takes samples but sends none, beyond the frame under way.
+        m_simulator->setStallAfter(0);
+        int16_t raw = 0;
+        QCOMPARE(readRaw(m_plc, force, &raw), AdsResult::ClientTimeout);
+        QVERIFY(m_simulator->counters().notificationSamplesDropped >= 50);
+        QVERIFY(received.samples.size() - before <= 12);
+        return;
+    }
+    if (fault == "delay")
+        m_simulator->setReplyDelay(std::chrono::milliseconds(150));
+    else
+        m_simulator->restart();
+    const qint64 faultAt = received.clock.elapsed();
+    received.collectFor(300);
+
+    if (fault == "restart") {
+        // Gone with the connection, and the caller learns it.
+        QCOMPARE(uint32_t(AdsSyncWaitNotifications(50)), AdsResult::ClientNoConnection);
+        QVERIFY(received.samples.size() - before <= 12);
+        return;
+    }
+    // Samples that arrived well after the fault began.
+    std::size_t after = 0;
+    bool inOrder = true;
+    for (std::size_t i = before; i < received.samples.size(); ++i) {
+        after += received.samples[i].arrivedMs > faultAt + 20 ? 1 : 0;
+        inOrder = inOrder && received.samples[i].timestamp - received.samples[i - 1].timestamp == 10000;
+    }
+    // Every cycle still comes, in order, each at least the delay after its stamp.
+    QVERIFY2(after > 100, qPrintable(QString::number(after)));
+    QVERIFY(inOrder);
+    QVERIFY(fileTimeNow() - received.samples.back().timestamp >= 140 * 10000);
+}
+
 QTEST_GUILESS_MAIN(TestAdsClient)
 #include "tst_adsclient.moc"
+

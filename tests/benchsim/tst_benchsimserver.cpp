@@ -283,7 +283,8 @@ private slots:
         QTest::newRow("command 42") << 1 << 851 << 42 << readState << 0x8u << 0u;
         QTest::newRow("write control") << 1 << 851 << 5
                                        << qbytes({5, 0, 0, 0, 0, 0, 0, 0}) << 0u << 0x701u;
-        QTest::newRow("add notification") << 1 << 851 << 6 << qbytes(Bytes(40, 0)) << 0u << 0x701u;
+        QTest::newRow("notification of group 0") << 1 << 851 << 6 << qbytes(Bytes(40, 0)) << 0u << 0x702u;
+        QTest::newRow("delete of an unknown notification") << 1 << 851 << 7 << qbytes({9, 0, 0, 0}) << 0u << 0x714u;
         QTest::newRow("unknown symbol") << 1 << 851 << 9
                                         << qbytes(handleRequestData("MAIN.Nothing_", 4)) << 0u << 0x710u;
         QTest::newRow("empty name") << 1 << 851 << 9 << qbytes(handleRequestData("", 4)) << 0u << 0x710u;
