@@ -34,3 +34,14 @@ bool AdminPassword::matches(const QString &workDir, const QString &typed, QStrin
            && PasswordHash::matches(typed, installation.fallbackSalt(),
                                     installation.fallbackIterations(), installation.fallbackHash());
 }
+
+bool AdminPassword::isSet(const QString &workDir)
+{
+    const QDir dir(workDir);
+    const InstallationSettings installation =
+        InstallationSettings::load(dir.filePath(QLatin1String(InstallationKeys::FileName)));
+    const QSettings passwords(dir.filePath(QLatin1String(InstallationKeys::PasswordFileName)),
+                              QSettings::IniFormat);
+    return installation.hasFallback()
+           || !passwords.value(QLatin1String(InstallationKeys::AdminKey)).toString().isEmpty();
+}

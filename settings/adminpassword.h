@@ -15,6 +15,9 @@ public:
     // read afresh, so a change made with tensimo-setpassword counts at once.
     static bool matches(const QString &workDir, const QString &typed, QString *problem = nullptr,
                         QString *scrambleKey = nullptr);
+    // Whether the directory holds a password at all: an "adminkey" (even one
+    // that cannot be read for want of its key) or a digest.
+    static bool isSet(const QString &workDir);
 };
 
 #endif

@@ -6,6 +6,8 @@
 #include "adminpassword.h"
 #include "installationkeys.h"
 #include "installationsettings.h"
+#include "passwordhash.h"
+#include "passwordsetup.h"
 #include "operatorprompts.h"
 
 PasswordManager::PasswordManager(QObject *parent)
@@ -72,6 +74,9 @@ bool PasswordManager::askadminpassword()
         showConfigurationError(problem);
         return false;
     }
+    // No password comes with an installed package.
+    if (!AdminPassword::isSet(QDir::currentPath()))
+        return setFirstPassword();
     forever {
         accessgranted = false;
         QString typed;
@@ -84,6 +89,41 @@ bool PasswordManager::askadminpassword()
         }
         m_prompts->warn(tr("Warning"), tr("Wrong password!"));
         accessgranted = false;
+    }
+}
+
+bool PasswordManager::setFirstPassword()
+{
+    const QString title = tr("Administrator password");
+    forever {
+        QString first;
+        if (!m_prompts->askSecret(title,
+                                  tr("No administrator password is set on this installation.\n"
+                                     "Choose one of %1 to %2 characters:")
+                                      .arg(PasswordSetup::MinimumNewLength)
+                                      .arg(PasswordHash::MaxPasswordLength),
+                                  &first))
+            return false;
+        const QString invalid = PasswordSetup::validateNew(first);
+        if (!invalid.isEmpty()) {
+            m_prompts->warn(title, invalid);
+            continue;
+        }
+        QString second;
+        if (!m_prompts->askSecret(title, tr("Type the new password again:"), &second))
+            return false;
+        if (second != first) {
+            m_prompts->warn(title, tr("The two passwords differ. Nothing was set."));
+            continue;
+        }
+        QString error;
+        if (!PasswordSetup::install(QDir::currentPath(), first, &error)) {
+            m_prompts->critical(title, tr("The password could not be stored:\n%1").arg(error));
+            return false;
+        }
+        // Who set it is the administrator.
+        accessgranted = true;
+        return true;
     }
 }
 

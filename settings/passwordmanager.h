@@ -34,6 +34,7 @@ public slots:
 
 private:
     bool matchesExpected(const QString &typed);
+    bool setFirstPassword();
     void showConfigurationError(const QString &problem);
 
     OperatorPrompts *m_prompts;

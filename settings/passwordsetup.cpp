@@ -1,5 +1,6 @@
 #include "passwordsetup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -16,15 +17,26 @@ namespace {
 QString PasswordSetup::validate(const QString &password)
 {
     if (password.isEmpty())
-        return QStringLiteral("The password must not be empty.");
+        return QCoreApplication::translate("PasswordSetup", "The password must not be empty.");
     if (password.size() > PasswordHash::MaxPasswordLength)
-        return QStringLiteral("The password may have at most %1 characters.").arg(PasswordHash::MaxPasswordLength);
+        return QCoreApplication::translate("PasswordSetup", "The password may have at most %1 characters.")
+            .arg(PasswordHash::MaxPasswordLength);
     for (const QChar c : password) {
         // The scrambled form only inverts for 7-bit codes.
         if (c.unicode() >= 128)
-            return QStringLiteral("The password may only contain ASCII characters (codes below 128).");
+            return QCoreApplication::translate("PasswordSetup",
+                                               "The password may only contain ASCII characters (codes below 128).");
     }
     return QString();
+}
+
+QString PasswordSetup::validateNew(const QString &password)
+{
+    if (password.size() < MinimumNewLength || password.size() > PasswordHash::MaxPasswordLength)
+        return QCoreApplication::translate("PasswordSetup", "The password must have %1 to %2 characters.")
+            .arg(MinimumNewLength)
+            .arg(PasswordHash::MaxPasswordLength);
+    return validate(password);
 }
 
 bool PasswordSetup::install(const QString &workDir, const QString &password, QString *error,

@@ -20,8 +20,14 @@ public:
 
     enum class AdminKey { Omit, Write };
 
+    // A password chosen in the window has at least this many characters.
+    static constexpr int MinimumNewLength = 8;
+
     // Empty when the password can be installed, else the reason it cannot.
     static QString validate(const QString &password);
+    // The same for a new password chosen in the window, which is also long
+    // enough.
+    static QString validateNew(const QString &password);
     // False with a message in *error when the password is not valid or a file
     // cannot be written. An existing scramble key is kept; with AdminKey::Write
     // one is made if there is none.

@@ -533,6 +533,49 @@ Set the password again with tensimo-setpassword.</source>
 %2
 Set the password again with tensimo-setpassword.</translation>
     </message>
+    <message>
+        <source>Administrator password</source>
+        <translation>Administrator password</translation>
+    </message>
+    <message>
+        <source>No administrator password is set on this installation.
+Choose one of %1 to %2 characters:</source>
+        <translation>No administrator password is set on this installation.
+Choose one of %1 to %2 characters:</translation>
+    </message>
+    <message>
+        <source>Type the new password again:</source>
+        <translation>Type the new password again:</translation>
+    </message>
+    <message>
+        <source>The two passwords differ. Nothing was set.</source>
+        <translation>The two passwords differ. Nothing was set.</translation>
+    </message>
+    <message>
+        <source>The password could not be stored:
+%1</source>
+        <translation>The password could not be stored:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordSetup</name>
+    <message>
+        <source>The password must not be empty.</source>
+        <translation>The password must not be empty.</translation>
+    </message>
+    <message>
+        <source>The password may have at most %1 characters.</source>
+        <translation>The password may have at most %1 characters.</translation>
+    </message>
+    <message>
+        <source>The password may only contain ASCII characters (codes below 128).</source>
+        <translation>The password may only contain ASCII characters (codes below 128).</translation>
+    </message>
+    <message>
+        <source>The password must have %1 to %2 characters.</source>
+        <translation>The password must have %1 to %2 characters.</translation>
+    </message>
 </context>
 <context>
     <name>ResultCalculator</name>

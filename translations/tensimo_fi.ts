@@ -533,6 +533,49 @@ Set the password again with tensimo-setpassword.</source>
 %2
 Aseta salasana uudelleen komennolla tensimo-setpassword.</translation>
     </message>
+    <message>
+        <source>Administrator password</source>
+        <translation>Pääkäyttäjän salasana</translation>
+    </message>
+    <message>
+        <source>No administrator password is set on this installation.
+Choose one of %1 to %2 characters:</source>
+        <translation>Tässä asennuksessa ei ole pääkäyttäjän salasanaa.
+Valitse salasana, jossa on %1–%2 merkkiä:</translation>
+    </message>
+    <message>
+        <source>Type the new password again:</source>
+        <translation>Kirjoita uusi salasana uudelleen:</translation>
+    </message>
+    <message>
+        <source>The two passwords differ. Nothing was set.</source>
+        <translation>Salasanat eivät täsmää. Mitään ei asetettu.</translation>
+    </message>
+    <message>
+        <source>The password could not be stored:
+%1</source>
+        <translation>Salasanaa ei voitu tallentaa:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordSetup</name>
+    <message>
+        <source>The password must not be empty.</source>
+        <translation>Salasana ei saa olla tyhjä.</translation>
+    </message>
+    <message>
+        <source>The password may have at most %1 characters.</source>
+        <translation>Salasanassa saa olla enintään %1 merkkiä.</translation>
+    </message>
+    <message>
+        <source>The password may only contain ASCII characters (codes below 128).</source>
+        <translation>Salasanassa saa olla vain ASCII-merkkejä (koodit alle 128).</translation>
+    </message>
+    <message>
+        <source>The password must have %1 to %2 characters.</source>
+        <translation>Salasanassa on oltava %1–%2 merkkiä.</translation>
+    </message>
 </context>
 <context>
     <name>ResultCalculator</name>

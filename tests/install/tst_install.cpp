@@ -93,7 +93,7 @@ void InstallTest::filesInStandardPlaces_data()
         QTest::addRow("bin/%s", program) << QStringLiteral("bin/") + program << true;
     QTest::newRow("desktop entry") << "share/applications/tensimo.desktop" << false;
     QTest::newRow("icon") << "share/icons/hicolor/128x128/apps/tensimo.png" << false;
-    for (const char *sample : {"work/settings.ini", "work/installation.ini", "work/logo2.jpg", "logo.png"})
+    for (const char *sample : {"work/settings.ini", "work/logo2.jpg", "logo.png"})
         QTest::addRow("sample %s", sample) << QStringLiteral("share/tensimo/runtime/") + sample << false;
 }
 
@@ -112,13 +112,14 @@ void InstallTest::filesInStandardPlaces()
 
 void InstallTest::nothingBesides()
 {
-    // No test programs, libraries, headers or a shipped password.
+    // No test programs, libraries, headers or a shipped password, not even
+    // the demo password's digest.
     QDirIterator it(m_stage.path(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString name = QFileInfo(path).fileName();
         QVERIFY2(!name.startsWith("tst_") && !name.endsWith(".a") && !name.endsWith(".h")
-                     && name != "passwords.ini",
+                     && name != "passwords.ini" && name != "installation.ini",
                  qPrintable(path));
     }
     QCOMPARE(QDir(staged("share/icons/hicolor")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
@@ -172,11 +173,11 @@ void InstallTest::launcherSeedsFreshDataDir()
     QCOMPARE(launched.out, QString("tensimo 0.0.6\n"));
 
     const QString base = dir.filePath(expected);
-    for (const char *name : {"settings.ini", "installation.ini", "logo2.jpg"})
+    for (const char *name : {"settings.ini", "logo2.jpg"})
         QCOMPARE(contents(base + "/work/" + name), contents(staged("share/tensimo/runtime/work/") + name));
     // "../logo.png" from the working folder.
     QCOMPARE(contents(base + "/logo.png"), contents(staged("share/tensimo/runtime/logo.png")));
-    QCOMPARE(QFile::permissions(base + "/work/installation.ini"), OwnerOnly);
+    QCOMPARE(QFile::permissions(base + "/work/settings.ini"), OwnerOnly);
     QVERIFY(!(QFile::permissions(base + "/work") & (QFile::ReadOther | QFile::ReadGroup)));
     QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{"logo.png", "work"}));

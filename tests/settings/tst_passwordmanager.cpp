@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "adminpassword.h"
 #include "installationkeys.h"
 #include "installationsettings.h"
 #include "messageboxprompts.h"
@@ -94,6 +95,9 @@ private slots:
     void promptSequences();
     void missingInstallationGrantsNothing_data();
     void missingInstallationGrantsNothing();
+    void firstOpeningSetsThePassword();
+    void cancelledFirstPasswordSetsNothing_data();
+    void cancelledFirstPasswordSetsNothing();
     void fallbackHashGrants();
     void fallbackNotUsedWhileAdminKeyIsSet();
     void passwordFileIsReadOnEveryAttempt();
@@ -244,7 +248,6 @@ void PasswordManagerTest::missingInstallationGrantsNothing_data()
 {
     QTest::addColumn<bool>("writeInstallationFile");
     QTest::addColumn<bool>("writePasswordFile");
-    QTest::newRow("no files at all") << false << false;
     QTest::newRow("adminkey but no installation settings") << false << true;
     QTest::newRow("empty scramble key, no fallback") << true << true;
 }
@@ -269,6 +272,76 @@ void PasswordManagerTest::missingInstallationGrantsNothing()
     QVERIFY(!ask(gate, {"", Password, stored, Cancel}, &shown));
     QCOMPARE(shown, 3);
     QCOMPARE(gate.accessgranted, false);
+}
+
+// Records the text of each prompt and box, then answers it.
+ModalAnswerer::Handler noting(QStringList *seen, ModalAnswerer::Handler answer)
+{
+    return [seen, answer](QWidget *w) {
+        if (auto *input = qobject_cast<QInputDialog *>(w))
+            seen->append(input->labelText());
+        else if (auto *box = qobject_cast<QMessageBox *>(w))
+            seen->append(box->text());
+        answer(w);
+    };
+}
+
+void PasswordManagerTest::firstOpeningSetsThePassword()
+{
+    ScopedWorkDir dir;
+    PasswordManager gate;
+    MessageBoxPrompts prompts;
+    gate.setPrompts(&prompts);
+    QStringList seen;
+    ModalAnswerer answerer;
+    const auto ok = ModalAnswerer::pressButton(QMessageBox::Ok);
+    for (const auto &answer : {ModalAnswerer::acceptText("short"), ok,
+                               ModalAnswerer::acceptText("bench-admin-7"), ModalAnswerer::acceptText("bench-admin-8"), ok,
+                               ModalAnswerer::acceptText("bench-admin-7"), ModalAnswerer::acceptText("bench-admin-7")})
+        answerer.enqueue(noting(&seen, answer));
+    QVERIFY(gate.askadminpassword());
+    QVERIFY(gate.accessgranted);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(seen.size(), 7);
+    QVERIFY2(seen[0].contains("No administrator password is set") && seen[0].contains("8 to 128"),
+             qPrintable(seen[0]));
+    QVERIFY2(seen[1].contains("8 to 128"), qPrintable(seen[1]));
+    QVERIFY2(seen[3].contains("again"), qPrintable(seen[3]));
+    QVERIFY2(seen[4].contains("differ"), qPrintable(seen[4]));
+
+    // Stored as a digest only; from now on the gate asks for it.
+    QVERIFY(AdminPassword::matches(dir.path(), "bench-admin-7"));
+    QVERIFY(!AdminPassword::matches(dir.path(), "bench-admin-8"));
+    QFile installation(dir.filePath(InstallationKeys::FileName));
+    QVERIFY(installation.open(QIODevice::ReadOnly));
+    QVERIFY(!installation.readAll().contains("bench-admin"));
+    int wrong = 0;
+    QVERIFY(!ask(gate, {"tensimo-admin", Cancel}, &wrong));
+    QCOMPARE(wrong, 1);
+    QVERIFY(ask(gate, {"bench-admin-7"}, &wrong));
+}
+
+void PasswordManagerTest::cancelledFirstPasswordSetsNothing_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::newRow("first prompt") << QStringList{Cancel};
+    QTest::newRow("second prompt") << QStringList{"bench-admin-7", Cancel};
+}
+
+void PasswordManagerTest::cancelledFirstPasswordSetsNothing()
+{
+    QFETCH(QStringList, answers);
+    ScopedWorkDir dir;
+    PasswordManager gate;
+    MessageBoxPrompts prompts;
+    gate.setPrompts(&prompts);
+    ModalAnswerer answerer;
+    for (const QString &answer : answers)
+        answerer.enqueue(answer == Cancel ? ModalAnswerer::reject() : ModalAnswerer::acceptText(answer));
+    QVERIFY(!gate.askadminpassword());
+    QCOMPARE(answerer.pending(), 0);
+    QVERIFY(!AdminPassword::isSet(dir.path()));
+    QVERIFY(!QFile::exists(dir.filePath(InstallationKeys::FileName)));
 }
 
 void PasswordManagerTest::fallbackHashGrants()
