@@ -9,7 +9,7 @@
 #include "modalanswerer.h"
 #include "scopedworkdir.h"
 #include "settings.h"
-#include "windowtestbench.h"
+#include "windowsuite.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -54,7 +54,7 @@ QImage rendered(QWidget *widget)
 
 }
 
-class TestMainWindow : public QObject
+class TestMainWindow : public WindowSuite
 {
     Q_OBJECT
 
@@ -92,7 +92,6 @@ private slots:
     void statusBarShowsLinkState();
 
 private:
-    void pin(const char *symbol, int raw) { m_fixture->simulator().pinRaw(symbol, int16_t(raw)); }
     void answerClear(int button);
     // Records with the start button until at least `rows` more rows are in
     // (the last of them read, if `untilRead`), then stops.
@@ -101,28 +100,20 @@ private:
     int lastReadRow() const;
     QString lcdPicture(QLCDNumber *lcd, const QString &text);
 
-    std::unique_ptr<ScopedWorkDir> m_dir;
-    std::unique_ptr<BenchSimFixture> m_fixture;
-    std::unique_ptr<MainWindow> m_window;
     ModalAnswerer *m_answerer = nullptr;
 };
 
 void TestMainWindow::init()
 {
-    m_dir.reset(new ScopedWorkDir);
-    QVERIFY(WindowTestBench::writePlainCalibration(*m_dir));
-    m_fixture = WindowTestBench::startStillBench(0, 0, 0);
-    QVERIFY(m_fixture->isReady());
-    m_window.reset(new MainWindow);
+    QVERIFY(setUpBench(0, 0, 0));
+    openWindow();
     m_answerer = new ModalAnswerer;
 }
 
 void TestMainWindow::cleanup()
 {
     delete m_answerer;
-    WindowTestBench::closeWindow(m_window);
-    m_fixture.reset();
-    m_dir.reset();
+    tearDown();
 }
 
 void TestMainWindow::answerClear(int button)
@@ -302,7 +293,7 @@ void TestMainWindow::startState()
     QCOMPARE(m_window->sample_time, 0.0);
     QVERIFY(m_window->force.isEmpty() && m_window->time.isEmpty());
     // No PLC variable is read before the graph starts.
-    QCOMPARE(m_fixture->simulator().counters().requestsByCommand[2], 0u);
+    QCOMPARE(simulator().counters().requestsByCommand[2], 0u);
 
     QCOMPARE(m_window->plot->parentWidget(), m_window.get());
     QCOMPARE(m_window->plot->geometry(), QRect(200, 50, 800, 680));
@@ -349,7 +340,7 @@ void TestMainWindow::tickReadsConvertsAndAppends()
 {
     pin(Bench::ForceSymbol, 250);
     pin(Bench::StretchSymbol, 1164);
-    m_fixture->simulator().resetCounters();
+    simulator().resetCounters();
     recordRows(3);
     const int rows = m_window->force.size();
     QVERIFY(rows >= 3);
@@ -375,7 +366,7 @@ void TestMainWindow::tickReadsConvertsAndAppends()
     QVERIFY(qAbs(m_window->findChild<QLCDNumber *>("lcd_current_stretch")->value() - 10.0017)
             < 1e-3);
     // One sum read a slot, of force and stretch only: the external sensor is not wanted.
-    const BenchSimulator::Counters counters = m_fixture->simulator().counters();
+    const BenchSimulator::Counters counters = simulator().counters();
     QVERIFY2(counters.sumReads >= uint32_t(read) && counters.sumReads <= uint32_t(rows),
              qPrintable(QString::number(counters.sumReads)));
     QCOMPARE(counters.lastReadWriteReadLength, 2 * 4 + 2 * 2u);
@@ -434,7 +425,7 @@ void TestMainWindow::lateTickShowsItsNewestReadings()
         const qint64 read = slotsRead();
         QTRY_VERIFY(slotsRead() >= read + 2);
     }
-    m_fixture->simulator().setSymbolReadError(Bench::ForceSymbol, 0x710);
+    simulator().setSymbolReadError(Bench::ForceSymbol, 0x710);
     const qint64 failed = link->slotCounts().failed;
     QTRY_VERIFY(link->slotCounts().failed >= failed + 2);
     m_window->drawgraph();
@@ -912,7 +903,7 @@ void TestMainWindow::statusBarShowsLinkState()
     recordRows(1);
     QTRY_VERIFY2(status->text().endsWith(" connected"), qPrintable(status->text()));
 
-    m_fixture->simulator().setForcedError(0x745);
+    simulator().setForcedError(0x745);
     recordRows(3, false);
     QTRY_VERIFY(!m_window->ads_object->isLinkUp());
     QCOMPARE(status->text(), m_window->ads_object->linkStatusText());

@@ -8,7 +8,7 @@
 #include "modalanswerer.h"
 #include "scopedworkdir.h"
 #include "settings.h"
-#include "windowtestbench.h"
+#include "windowsuite.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,7 +31,7 @@ using Row = QList<QByteArray>;
 // Recordings through the real window while the simulated PLC misbehaves:
 // every row stands for one 20 ms slot, a value not read in its slot is an
 // empty field, never an older value.
-class TestRecording : public QObject
+class TestRecording : public WindowSuite
 {
     Q_OBJECT
 
@@ -49,31 +49,22 @@ private slots:
     void statusBarNamesTheFault();
 
 private:
-    BenchSimulator &simulator() { return m_fixture->simulator(); }
-    void pin(const char *symbol, int raw) { simulator().pinRaw(symbol, int16_t(raw)); }
     QPushButton *startButton() { return m_window->findChild<QPushButton *>("pB_startGraph"); }
     QString status() { return m_window->findChild<QLabel *>("linkStatus")->text(); }
-    void closeWindow();
     bool lastForceIs(double value) const;
     // Exports with time on the x axis and the stretch curve (Force,
     // [ExtForce,] Stretch, Time); rows without the title line.
     QList<Row> exportRows();
 
-    std::unique_ptr<ScopedWorkDir> m_dir;
-    std::unique_ptr<BenchSimFixture> m_fixture;
-    std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<ModalAnswerer> m_answerer;
 };
 
 void TestRecording::init()
 {
-    m_dir.reset(new ScopedWorkDir);
-    QVERIFY(WindowTestBench::writePlainCalibration(*m_dir));
-    m_fixture = WindowTestBench::startStillBench(100, 1164, 77);
-    QVERIFY(m_fixture->isReady());
+    QVERIFY(setUpBench(100, 1164, 77));
     // A short time-out keeps the stalled spans of these tests short.
     QVERIFY(m_fixture->writeAdsIni("[client]\ntimeout_ms=100\n"));
-    m_window.reset(new MainWindow);
+    openWindow();
     m_answerer.reset(new ModalAnswerer);
     m_window->findChild<QCheckBox *>("checkBox_2")->setChecked(true);
     m_window->findChild<QCheckBox *>("cB_stretch_curve")->setChecked(true);
@@ -82,15 +73,9 @@ void TestRecording::init()
 void TestRecording::cleanup()
 {
     m_answerer.reset();
-    closeWindow();
-    m_fixture.reset();
-    m_dir.reset();
+    tearDown();
 }
 
-void TestRecording::closeWindow()
-{
-    WindowTestBench::closeWindow(m_window);
-}
 
 bool TestRecording::lastForceIs(double value) const
 {
@@ -260,7 +245,7 @@ void TestRecording::plcComingUpLateRecordsNothingUnread()
     const uint16_t port = simulator().port();
     closeWindow();
     simulator().stop();
-    m_window.reset(new MainWindow);
+    openWindow();
     startButton()->click();
     QTRY_VERIFY(m_window->force.size() >= 25);
     QTRY_VERIFY(status().contains("not reachable"));

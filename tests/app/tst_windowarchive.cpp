@@ -14,7 +14,7 @@
 #include "testactions.h"
 #include "testarchive.h"
 #include "testrecorder.h"
-#include "windowtestbench.h"
+#include "windowsuite.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -40,7 +40,7 @@ QString field(double value)
 
 }
 
-class TestWindowArchive : public QObject
+class TestWindowArchive : public WindowSuite
 {
     Q_OBJECT
 
@@ -59,8 +59,6 @@ private slots:
 
 private:
     void openWindow();
-    void closeWindow();
-    void pin(const char *symbol, int raw) { m_fixture->simulator().pinRaw(symbol, int16_t(raw)); }
     // Records with the start button until `rows` more rows are in, the last one read.
     void recordRows(int rows);
     void clearData(int button);
@@ -69,18 +67,12 @@ private:
     QVector<TestInfo> archivedTests();
     TestRows archivedRows(qint64 id, TestInfo *info);
 
-    std::unique_ptr<ScopedWorkDir> m_dir;
-    std::unique_ptr<BenchSimFixture> m_fixture;
-    std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<ModalAnswerer> m_answerer;
 };
 
 void TestWindowArchive::init()
 {
-    m_dir.reset(new ScopedWorkDir);
-    QVERIFY(WindowTestBench::writePlainCalibration(*m_dir));
-    m_fixture = WindowTestBench::startStillBench(250, 1164, 77);
-    QVERIFY(m_fixture->isReady());
+    QVERIFY(setUpBench(250, 1164, 77));
     m_answerer.reset(new ModalAnswerer);
 }
 
@@ -88,20 +80,15 @@ void TestWindowArchive::cleanup()
 {
     closeWindow();
     m_answerer.reset();
-    m_fixture.reset();
-    m_dir.reset();
+    tearDown();
 }
 
 void TestWindowArchive::openWindow()
 {
-    m_window.reset(new MainWindow);
+    WindowSuite::openWindow();
     m_window->show();
 }
 
-void TestWindowArchive::closeWindow()
-{
-    WindowTestBench::closeWindow(m_window); // the program's end: the recorder finishes its test
-}
 
 void TestWindowArchive::recordRows(int rows)
 {
@@ -166,7 +153,7 @@ void TestWindowArchive::recordingLandsInTheArchiveRowByRow()
     const QString difference = ArchiveTestData::difference(archived, windowRows());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QVERIFY(std::isnan(archived.forceExt.at(0)));
-    QCOMPARE(info.bench, QString::fromStdString(Ams::formatNetId(m_fixture->simulator().netId())));
+    QCOMPARE(info.bench, QString::fromStdString(Ams::formatNetId(simulator().netId())));
     QCOMPARE(info.programVersion, QString("0.0.6"));
     QCOMPARE(info.calibration.internal_kerroin, -1.0);
     QCOMPARE(info.calibration.external_kerroin, 1.0);

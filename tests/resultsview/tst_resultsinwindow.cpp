@@ -14,7 +14,7 @@
 #include "settings.h"
 #include "testarchive.h"
 #include "testrecorder.h"
-#include "windowtestbench.h"
+#include "windowsuite.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,11 +30,8 @@
 
 #include <memory>
 
-namespace {
-}
-
 // The results entries in the real window, against the bench simulator.
-class tst_ResultsInWindow : public QObject
+class tst_ResultsInWindow : public WindowSuite
 {
     Q_OBJECT
 
@@ -54,27 +51,18 @@ private:
     QJsonObject storedResults(qint64 id) const;
     // Records with the force and stretch pinned until the archive numbers the test.
     qint64 recordTest(int forceRaw, int stretchRaw);
-    void pin(const char *symbol, int raw) { m_fixture->simulator().pinRaw(symbol, int16_t(raw)); }
     QPushButton *startButton() const { return m_window->findChild<QPushButton *>("pB_startGraph"); }
 
-    std::unique_ptr<ScopedWorkDir> m_dir;
-    std::unique_ptr<BenchSimFixture> m_fixture;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 void tst_ResultsInWindow::init()
 {
-    m_dir.reset(new ScopedWorkDir);
-    QVERIFY(WindowTestBench::writePlainCalibration(*m_dir));
-    m_fixture = WindowTestBench::startStillBench(0, 0, 0);
-    QVERIFY(m_fixture->isReady());
+    QVERIFY(setUpBench(0, 0, 0));
 }
 
 void tst_ResultsInWindow::cleanup()
 {
-    WindowTestBench::closeWindow(m_window);
-    m_fixture.reset();
-    m_dir.reset();
+    tearDown();
 }
 
 void tst_ResultsInWindow::start(bool stopAtBreak)
@@ -82,7 +70,7 @@ void tst_ResultsInWindow::start(bool stopAtBreak)
     ResultSettings settings;
     settings.stopAtBreak = stopAtBreak;
     QVERIFY(settings.save());
-    m_window.reset(new MainWindow);
+    openWindow();
 }
 
 QJsonObject tst_ResultsInWindow::storedResults(qint64 id) const
