@@ -456,6 +456,8 @@ void MainWindow::on_pB_clearData_clicked()
     QMessageBox question(QMessageBox::Warning, tr("Clear data?"),
                          tr("Do you really want to clear all data?"),
                          QMessageBox::Yes | QMessageBox::No);
+    // Enter keeps the recording.
+    question.setDefaultButton(QMessageBox::No);
     if (question.exec() != QMessageBox::Yes)
         return;
     m_session->clearRecording();

@@ -9,6 +9,8 @@
 bool MessageBoxPrompts::confirm(const QString &title, const QString &question)
 {
     QMessageBox box(QMessageBox::Warning, title, question, QMessageBox::Yes | QMessageBox::No);
+    // Each question asks before something is overwritten: Enter must not do it.
+    box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

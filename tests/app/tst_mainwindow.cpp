@@ -73,6 +73,8 @@ private slots:
     void lateTickShowsItsNewestReadings();
     void firstTicksAfterClear();
     void clearAnsweredNoKeepsEverything();
+    void destructiveQuestionsDefaultToNo_data();
+    void destructiveQuestionsDefaultToNo();
     void maxforceNeverBelowZero();
     void externalForceStartingMidRun();
     void viewSwitches();
@@ -480,6 +482,40 @@ void TestMainWindow::clearAnsweredNoKeepsEverything()
     QCOMPARE(sampleTime, 0.02 * time.size());
     QCOMPARE(m_window->force_curve->dataSize(), size_t(force.size()));
 }
+void TestMainWindow::destructiveQuestionsDefaultToNo_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Clear data") << "pB_clearData" << QString();
+    QTest::newRow("stretch zero point") << QString() << "actionSensor_alignment";
+}
+
+void TestMainWindow::destructiveQuestionsDefaultToNo()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, action);
+    pin(Bench::ForceSymbol, 40);
+    pin(Bench::StretchSymbol, 500);
+    recordRows(2);
+    const QVector<double> force = m_window->force.toVector();
+    const double zeroPoint = m_window->ads_object->stretch_sensor_zeropoint;
+    bool defaultIsNo = false;
+    // Enter, as an operator typing on presses it.
+    m_answerer->enqueue([&defaultIsNo](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        defaultIsNo = box && box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    if (!widget.isEmpty())
+        m_window->findChild<QPushButton *>(widget)->click();
+    else
+        m_window->findChild<QAction *>(action)->trigger();
+    QCOMPARE(m_answerer->pending(), 0);
+    QVERIFY(defaultIsNo);
+    QCOMPARE(m_window->force.toVector(), force);
+    QCOMPARE(m_window->ads_object->stretch_sensor_zeropoint, zeroPoint);
+}
+
 void TestMainWindow::maxforceNeverBelowZero()
 {
     pin(Bench::ForceSymbol, -50);
