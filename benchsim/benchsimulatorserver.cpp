@@ -47,7 +47,7 @@ bool BenchSimulatorServer::start()
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     socklen_t length = sizeof address;
-    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || listen(fd, 16) != 0
+    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || listen(fd, SOMAXCONN) != 0
         || getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
         close(fd);
         return false;
