@@ -4,9 +4,15 @@
 #include <map>
 #include <string>
 
-// A tiny INI reader: "[section]" lines and "key = value" lines; lines
-// starting with ';' or '#' are comments. Section and key names compare
-// case-insensitively; surrounding blanks and double quotes are dropped.
+// Reads an INI file by the rules Qt's QSettings (IniFormat) reads the other
+// files of the installation with, so one dialect serves them all, while this
+// library stays free of Qt: "[section]" lines and "key = value" lines; a ';'
+// starts a comment anywhere outside double quotes; quotes keep blanks, ';'
+// and ','; backslash escapes (\" \\ \n \t \x41 \101, and a backslash at the
+// end of a line continues it); a ',' outside quotes makes a list, which is
+// no single value and so reads as empty. Unlike QSettings, section and key
+// names compare case-insensitively. Values are ASCII: other bytes are kept
+// as they stand.
 class IniFile
 {
 public:

@@ -35,6 +35,10 @@ void TestAdsClientParts::readsConfig_data()
     QTest::newRow("names in other case, blanks, comments")
         << "; local router\n[Router]\n  Port = 48900 \n# none\n[CLIENT]\nTimeout_MS=50\n"
         << "127.0.0.1" << 48900 << "" << 30000 << 50 << 0;
+    QTest::newRow("comments after the values")
+        << "[router]\nhost=192.168.0.10        ; the router's address\nport=48898 ; its port\n"
+           "[client]\nnetid=192.168.0.20.1.1   ; direct\nport=30000;source port\ntimeout_ms=200 ; ms\n"
+        << "192.168.0.10" << 48898 << "192.168.0.20.1.1" << 30000 << 200 << 0;
     QTest::newRow("quoted host") << "[router]\nhost=\"localhost\"\n" << "localhost" << 48898 << "" << 30000 << 200 << 0;
     QTest::newRow("port 0") << "[router]\nport=0\n" << "127.0.0.1" << 48898 << "" << 30000 << 200 << 1;
     QTest::newRow("port above 65535") << "[router]\nport=70000\n" << "127.0.0.1" << 48898 << "" << 30000 << 200 << 1;
