@@ -68,10 +68,22 @@ void readText(const IniFile &ini, std::ostream &diagnostics, const char *section
 
 AdsConfig AdsConfig::load(const std::string &path, std::ostream &diagnostics)
 {
-    AdsConfig config;
     IniFile ini;
     if (!ini.load(path))
-        return config;
+        return AdsConfig();
+    return from(ini, diagnostics);
+}
+
+AdsConfig AdsConfig::parse(const std::string &text, std::ostream &diagnostics)
+{
+    IniFile ini;
+    ini.parse(text);
+    return from(ini, diagnostics);
+}
+
+AdsConfig AdsConfig::from(const IniFile &ini, std::ostream &diagnostics)
+{
+    AdsConfig config;
     readText(ini, diagnostics, "router", "host", &config.routerHost);
     readNumber(ini, diagnostics, "router", "port", 1, 65535, &config.routerPort);
     config.hasRouterNetId = readNetId(ini, diagnostics, "router", "netid", &config.routerNetId);

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+class IniFile;
+
 // The client's settings from "ads.ini". Without [client] netid the client
 // registers at a local router; with it, it talks directly to the router at
 // [router] host:port under that NetId.
@@ -30,6 +32,11 @@ struct AdsConfig
     // Reads the file (a missing file gives the defaults). Each malformed
     // value is reported on `diagnostics` and its default kept.
     static AdsConfig load(const std::string &path, std::ostream &diagnostics);
+    // The same from the file's text.
+    static AdsConfig parse(const std::string &text, std::ostream &diagnostics);
+
+private:
+    static AdsConfig from(const IniFile &ini, std::ostream &diagnostics);
 };
 
 #endif

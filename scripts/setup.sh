@@ -13,6 +13,8 @@ fi
 if [ "${1:-}" = test ]; then
   # The installation test builds the .deb: dpkg-shlibdeps needs both.
   packages+=(dpkg-dev file)
+  # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
+  packages+=(clang libclang-rt-14-dev)
 fi
 if [ "${1:-}" = run ]; then
   # Lets the program run without a desktop session.
