@@ -838,6 +838,227 @@ Choose one of %1 to %2 characters:</translation>
     </message>
 </context>
 <context>
+    <name>SeriesPlot</name>
+    <message>
+        <source>Strain [%]</source>
+        <translation>Strain [%]</translation>
+    </message>
+    <message>
+        <source>Extension [mm]</source>
+        <translation>Extension [mm]</translation>
+    </message>
+    <message>
+        <source>Stress [MPa]</source>
+        <translation>Stress [MPa]</translation>
+    </message>
+    <message>
+        <source>Force [N]</source>
+        <translation>Force [N]</translation>
+    </message>
+</context>
+<context>
+    <name>SeriesReport</name>
+    <message>
+        <source>Series %1</source>
+        <translation>Series %1</translation>
+    </message>
+    <message>
+        <source>the report could not be started (is the file or printer writable?)</source>
+        <translation>the report could not be started (is the file or printer writable?)</translation>
+    </message>
+    <message>
+        <source>the report could not be finished</source>
+        <translation>the report could not be finished</translation>
+    </message>
+    <message>
+        <source>Tensimo %1 · series %2 · report made %3</source>
+        <translation>Tensimo %1 · series %2 · report made %3</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Tensile testing laboratory</source>
+        <translation>Tensile testing laboratory</translation>
+    </message>
+    <message>
+        <source>Tensile test series report</source>
+        <translation>Tensile test series report</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>Series</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>%1, version %2</source>
+        <translation>%1, version %2</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Specimens</source>
+        <translation>Specimens</translation>
+    </message>
+    <message>
+        <source>%1 tested, %2 valid</source>
+        <translation>%1 tested, %2 valid</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>Heat / batch</source>
+        <translation>Heat / batch</translation>
+    </message>
+    <message>
+        <source>Order / customer</source>
+        <translation>Order / customer</translation>
+    </message>
+    <message>
+        <source>Printed</source>
+        <translation>Printed</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Specimen</source>
+        <translation>Specimen</translation>
+    </message>
+    <message>
+        <source>Pass</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>Specimens (continued)</source>
+        <translation>Specimens (continued)</translation>
+    </message>
+    <message>
+        <source>* No. %1 (%2) is invalid: %3</source>
+        <translation>* No. %1 (%2) is invalid: %3</translation>
+    </message>
+    <message>
+        <source>Statistics of the valid specimens</source>
+        <translation>Statistics of the valid specimens</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>Limits</translation>
+    </message>
+    <message>
+        <source>Series: no limits and no required count set</source>
+        <translation>Series: no limits and no required count set</translation>
+    </message>
+    <message>
+        <source>Series: %1</source>
+        <translation>Series: %1</translation>
+    </message>
+    <message>
+        <source>passed</source>
+        <translation>passed</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source> (%1 valid specimens, %2 required)</source>
+        <translation> (%1 valid specimens, %2 required)</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Operator: name, date, signature</source>
+        <translation>Operator: name, date, signature</translation>
+    </message>
+    <message>
+        <source>Reviewer: name, date, signature</source>
+        <translation>Reviewer: name, date, signature</translation>
+    </message>
+</context>
+<context>
+    <name>SeriesTable</name>
+    <message>
+        <source>No.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Specimen</source>
+        <translation>Specimen</translation>
+    </message>
+    <message>
+        <source>Started</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Pass</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>valid</source>
+        <translation>valid</translation>
+    </message>
+    <message>
+        <source>invalid: %1</source>
+        <translation>invalid: %1</translation>
+    </message>
+    <message>
+        <source>recording</source>
+        <translation>recording</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>n</translation>
+    </message>
+    <message>
+        <source>Mean</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>CV [%]</source>
+        <translation>CV [%]</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>pass</source>
+        <translation>pass</translation>
+    </message>
+    <message>
+        <source>fail</source>
+        <translation>fail</translation>
+    </message>
+</context>
+<context>
     <name>SpecimenDialog</name>
     <message>
         <source>Specimen</source>

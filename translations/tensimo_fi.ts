@@ -838,6 +838,227 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
     </message>
 </context>
 <context>
+    <name>SeriesPlot</name>
+    <message>
+        <source>Strain [%]</source>
+        <translation>Venymä [%]</translation>
+    </message>
+    <message>
+        <source>Extension [mm]</source>
+        <translation>Pidentymä [mm]</translation>
+    </message>
+    <message>
+        <source>Stress [MPa]</source>
+        <translation>Jännitys [MPa]</translation>
+    </message>
+    <message>
+        <source>Force [N]</source>
+        <translation>Voima [N]</translation>
+    </message>
+</context>
+<context>
+    <name>SeriesReport</name>
+    <message>
+        <source>Series %1</source>
+        <translation>Sarja %1</translation>
+    </message>
+    <message>
+        <source>the report could not be started (is the file or printer writable?)</source>
+        <translation>raporttia ei voitu aloittaa (voiko tiedostoon tai tulostimelle kirjoittaa?)</translation>
+    </message>
+    <message>
+        <source>the report could not be finished</source>
+        <translation>raporttia ei voitu viimeistellä</translation>
+    </message>
+    <message>
+        <source>Tensimo %1 · series %2 · report made %3</source>
+        <translation>Tensimo %1 · sarja %2 · raportti tehty %3</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Sivu %1/%2</translation>
+    </message>
+    <message>
+        <source>Tensile testing laboratory</source>
+        <translation>Vetokoelaboratorio</translation>
+    </message>
+    <message>
+        <source>Tensile test series report</source>
+        <translation>Vetokoesarjan raportti</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>Sarja</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Menetelmä</translation>
+    </message>
+    <message>
+        <source>%1, version %2</source>
+        <translation>%1, versio %2</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standardi</translation>
+    </message>
+    <message>
+        <source>Specimens</source>
+        <translation>Koekappaleet</translation>
+    </message>
+    <message>
+        <source>%1 tested, %2 valid</source>
+        <translation>%1 testattu, %2 hyväksyttyä</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>Materiaali</translation>
+    </message>
+    <message>
+        <source>Heat / batch</source>
+        <translation>Sulatus / erä</translation>
+    </message>
+    <message>
+        <source>Order / customer</source>
+        <translation>Tilaus / asiakas</translation>
+    </message>
+    <message>
+        <source>Printed</source>
+        <translation>Tulostettu</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>Nro</translation>
+    </message>
+    <message>
+        <source>Specimen</source>
+        <translation>Koekappale</translation>
+    </message>
+    <message>
+        <source>Pass</source>
+        <translation>Hyväksytty</translation>
+    </message>
+    <message>
+        <source>Specimens (continued)</source>
+        <translation>Koekappaleet (jatkuu)</translation>
+    </message>
+    <message>
+        <source>* No. %1 (%2) is invalid: %3</source>
+        <translation>* Nro %1 (%2) on hylätty: %3</translation>
+    </message>
+    <message>
+        <source>Statistics of the valid specimens</source>
+        <translation>Hyväksyttyjen koekappaleiden tilastot</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>Rajat</translation>
+    </message>
+    <message>
+        <source>Series: no limits and no required count set</source>
+        <translation>Sarja: rajoja tai vaadittua määrää ei ole asetettu</translation>
+    </message>
+    <message>
+        <source>Series: %1</source>
+        <translation>Sarja: %1</translation>
+    </message>
+    <message>
+        <source>passed</source>
+        <translation>hyväksytty</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>hylätty</translation>
+    </message>
+    <message>
+        <source> (%1 valid specimens, %2 required)</source>
+        <translation> (%1 hyväksyttyä koekappaletta, vaaditaan %2)</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Käyrät</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Huomautukset</translation>
+    </message>
+    <message>
+        <source>Operator: name, date, signature</source>
+        <translation>Käyttäjä: nimi, päiväys, allekirjoitus</translation>
+    </message>
+    <message>
+        <source>Reviewer: name, date, signature</source>
+        <translation>Tarkastaja: nimi, päiväys, allekirjoitus</translation>
+    </message>
+</context>
+<context>
+    <name>SeriesTable</name>
+    <message>
+        <source>No.</source>
+        <translation>Nro</translation>
+    </message>
+    <message>
+        <source>Specimen</source>
+        <translation>Koekappale</translation>
+    </message>
+    <message>
+        <source>Started</source>
+        <translation>Aloitettu</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Tila</translation>
+    </message>
+    <message>
+        <source>Pass</source>
+        <translation>Hyväksytty</translation>
+    </message>
+    <message>
+        <source>valid</source>
+        <translation>kelpaa</translation>
+    </message>
+    <message>
+        <source>invalid: %1</source>
+        <translation>ei kelpaa: %1</translation>
+    </message>
+    <message>
+        <source>recording</source>
+        <translation>mittaus käynnissä</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>lkm</translation>
+    </message>
+    <message>
+        <source>Mean</source>
+        <translation>Keskiarvo</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>Keskihajonta</translation>
+    </message>
+    <message>
+        <source>CV [%]</source>
+        <translation>Vaihtelukerroin [%]</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Pienin</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Suurin</translation>
+    </message>
+    <message>
+        <source>pass</source>
+        <translation>hyväksytty</translation>
+    </message>
+    <message>
+        <source>fail</source>
+        <translation>hylätty</translation>
+    </message>
+</context>
+<context>
     <name>SpecimenDialog</name>
     <message>
         <source>Specimen</source>

@@ -351,6 +351,15 @@ void tst_SeriesTool::seriesOfFiveTestsWithStatistics()
     QVERIFY2(lines.at(1).startsWith("1;W-1;"), lines.at(1).constData());
     QVERIFY2(lines.at(1).contains(";invalid: broke outside the gauge length;"), lines.at(1).constData());
     QVERIFY2(lines.at(6).startsWith(";n;;;"), lines.at(6).constData());
+
+    const QString pdf = QDir(benchB()).filePath(QStringLiteral("series.pdf"));
+    r = run(benchB(), {"series", "report", "Heat 4711 / order 2026-113", pdf});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QFile pdfFile(pdf);
+    QVERIFY(pdfFile.open(QIODevice::ReadOnly));
+    QVERIFY(pdfFile.read(5) == "%PDF-");
+    r = run(benchB(), {"series", "report", "no such series", pdf});
+    QCOMPARE(r.exitCode, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_SeriesTool)

@@ -26,7 +26,8 @@ bool drawsWidgets(int argc, char *argv[])
         }
         if (argument.startsWith('-'))
             continue;
-        return argument == "report";
+        return argument == "report"
+               || (argument == "series" && i + 1 < argc && QByteArray(argv[i + 1]) == "report");
     }
     return false;
 }

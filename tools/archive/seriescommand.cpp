@@ -1,10 +1,11 @@
-// tensimo-archive series list|new|add|invalidate|validate|show|export
+// tensimo-archive series list|new|add|invalidate|validate|show|export|report
 
 #include "archivestore.h"
 #include "methodseriesstore.h"
 #include "resultcalculator.h"
 #include "resultsjson.h"
 #include "seriesjson.h"
+#include "seriesreport.h"
 #include "seriestable.h"
 #include "subcommand.h"
 #include "testarchive.h"
@@ -330,6 +331,39 @@ int runExport(ArchiveCommandContext &context)
     return writeFile(context, path, SeriesTable(*evaluation).csv()) ? ExitOk : ExitFailure;
 }
 
+int runReport(ArchiveCommandContext &context)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes a series' report as PDF: method and version, every specimen's results, the "
+        "statistics, the verdicts and the curves laid over each other."));
+    parser.addPositionalArgument(QStringLiteral("SERIES"), QStringLiteral("The series."));
+    parser.addPositionalArgument(QStringLiteral("FILE.pdf"), QStringLiteral("The file to write."));
+    int exitCode = ExitOk;
+    if (!parseAction(context, parser, 2, 2, &exitCode))
+        return exitCode;
+    TestArchive archive(QStringLiteral("tensimo-archive series"));
+    const QString name = parser.positionalArguments().first();
+    const std::unique_ptr<SeriesEvaluation> evaluation = namedSeries(context, archive, name);
+    if (!evaluation)
+        return ExitFailure;
+    SeriesReportContent content{name, *evaluation, {}, QDateTime::currentDateTime(),
+                                QStringLiteral(TENSIMO_VERSION)};
+    // One test's rows at a time: each is thinned before the next is read.
+    for (const SeriesMember &member : evaluation->members()) {
+        TestInfo info;
+        TestRows rows;
+        if (!archive.loadTest(member.testId, &info, &rows))
+            return failed(context, archive.errorString());
+        content.curves << OverlayCurve::of(member.number, member.valid, rows, member.results);
+    }
+    const QString path = QDir::current().absoluteFilePath(parser.positionalArguments().at(1));
+    QString error;
+    if (!SeriesReport(content).writePdf(path, &error))
+        return failed(context, QStringLiteral("The report \"%1\" cannot be written: %2").arg(path, error));
+    return ExitOk;
+}
+
 int runSeries(ArchiveCommandContext &context)
 {
     static const QVector<Subcommand> actions{
@@ -339,13 +373,14 @@ int runSeries(ArchiveCommandContext &context)
         {"invalidate", "SERIES TEST_ID --reason TEXT", "Marks a test invalid.", runInvalidate},
         {"validate", "SERIES TEST_ID", "Counts an invalid test again.", runValidate},
         {"show", "SERIES [--json]", "Shows a series with its statistics.", runShow},
-        {"export", "SERIES FILE.csv", "Writes a series as csv.", runExport}};
+        {"export", "SERIES FILE.csv", "Writes a series as csv.", runExport},
+        {"report", "SERIES FILE.pdf", "Writes a series' report as PDF.", runReport}};
     return Subcommand::dispatch(context, actions);
 }
 
 const ArchiveCommand command("series", "ACTION ...",
                              "Series of tests: list, new, add, invalidate, validate, show, "
-                             "export.",
+                             "export, report.",
                              runSeries);
 
 }
