@@ -2,6 +2,7 @@
 
 #include "livecurve.h"
 #include "plotworkers.h"
+#include "settledaxes.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -42,17 +43,20 @@ bool LivePlotRefresher::Scene::operator==(const Scene &other) const
 }
 
 LivePlotRefresher::LivePlotRefresher(QwtPlot *plot)
-    : QObject(plot), m_plot(plot), m_paintedValid(false), m_lastRedrewAll(false)
+    : QObject(plot), m_plot(plot), m_paintedValid(false), m_lastRedrewAll(false),
+      m_axes(new SettledAxes)
 {
     m_plot->canvas()->installEventFilter(this);
 }
+
+LivePlotRefresher::~LivePlotRefresher() = default;
 
 void LivePlotRefresher::refresh()
 {
     m_lastRedrewAll = false;
     if (!m_plot->autoReplot()) {
         // Scales set meanwhile may wait for a replot; the next refresh asks Qwt.
-        m_axes.forget();
+        m_axes->forget();
         return;
     }
     // Autoscaled axes follow the new samples here. A scale that stepped
@@ -60,7 +64,7 @@ void LivePlotRefresher::refresh()
     // that is then due draws everything: replotting again would only repeat
     // the layout.
     const bool keptBefore = keptPictureValid();
-    if (m_axes.update(m_plot) && keptBefore && !keptPictureValid()) {
+    if (m_axes->update(m_plot) && keptBefore && !keptPictureValid()) {
         m_lastRedrewAll = true;
         paintNow();
         return;

@@ -6,11 +6,12 @@
 #include <QRect>
 #include <QVarLengthArray>
 
-#include "settledaxes.h"
+#include <memory>
 
 #include <qwt_scale_map.h>
 
 class LiveCurve;
+class SettledAxes;
 class QwtPlot;
 class QwtPlotItem;
 
@@ -27,6 +28,7 @@ class LivePlotRefresher : public QObject
 
 public:
     explicit LivePlotRefresher(QwtPlot *plot);
+    ~LivePlotRefresher() override;
 
     // Nothing happens while the plot's automatic replot is off.
     void refresh();
@@ -86,7 +88,7 @@ private:
     Scene m_painted;
     bool m_paintedValid;
     bool m_lastRedrewAll;
-    SettledAxes m_axes;
+    const std::unique_ptr<SettledAxes> m_axes;
 };
 
 #endif
