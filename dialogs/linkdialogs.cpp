@@ -23,6 +23,8 @@ void LinkDialogs::openSensorTest()
     delete sensortest_dialog;
     sensortest_dialog = new sensor_test(0);
     QObject::connect(sensortest_dialog, SIGNAL(exec_data_get()), m_link, SLOT(sensor_test_data()));
+    QObject::connect(m_link, SIGNAL(sendsensortestnewtons(double,double)), sensortest_dialog,
+                     SLOT(receiveNewtons(double,double)));
     QObject::connect(m_link, SIGNAL(sendsensortestdata(int,int,int)), sensortest_dialog,
                      SLOT(receiveSensordata(int,int,int)));
     QObject::connect(m_link, SIGNAL(sendsensorteststretch(double)), sensortest_dialog,

@@ -44,12 +44,15 @@ void sensor_test::receiveSensordata(int fo, int foext, int stre)
 {
     LcdReadout::show(ui->LCD_force_internal_Raw, fo, 0);
     LcdReadout::show(ui->LCD_froce_external_raw, foext, 0);
-    force_ext_newton = foext * external_kerroin;
-    LcdReadout::show(ui->LCD_froce_external_newton, force_ext_newton, LcdReadout::NewtonDecimals);
     LcdReadout::show(ui->LCD_Asema_raw, stre, 0);
     newton_per_raw = force_ext_newton / fo;
-    LcdReadout::show(ui->LCD_Force_real_internal,
-                     (fo * kulmakerroin + kohdistus_arvo) * internal_kerroin, LcdReadout::NewtonDecimals);
+}
+
+void sensor_test::receiveNewtons(double internalN, double externalN)
+{
+    force_ext_newton = externalN;
+    LcdReadout::show(ui->LCD_froce_external_newton, externalN, LcdReadout::NewtonDecimals);
+    LcdReadout::show(ui->LCD_Force_real_internal, internalN, LcdReadout::NewtonDecimals);
 }
 
 void sensor_test::receiveStretchMm(double mm)

@@ -22,6 +22,8 @@ public:
 
     double force_ext_newton;
     double newton_per_raw;
+    // Copies of the stored constants, written by the window; the converted
+    // read-outs come from the link, which converts with the constants in force.
     double external_kerroin;
     double internal_kerroin;
     double kulmakerroin;
@@ -37,6 +39,8 @@ signals:
 
 public slots:
     void receiveSensordata(int fo, int foext, int stre);
+    // The forces as the live measurement has them; they come before the raw values.
+    void receiveNewtons(double internalN, double externalN);
     void receiveStretchMm(double mm);
 
 private slots:

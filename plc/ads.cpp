@@ -404,6 +404,8 @@ void ads::showSensorTestData(const Sample &reading)
     keepGoodRaws(reading);
     // Truncation toward zero, as the raw read-out of the position sensor shows it.
     const int relativeStretch = int(stretch_raw - stretch_sensor_zeropoint);
+    // A diagnostic view that contradicted the measurement would mislead.
+    emit sendsensortestnewtons(forceFromRaw(force_raw), forceExtFromRaw(force_ext_raw));
     emit sendsensortestdata(force_raw, force_ext_raw + Bench::ExternalRawOffset, relativeStretch);
     emit sendsensorteststretch(stretchMillimetres());
 }

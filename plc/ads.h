@@ -103,6 +103,8 @@ signals:
     void forcekalibstarted();
     // Stretch in millimetres for the sensor test's millimetre read-out.
     void sendsensorteststretch(double);
+    // The sensor test's forces in newtons, converted as the live measurement converts them.
+    void sendsensortestnewtons(double internalN, double externalN);
     // The link went from live to failing or back; see linkStatusText().
     void linkStateChanged();
 

@@ -65,6 +65,8 @@ private slots:
     void pinnedConstantAverages();
     void failedSampleIsReported();
     void sensorTestReadouts();
+    void sensorTestAgreesWithTheMeasurement_data();
+    void sensorTestAgreesWithTheMeasurement();
     void replacedDialogIsReleased();
 };
 
@@ -245,6 +247,56 @@ void DialogsWithPlcTest::sensorTestReadouts()
     QCOMPARE(externalNewtons, 0.0);
     QVERIFY(dialogs.sensortest_dialog);
     QVERIFY(!dialogs.sensortest_dialog->datatimer->isActive());
+}
+
+void DialogsWithPlcTest::sensorTestAgreesWithTheMeasurement_data()
+{
+    QTest::addColumn<int>("force");
+    QTest::addColumn<int>("forceExt");
+    QTest::newRow("loaded, as the bench reads a pull") << -19307 << -1200;
+    QTest::newRow("idle") << 0 << -817;
+    QTest::newRow("pushed") << 12000 << 400;
+}
+
+void DialogsWithPlcTest::sensorTestAgreesWithTheMeasurement()
+{
+    QFETCH(int, force);
+    QFETCH(int, forceExt);
+    ScopedWorkDir dir;
+    BenchSimFixture bench;
+    QVERIFY(bench.isReady());
+    ads link(0);
+    LinkDialogs dialogs(&link);
+    link.setDialogHost(&dialogs);
+    link.internal_kerroin = 0.25;
+    link.kulmakerroin = 1.0;
+    link.kohdistus_arvo = 12.5;
+    link.external_kerroin = 0.5;
+    link.force_ext_sensor_zeropoint = 817;
+    // The window's copies, which differ, do not convert.
+    QObject::connect(&link, &ads::sensorteststarted, &link, [&dialogs] {
+        dialogs.sensortest_dialog->external_kerroin = 0.75;
+        dialogs.sensortest_dialog->internal_kerroin = 0.75;
+        dialogs.sensortest_dialog->kulmakerroin = 2;
+        dialogs.sensortest_dialog->kohdistus_arvo = 100;
+    });
+    bench.simulator().pinRaw(Bench::ForceSymbol, force);
+    bench.simulator().pinRaw(Bench::ForceExtSymbol, forceExt);
+    const auto hundredths = [](double n) { return std::round(n * 100) / 100; };
+    const double internal = hundredths(link.forceFromRaw(int16_t(force)));
+    const double external = hundredths(link.forceExtFromRaw(int16_t(forceExt)));
+    QVERIFY(internal != 0 || force == 0);
+
+    ModalAnswerer answerer;
+    answerer.enqueue([&](QWidget *w) {
+        const RejectOnReturn close{w};
+        QTRY_COMPARE(child<QLCDNumber>(w, "LCD_force_internal_Raw")->value(), double(force));
+        QTRY_COMPARE(child<QLCDNumber>(w, "LCD_Force_real_internal")->value(), internal);
+        QCOMPARE(child<QLCDNumber>(w, "LCD_froce_external_raw")->value(), double(forceExt + 817));
+        QCOMPARE(child<QLCDNumber>(w, "LCD_froce_external_newton")->value(), external);
+    });
+    link.startSensortest();
+    QCOMPARE(answerer.answered(), 1);
 }
 
 void DialogsWithPlcTest::replacedDialogIsReleased()

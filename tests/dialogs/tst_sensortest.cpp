@@ -126,13 +126,12 @@ void SensorTestDialogTest::readouts_data()
     QTest::addColumn<int>("fo");
     QTest::addColumn<int>("foext");
     QTest::addColumn<int>("stre");
-    QTest::addColumn<double>("externalNewtons");
     QTest::addColumn<double>("internalNewtons");
-    // Constants: external_kerroin 0.25, internal_kerroin 0.5, kulmakerroin 0.5, kohdistus_arvo 12.5.
-    QTest::newRow("external raw -817 shifted to 0") << 100 << 0 << 0 << 0.0 << 31.25;
-    QTest::newRow("loaded external sensor") << 200 << 400 << 25 << 100.0 << 56.25;
-    QTest::newRow("stretch below the zero point") << -50 << -12 << -2 << -3.0 << -6.25;
-    QTest::newRow("built-in raw 0") << 0 << 8 << 2 << 2.0 << 6.25;
+    QTest::addColumn<double>("externalNewtons");
+    QTest::newRow("external raw -817 shifted to 0") << 100 << 0 << 0 << -37.5 << 0.0;
+    QTest::newRow("loaded external sensor") << 200 << 400 << 25 << -87.5 << 100.0;
+    QTest::newRow("stretch below the zero point") << -50 << -12 << -2 << 25.0 << -3.0;
+    QTest::newRow("built-in raw 0") << 0 << 8 << 2 << 12.5 << 2.0;
 }
 
 void SensorTestDialogTest::readouts()
@@ -140,13 +139,15 @@ void SensorTestDialogTest::readouts()
     QFETCH(int, fo);
     QFETCH(int, foext);
     QFETCH(int, stre);
-    QFETCH(double, externalNewtons);
     QFETCH(double, internalNewtons);
+    QFETCH(double, externalNewtons);
     sensor_test dialog(0);
-    dialog.external_kerroin = 0.25;
-    dialog.internal_kerroin = 0.5;
-    dialog.kulmakerroin = 0.5;
-    dialog.kohdistus_arvo = 12.5;
+    // The window's copies of the constants do not convert.
+    dialog.external_kerroin = 99;
+    dialog.internal_kerroin = 99;
+    dialog.kulmakerroin = 99;
+    dialog.kohdistus_arvo = 99;
+    dialog.receiveNewtons(internalNewtons, externalNewtons);
     dialog.receiveSensordata(fo, foext, stre);
     QCOMPARE(shown(&dialog, "LCD_force_internal_Raw"), double(fo));
     QCOMPARE(shown(&dialog, "LCD_froce_external_raw"), double(foext));
@@ -166,7 +167,7 @@ void SensorTestDialogTest::readoutsShowWholeRange_data()
     QTest::addColumn<double>("kerroin"); // external and internal alike
     QTest::addColumn<double>("mm");
     QTest::addColumn<QStringList>("shown"); // raw, raw, N, raw, N, mm
-    // Built-in force = fo * kerroin here (kulmakerroin 1, kohdistus_arvo 0).
+    // The forces given as fo * kerroin and foext * kerroin.
     QTest::newRow("raw -18300") << -18300 << -18300 << -18300 << 1.0 << -157.2435
                                 << QStringList{"-18300", "-18300", "-18300.00", "-18300", "-18300.00", "-157.244"};
     QTest::newRow("raw extremes, -40 kN") << -32768 << 33584 << -65535 << 1.220703125 << 563.11
@@ -186,10 +187,7 @@ void SensorTestDialogTest::readoutsShowWholeRange()
     QFETCH(double, mm);
     QFETCH(QStringList, shown);
     sensor_test dialog(0);
-    dialog.external_kerroin = kerroin;
-    dialog.internal_kerroin = kerroin;
-    dialog.kulmakerroin = 1;
-    dialog.kohdistus_arvo = 0;
+    dialog.receiveNewtons(fo * kerroin, foext * kerroin);
     dialog.receiveSensordata(fo, foext, stre);
     dialog.receiveStretchMm(mm);
     const char *names[] = {"LCD_force_internal_Raw", "LCD_froce_external_raw", "LCD_froce_external_newton",
