@@ -151,6 +151,7 @@ MainWindow::MainWindow(QWidget *parent)
     series.forceExt = [this](int row) { return force_ext.at(row); };
     series.tension = [this](int row) { return tension.at(row); };
     series.snapshot = [this] { return m_session->recording().snapshot(); };
+    series.calibration = [this] { return m_session->calibration(); };
     m_resultsMenu = new ResultsMenu(this, ui->menuTest, plot, series, version);
     // Queued: the stop drains the reader, which must not happen inside a tick.
     connect(m_resultsMenu, &ResultsMenu::stopRequested, this, [this] {
@@ -182,6 +183,10 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The plot deletes the curves attached to it; the others are ours.
+    for (LiveCurve *curve : {force_ext_curve, stretch_curve})
+        if (!curve->plot())
+            delete curve;
     // The results read the session's columns: they go before the columns do.
     delete m_resultsMenu;
     delete exporter;

@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSettings>
 
 #include <qwt_plot.h>
 
@@ -149,11 +148,7 @@ ReportContent ResultsMenu::reportContent() const
     content.info.programVersion = m_programVersion;
     content.info.specimen = m_live->specimen();
     content.info.state = m_live->isRecording() ? TestInfo::State::Recording : TestInfo::State::Finished;
-    // The constants in force are those of "settings.ini", which the window
-    // loads and the zero points and calibration save into.
-    const QSettings calibration(QStringLiteral("settings.ini"), QSettings::IniFormat);
-    for (const auto &entry : content.info.calibration.entries())
-        content.info.calibration.set(entry.first, calibration.value(entry.first, 0.0).toDouble());
+    content.info.calibration = m_series.calibration();
     const int rows = m_series.rows();
     content.rows.force.reserve(rows);
     content.rows.stretch.reserve(rows);

@@ -71,15 +71,20 @@ void BenchSession::reloadFromStore(const QString &key)
 
 void BenchSession::startReading()
 {
-    if (!m_reading)
-        m_link->startReading();
+    if (m_reading)
+        return;
+    m_link->startReading();
     m_reading = true;
+    emit readingChanged(true);
 }
 
 void BenchSession::stopReading()
 {
     m_link->stopReading();
+    if (!m_reading)
+        return;
     m_reading = false;
+    emit readingChanged(false);
 }
 
 void BenchSession::setExternalWanted(bool wanted)

@@ -87,6 +87,7 @@ public:
     void setUser(const Account &user);
 
 signals:
+    void readingChanged(bool reading);
     void rowsAppended(int rows);
     void recordingCleared();
     void calibrationChanged(const CalibrationConstants &constants);

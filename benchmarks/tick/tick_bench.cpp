@@ -27,6 +27,7 @@
 #include "mainwindow.h"
 
 #include "ads.h"
+#include "benchsession.h"
 #include "benchconstants.h"
 #include "benchsimfixture.h"
 #include "columnreader.h"
@@ -462,7 +463,7 @@ public:
 
         ModeResult result;
         int jumps = 0;
-        m_w.ads_object->startReading();
+        m_w.session()->startReading();
         m_slotClock.start();
         for (int tick = -WarmUpTicks; tick < m_options.ticks; ++tick) {
             const Action action = tick >= 0 ? actionAt(tick) : Action::None;
@@ -517,7 +518,7 @@ public:
                 result.plain.push_back(msSince(plainClock));
             }
         }
-        m_w.ads_object->stopReading();
+        m_w.session()->stopReading();
         m_w.drawgraph();
         result.rowsAtEnd = m_w.force.size();
         return result;
@@ -575,13 +576,13 @@ public:
         fillRecording(m_w, empty ? 0 : EightHours);
         autozoom()->setChecked(true);
         // One tick shows the rows, then the scales stay where the operator puts them.
-        m_w.ads_object->startReading();
+        m_w.session()->startReading();
         const int filled = m_w.force.size();
         while (m_w.force.size() == filled) {
             QThread::usleep(1000);
             m_w.drawgraph();
         }
-        m_w.ads_object->stopReading();
+        m_w.session()->stopReading();
         QCoreApplication::processEvents();
         autozoom()->setChecked(false);
         return timedPans(1000);

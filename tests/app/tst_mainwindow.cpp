@@ -2,6 +2,7 @@
 
 #include "ads.h"
 #include "benchconstants.h"
+#include "benchsession.h"
 #include "benchsimfixture.h"
 #include "dataexport.h"
 #include "lcdpicture.h"
@@ -399,7 +400,7 @@ void TestMainWindow::readoutsShowWholeRange()
     QFETCH(int, stretchRaw);
     QFETCH(QString, force);
     QFETCH(QString, stretch);
-    m_window->ads_object->internal_kerroin = internalKerroin;
+    QVERIFY(m_window->session()->storeCalibration("internal_kerroin", internalKerroin));
     pin(Bench::ForceSymbol, forceRaw);
     pin(Bench::StretchSymbol, stretchRaw);
     recordRows(1);
@@ -415,7 +416,7 @@ void TestMainWindow::lateTickShowsItsNewestReadings()
     // newest good values, and a force missing in the newest rows leaves the
     // last good one and the maximum as they were.
     ads *link = m_window->ads_object;
-    link->internal_kerroin = 1.0; // force = -raw
+    QVERIFY(m_window->session()->storeCalibration("internal_kerroin", 1.0)); // force = -raw
     const auto slotsRead = [link] { return link->slotCounts().read; };
     link->startReading();
     const int stretchRaws[] = {116, 232, 348};

@@ -56,6 +56,7 @@ struct Host
         series.forceExt = [this](int row) { return forceExt.at(row); };
         series.tension = [this](int row) { return tension.at(row); };
         series.snapshot = [this] { return RowsSnapshot{force.snapshot(), stretch.snapshot()}; };
+        series.calibration = [] { return CalibrationConstants(); };
         results.reset(new ResultsMenu(&window, &menu, plot, series, "0.0.6"));
     }
 

@@ -174,11 +174,16 @@ void tst_BenchSession::rowsFollowTheSlots()
     m_bench->simulator().pinRaw(Bench::StretchSymbol, 100 + 1163);
     m_bench->simulator().pinRaw(Bench::ForceExtSymbol, 6);      // not read
     QSignalSpy appended(m_session.get(), &BenchSession::rowsAppended);
+    QSignalSpy reading(m_session.get(), &BenchSession::readingChanged);
+    m_session->startReading();
     m_session->startReading();
     QVERIFY(m_session->isReading());
+    QCOMPARE(reading.count(), 1);
     const RecordingColumns &r = m_session->recording();
     QTRY_VERIFY((m_session->takeRows(), r.rows() >= 10 && r.force.at(r.rows() - 1) == 55));
     m_session->stopReading();
+    QCOMPARE(reading.count(), 2);
+    QCOMPARE(reading.at(1).at(0).toBool(), false);
     m_session->takeRows();
 
     const int rows = r.rows();
