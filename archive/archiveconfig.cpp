@@ -79,7 +79,8 @@ bool ArchiveConfig::load(const QString &workDir, ArchiveConfig *config, QString 
     const QStringList known{QStringLiteral("host"),     QStringLiteral("port"),
                             QStringLiteral("database"), QStringLiteral("user"),
                             QStringLiteral("passfile"), QStringLiteral("service"),
-                            QStringLiteral("connect_timeout")};
+                            QStringLiteral("connect_timeout"), QStringLiteral("sslmode"),
+                            QStringLiteral("sslrootcert")};
     const auto bad = [error](const QString &key) {
         *error = QCoreApplication::translate("ArchiveConfig", "\"%1\": the value of \"%2\" is not valid.")
                      .arg(QString::fromLatin1(IniFileName), key);
@@ -113,6 +114,8 @@ bool ArchiveConfig::load(const QString &workDir, ArchiveConfig *config, QString 
     const QString passfile = text("passfile");
     const QString port = text("port");
     const QString timeout = text("connect_timeout");
+    c.sslMode = text("sslmode");
+    const QString rootCert = text("sslrootcert");
 
     if (!c.host.isEmpty() && !validHost(c.host))
         return bad(QStringLiteral("host"));
@@ -141,6 +144,19 @@ bool ArchiveConfig::load(const QString &workDir, ArchiveConfig *config, QString 
         if (!validPath(c.passwordFile))
             return bad(QStringLiteral("passfile"));
     }
+    static const QStringList sslModes{QStringLiteral("disable"), QStringLiteral("allow"),
+                                      QStringLiteral("prefer"),  QStringLiteral("require"),
+                                      QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    if (!c.sslMode.isEmpty() && !sslModes.contains(c.sslMode))
+        return bad(QStringLiteral("sslmode"));
+    const bool loopback = c.host == QLatin1String("localhost") || QHostAddress(c.host).isLoopback();
+    if (c.sslMode.isEmpty() && !c.host.isEmpty() && !loopback)
+        c.sslMode = QStringLiteral("verify-full");
+    if (!rootCert.isEmpty()) {
+        c.sslRootCert = QDir(workDir).absoluteFilePath(rootCert);
+        if (!validPath(rootCert) || !validPath(c.sslRootCert))
+            return bad(QStringLiteral("sslrootcert"));
+    }
     if (c.service.isEmpty() && (c.host.isEmpty() || c.database.isEmpty() || c.user.isEmpty())) {
         *error = QCoreApplication::translate("ArchiveConfig", "\"%1\" names a server but not its host, database and user "
                              "(or a libpq service).")
@@ -158,6 +174,10 @@ QString ArchiveConfig::serverConnectOptions() const
         options << QStringLiteral("service=") + quoted(service);
     if (!passwordFile.isEmpty())
         options << QStringLiteral("passfile=") + quoted(passwordFile);
+    if (!sslMode.isEmpty())
+        options << QStringLiteral("sslmode=") + quoted(sslMode);
+    if (!sslRootCert.isEmpty())
+        options << QStringLiteral("sslrootcert=") + quoted(sslRootCert);
     // An unreachable server must fail in seconds, and a dead connection must
     // be noticed, so the upload retries instead of hanging.
     options << QStringLiteral("connect_timeout=%1").arg(connectTimeoutSeconds)

@@ -27,6 +27,11 @@ struct ArchiveConfig
     QString passwordFile; // absolute path
     QString service;      // libpq service name
     int connectTimeoutSeconds = 3;
+    // libpq's sslmode: verify-full unless archive.ini says otherwise and the
+    // host is not loopback, so no server that merely answers on the lab's
+    // address gets the password; empty leaves it to libpq (loopback) or the service.
+    QString sslMode;
+    QString sslRootCert; // absolute path of the CA certificates; empty: libpq's default
 
     // The SQLite file in workDir, no server.
     static ArchiveConfig local(const QString &workDir);

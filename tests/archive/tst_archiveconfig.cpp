@@ -87,7 +87,13 @@ void TestArchiveConfig::serverOptionsReachLibpqAsWritten_data()
     QTest::newRow("host and password file with a space")
         << QByteArray("[server]\nhost=db.lab.example\nport=6543\ndatabase=tests\nuser=bench_1\n"
                       "passfile=secrets/lab pass\n")
-        << "db.lab.example" << QStringList{"passfile=%1/secrets/lab pass"};
+        << "db.lab.example" << QStringList{"passfile=%1/secrets/lab pass", "sslmode=verify-full"};
+    QTest::newRow("less than verify-full, said in the file, and the CA")
+        << QByteArray("[server]\nhost=10.1.2.3\ndatabase=t\nuser=u\nsslmode=require\n"
+                      "sslrootcert=lab-ca.crt\n")
+        << "10.1.2.3" << QStringList{"sslmode=require", "sslrootcert=%1/lab-ca.crt"};
+    QTest::newRow("loopback: libpq's own default")
+        << QByteArray("[server]\nhost=localhost\ndatabase=t\nuser=u\n") << "localhost" << QStringList();
     QTest::newRow("service only") << QByteArray("[server]\nservice=lab-archive\n") << "lab-archive"
                                   << QStringList{"service=lab-archive"};
     QTest::newRow("IPv6 host, absolute password file")
@@ -140,7 +146,10 @@ void TestArchiveConfig::hostileValuesAreRefused_data()
     QTest::newRow("port zero") << base + "port=0\n" << "port";
     QTest::newRow("time-out with an option") << base + "connect_timeout=3 host=evil\n" << "connect_timeout";
     QTest::newRow("list value") << QByteArray("[server]\nhost=a,b\ndatabase=t\nuser=u\n") << "host";
-    QTest::newRow("unknown key") << base + "sslmode=disable\n" << "sslmode";
+    QTest::newRow("unknown key") << base + "sslkey=client.key\n" << "sslkey";
+    QTest::newRow("sslmode with an option") << base + "sslmode=disable host=evil\n" << "sslmode";
+    QTest::newRow("sslmode unknown") << base + "sslmode=none\n" << "sslmode";
+    QTest::newRow("sslrootcert leaving its quotes") << base + "sslrootcert=/x' host='evil\n" << "sslrootcert";
     QTest::newRow("password in the file") << base + "password=hunter2\n" << "password file";
     QTest::newRow("no database") << QByteArray("[server]\nhost=db\nuser=u\n") << "host, database and user";
 }

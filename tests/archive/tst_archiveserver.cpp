@@ -72,6 +72,7 @@ private slots:
     void cleanup();
     void serverStoppedMidTestLosesAndDoublesNothing();
     void serverDownAtStartGetsEverythingLater();
+    void sslModeOfTheFileReachesTheServer();
 
 private:
     bool writeArchiveIni(ArchiveConfig *config);
@@ -253,6 +254,22 @@ void TestArchiveServer::serverDownAtStartGetsEverythingLater()
     TestArchive server(QStringLiteral("server check"));
     QVERIFY(server.open(config));
     QCOMPARE(server.listTests().size(), 1);
+}
+
+// The test server speaks no TLS: a file that asks for a checked TLS link is
+// refused by libpq before any password is sent, with a reason to show.
+void TestArchiveServer::sslModeOfTheFileReachesTheServer()
+{
+    QFile ini(m_dir->filePath(QStringLiteral("archive.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(m_server->archiveIni(m_server->passwordFile()) + "sslmode=verify-full\n");
+    ini.close();
+    ArchiveConfig config;
+    QString error;
+    QVERIFY2(ArchiveConfig::load(m_dir->path(), &config, &error), qPrintable(error));
+    TestArchive archive(QStringLiteral("tls"));
+    QVERIFY(!archive.open(config));
+    QVERIFY2(archive.errorString().contains(QStringLiteral("SSL")), qPrintable(archive.errorString()));
 }
 
 QTEST_MAIN(TestArchiveServer)
