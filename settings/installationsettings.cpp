@@ -1,11 +1,14 @@
 #include "installationsettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 
 #include "installationkeys.h"
 #include "passwordhash.h"
+#include "secretfile.h"
 
 namespace {
 
@@ -21,6 +24,14 @@ QByteArray fromStrictHex(const QString &text)
 InstallationSettings InstallationSettings::load(const QString &path)
 {
     InstallationSettings loaded;
+    // Both files beside each other decide the password: either one that
+    // others could have written opens nothing.
+    for (const QString &secret :
+         {path, QFileInfo(path).dir().filePath(QLatin1String(InstallationKeys::PasswordFileName))}) {
+        loaded.m_problem = SecretFile::problem(secret);
+        if (!loaded.m_problem.isEmpty())
+            return loaded;
+    }
     const QSettings file(path, QSettings::IniFormat);
     loaded.m_scrambleKey = file.value(QLatin1String(InstallationKeys::ScrambleKey)).toString();
 

@@ -8,7 +8,8 @@
 // scramble key of "adminkey" and the salted digest of the fallback password.
 // A digest that is there but unusable (iteration count out of range, bad hex,
 // wrong lengths, a part missing) is a configuration error: the gate then
-// grants nothing and says why.
+// grants nothing and says why. So is this file or the "passwords.ini" beside
+// it being a symbolic link or writable by others than its owner.
 class InstallationSettings
 {
 public:

@@ -9,10 +9,7 @@
 #include "passwordhash.h"
 #include "passwordmanager.h"
 #include "privateinifile.h"
-
-namespace {
-
-}
+#include "secretfile.h"
 
 QString PasswordSetup::validate(const QString &password)
 {
@@ -22,6 +19,10 @@ QString PasswordSetup::validate(const QString &password)
         return QCoreApplication::translate("PasswordSetup", "The password may have at most %1 characters.")
             .arg(PasswordHash::MaxPasswordLength);
     for (const QChar c : password) {
+        // No one can type them at the prompt, and a NUL cuts the stored form.
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return QCoreApplication::translate("PasswordSetup",
+                                               "The password must not contain control characters (such as a tab or a NUL byte).");
         // The scrambled form only inverts for 7-bit codes.
         if (c.unicode() >= 128)
             return QCoreApplication::translate("PasswordSetup",
@@ -50,6 +51,15 @@ bool PasswordSetup::install(const QString &workDir, const QString &password, QSt
     const QDir dir(workDir);
     const QString installationPath = dir.filePath(QLatin1String(InstallationKeys::FileName));
     const QString passwordPath = dir.filePath(QLatin1String(InstallationKeys::PasswordFileName));
+    // A link or a file others could write is left alone: nothing is read
+    // from it, and no write replaces or follows it.
+    for (const QString &path : {installationPath, passwordPath}) {
+        const QString untrusted = SecretFile::problem(path);
+        if (!untrusted.isEmpty()) {
+            *error = untrusted + QLatin1Char('\n') + QStringLiteral("Nothing was changed.");
+            return false;
+        }
+    }
     const PrivateIniFile installation(installationPath);
     const PrivateIniFile passwords(passwordPath);
 

@@ -239,6 +239,14 @@
 <context>
     <name>InstallationSettings</name>
     <message>
+        <source>&quot;%1&quot; is a symbolic link; it is not trusted. Put the file itself in its place.</source>
+        <translation>&quot;%1&quot; on symbolinen linkki; siihen ei luoteta. Laita sen paikalle itse tiedosto.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; can be written by others than its owner; it is not trusted. Check it and make it writable by its owner only (chmod 600).</source>
+        <translation>&quot;%1&quot; on muidenkin kuin omistajansa kirjoitettavissa; siihen ei luoteta. Tarkista se ja salli kirjoitus vain omistajalle (chmod 600).</translation>
+    </message>
+    <message>
         <source>%1 is &quot;%2&quot;; it must be a whole number from %3 to %4.</source>
         <translation>%1 on &quot;%2&quot;; sen pitää olla kokonaisluku väliltä %3–%4.</translation>
     </message>
@@ -560,6 +568,10 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
 </context>
 <context>
     <name>PasswordSetup</name>
+    <message>
+        <source>The password must not contain control characters (such as a tab or a NUL byte).</source>
+        <translation>Salasanassa ei saa olla ohjausmerkkejä (kuten sarkainta tai NUL-tavua).</translation>
+    </message>
     <message>
         <source>The password must not be empty.</source>
         <translation>Salasana ei saa olla tyhjä.</translation>

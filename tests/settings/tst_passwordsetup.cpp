@@ -98,7 +98,10 @@ private slots:
     void invalidPasswordsAreRefused();
     void shippedSampleOpensWithDemoPassword();
     void toolReadsPasswordFromStdin();
-    void toolRefusesNonAscii();
+    void toolRefusesUntypable_data();
+    void toolRefusesUntypable();
+    void untrustedFilesAreRefused_data();
+    void untrustedFilesAreRefused();
     void changeReplacesLegacyAdminKey_data();
     void changeReplacesLegacyAdminKey();
     void filesArePrivateFromTheFirstByte();
@@ -208,6 +211,9 @@ void PasswordSetupTest::invalidPasswordsAreRefused_data()
     QTest::newRow("Latin-1 letter") << QString::fromUtf8("pässi") << "ASCII";
     QTest::newRow("outside Latin-1") << QString::fromUtf8("pass€") << "ASCII";
     QTest::newRow("too long") << QString(PasswordHash::MaxPasswordLength + 1, 'q') << "at most 128";
+    QTest::newRow("NUL byte") << QString::fromLatin1("ab\0cd", 5) << "control characters";
+    QTest::newRow("tab") << "ab\tcd" << "control characters";
+    QTest::newRow("carriage return") << "abcd\r" << "control characters";
 }
 
 void PasswordSetupTest::invalidPasswordsAreRefused()
@@ -252,23 +258,85 @@ void PasswordSetupTest::toolReadsPasswordFromStdin()
 #endif
 }
 
-void PasswordSetupTest::toolRefusesNonAscii()
+void PasswordSetupTest::toolRefusesUntypable_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("non-ASCII") << QString::fromUtf8("pässi\n").toUtf8() << QByteArray("ASCII");
+    QTest::newRow("NUL byte") << QByteArray("ab\0cdefgh\n", 10) << QByteArray("control characters");
+}
+
+void PasswordSetupTest::toolRefusesUntypable()
 {
 #ifndef SETPASSWORD_TOOL
     QFAIL("tensimo-setpassword is not built");
 #else
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, reason);
     ScopedWorkDir dir;
     QProcess tool;
     tool.start(QStringLiteral(SETPASSWORD_TOOL), {"--workdir", dir.path()});
     QVERIFY(tool.waitForStarted());
-    tool.write(QString::fromUtf8("pässi\n").toUtf8());
+    tool.write(input);
     tool.closeWriteChannel();
     QVERIFY(tool.waitForFinished());
     QVERIFY(tool.exitCode() != 0);
-    QVERIFY(tool.readAllStandardError().contains("ASCII"));
+    QVERIFY(tool.readAllStandardError().contains(reason));
     QVERIFY(!QFile::exists(dir.filePath("passwords.ini")));
     QVERIFY(!QFile::exists(dir.filePath("installation.ini")));
 #endif
+}
+
+// Anyone who can write a password file sets the password, and a link leads
+// wherever its maker wanted: the gate opens nothing and says why, and a change
+// leaves the files (the link too) as they are.
+void PasswordSetupTest::untrustedFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("how"); // "group", "others" or "link"
+    QTest::addColumn<QString>("reason");
+    for (const char *file : {"installation.ini", "passwords.ini"}) {
+        QTest::addRow("%s writable by its group", file) << file << "group" << "written by others";
+        QTest::addRow("%s writable by anyone", file) << file << "others" << "written by others";
+        QTest::addRow("%s a symbolic link", file) << file << "link" << "symbolic link";
+    }
+}
+
+void PasswordSetupTest::untrustedFilesAreRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    ScopedWorkDir dir;
+    QString error;
+    QVERIFY2(PasswordSetup::install(dir.path(), QStringLiteral("tensimo-admin"), &error,
+                                    PasswordSetup::AdminKey::Write),
+             qPrintable(error));
+    QVERIFY(gateOpensWith("tensimo-admin"));
+    const QString path = dir.filePath(file);
+    if (how == QLatin1String("link")) {
+        QVERIFY(QFile::rename(path, dir.filePath("elsewhere.ini")));
+        QVERIFY(QFile::link(dir.filePath("elsewhere.ini"), path));
+    } else {
+        QVERIFY(QFile::setPermissions(path, OwnerOnly | (how == QLatin1String("group")
+                                                             ? QFile::WriteGroup
+                                                             : QFile::WriteOther)));
+    }
+    const QByteArray before = fileContents(path);
+
+    PasswordManager gate;
+    ScriptedPrompts prompts;
+    prompts.secrets << QStringLiteral("tensimo-admin");
+    gate.setPrompts(&prompts);
+    QVERIFY(!gate.askadminpassword());
+    QCOMPARE(prompts.shown.size(), 1);
+    QVERIFY2(prompts.shown.first().contains(reason) && prompts.shown.first().contains(file),
+             qPrintable(prompts.shown.first()));
+
+    QVERIFY(!PasswordSetup::install(dir.path(), QStringLiteral("another-pass"), &error));
+    QVERIFY2(error.contains(reason) && error.contains("Nothing was changed."), qPrintable(error));
+    QCOMPARE(QFileInfo(path).isSymLink(), how == QLatin1String("link"));
+    QCOMPARE(fileContents(path), before);
 }
 
 void PasswordSetupTest::changeReplacesLegacyAdminKey_data()
