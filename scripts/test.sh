@@ -7,7 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 fuzzing=""
 if command -v clang++ >/dev/null 2>&1; then
-  "$root/scripts/fuzz.sh" >"$root/build-fuzz.log" 2>&1 &
+  mkdir -p "$root/build-fuzz"
+  "$root/scripts/fuzz.sh" >"$root/build-fuzz/fuzz.log" 2>&1 &
   fuzzing=$!
   trap 'kill "$fuzzing" 2>/dev/null || true' EXIT
 fi
@@ -16,10 +17,10 @@ status=0
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" || status=$?
 if [ -n "$fuzzing" ]; then
   if wait "$fuzzing"; then
-    tail -n 4 "$root/build-fuzz.log"
+    tail -n 4 "$root/build-fuzz/fuzz.log"
   else
     echo "Fuzzing failed:" >&2
-    cat "$root/build-fuzz.log" >&2
+    cat "$root/build-fuzz/fuzz.log" >&2
     status=1
   fi
 fi
