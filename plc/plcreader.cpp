@@ -3,11 +3,14 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <iostream>
 
 #include <pthread.h>
 
 #include "adsclient.h"
+#include "adsconfig.h"
 #include "adsresult.h"
+#include "amsframe.h"
 #include "benchconstants.h"
 
 namespace {
@@ -17,6 +20,19 @@ namespace {
 constexpr std::chrono::milliseconds HandleRetryInterval{1000};
 // A variable counts for the link status while it was read this recently.
 constexpr std::chrono::milliseconds InUseWindow{1000};
+// Notify mode: the PLC batches its samples over this long, so the reader
+// wakes about once per batch.
+constexpr std::chrono::milliseconds MaxDelay{20};
+// Without a sample for this long the notifications are taken as gone (a PLC
+// restarted behind the open connection) and added again.
+constexpr std::chrono::milliseconds SilenceLimit{500};
+// The longest wait for notifications, so that requests are served meanwhile.
+constexpr int WaitSliceMs = 50;
+
+constexpr uint32_t hundredNanoseconds(std::chrono::milliseconds time)
+{
+    return uint32_t(time.count() * 10000);
+}
 
 const int registeredTypes = [] {
     qRegisterMetaType<LinkReport>("LinkReport");
@@ -43,6 +59,10 @@ void PlcReader::start()
 {
     if (m_thread.joinable())
         return;
+    m_sampling = SamplingConfig::load(AdsConfig::FileName, std::cerr);
+    // Rows wait for the other variables up to two batches and a margin.
+    m_assembler = StampedRowAssembler(hundredNanoseconds(m_sampling.cycle),
+                                      (2 * MaxDelay + std::chrono::milliseconds(100)) / m_sampling.cycle);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = false;
@@ -71,6 +91,7 @@ void PlcReader::startRecording()
         m_t0 = Clock::now();
         m_nextSlot = 0;
         m_samples.clear();
+        m_assembler.reset();
     }
     m_wake.notify_all();
 }
@@ -81,6 +102,13 @@ void PlcReader::stopRecording()
     if (!m_recording)
         return;
     m_recording = false;
+    if (m_sampling.mode == SamplingConfig::Mode::Notify) {
+        // The rows run up to the last stamp received; later ones are dropped.
+        QVector<Sample> rows;
+        m_assembler.flush(&rows);
+        queueRows(rows);
+        return;
+    }
     // Slots that ended while a read was still blocked are missing rows now,
     // so the recording runs up to the stop; that read's answer is dropped.
     const qint64 current = (Clock::now() - m_t0) / SlotLength;
@@ -132,9 +160,10 @@ void PlcReader::run()
     // Named, so that tools showing threads (top -H, the tick benchmark) tell it apart.
     pthread_setname_np(pthread_self(), "plc reader");
     openPort();
+    const bool notify = m_sampling.mode == SamplingConfig::Mode::Notify;
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopping) {
-        const bool slotDue = m_recording && Clock::now() >= m_t0 + m_nextSlot * SlotLength;
+        const bool slotDue = !notify && m_recording && Clock::now() >= m_t0 + m_nextSlot * SlotLength;
         // While slots are overdue (a PLC that blocks every read), requests
         // still get every other turn.
         if (!m_requests.empty() && (!slotDue || m_lastWasSlot)) {
@@ -157,13 +186,147 @@ void PlcReader::run()
             lock.lock();
             continue;
         }
-        if (m_recording)
+        const bool listening = notify && m_recording;
+        if (listening && (m_subscribed || Clock::now() >= m_nextSubscribe)) {
+            const bool external = m_externalWanted;
+            m_lastWasSlot = true;
+            lock.unlock();
+            listen(external);
+            lock.lock();
+            continue;
+        }
+        if (!listening && m_subscribed) {
+            lock.unlock();
+            unsubscribe();
+            lock.lock();
+            continue;
+        }
+        if (listening)
+            m_wake.wait_until(lock, m_nextSubscribe);
+        else if (m_recording)
             m_wake.wait_until(lock, m_t0 + m_nextSlot * SlotLength);
         else
             m_wake.wait(lock);
     }
     lock.unlock();
+    unsubscribe();
     AdsPortClose();
+}
+
+void PlcReader::listen(bool external)
+{
+    if (!m_subscribed || external != m_subscribedExternal) {
+        if (!subscribe(external)) {
+            // At the pace the client reconnects.
+            m_nextSubscribe = Clock::now() + HandleRetryInterval;
+            publishReport();
+            return;
+        }
+    }
+    const int32_t result = AdsSyncWaitNotifications(WaitSliceMs);
+    const Clock::time_point arrived = Clock::now();
+    if (!m_incoming.empty()) {
+        m_lastNotification = arrived;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_recording) {
+            m_assembled.clear();
+            for (const Incoming &sample : m_incoming)
+                m_assembler.add(sample.variable, sample.stamp, sample.raw, arrived, &m_assembled);
+            queueRows(m_assembled);
+        }
+    }
+    for (const Incoming &sample : m_incoming) {
+        m_variables[sample.variable].lastUse = arrived;
+        noteResult(sample.variable, 0, false);
+    }
+    m_incoming.clear();
+    // The connection went, or the PLC stopped sending: add them again.
+    const bool gone = uint32_t(result) == AdsResult::ClientNoConnection
+                      || uint32_t(result) == AdsResult::ClientInvalidResponse;
+    if (gone || arrived - m_lastNotification > SilenceLimit) {
+        for (int i = 0; i < LinkReport::VariableCount; ++i) {
+            if (m_notifications[i])
+                noteResult(i, gone ? result : int32_t(AdsResult::ClientTimeout), false);
+        }
+        unsubscribe();
+    }
+    publishReport();
+}
+
+bool PlcReader::subscribe(bool external)
+{
+    unsubscribe();
+    resolveMissingHandles(false);
+    const AdsNotificationAttrib attrib{sizeof(int16_t), Ams::TransmissionMode::ServerCycle,
+                                      hundredNanoseconds(MaxDelay), hundredNanoseconds(m_sampling.cycle)};
+    const LinkReport::Variable wanted[] = {LinkReport::Force, LinkReport::Stretch, LinkReport::ForceExt};
+    for (LinkReport::Variable variable : wanted) {
+        const bool wantedNow = variable != LinkReport::ForceExt || external;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_assembler.setWanted(variable, wantedNow);
+        }
+        if (!wantedNow)
+            continue;
+        Variable &v = m_variables[variable];
+        v.lastUse = Clock::now();
+        if (!v.handle) {
+            unsubscribe();
+            return false;
+        }
+        const int32_t result = AdsSyncAddDeviceNotificationReq(
+            &m_report.address, Bench::ValueByHandleGroup, v.handle, &attrib, &PlcReader::takeNotification,
+            this, &m_notifications[variable]);
+        noteResult(variable, result, false);
+        if (result != 0) {
+            m_notifications[variable] = 0;
+            unsubscribe();
+            return false;
+        }
+    }
+    m_subscribed = true;
+    m_subscribedExternal = external;
+    m_lastNotification = Clock::now();
+    return true;
+}
+
+void PlcReader::unsubscribe()
+{
+    for (uint32_t &notification : m_notifications) {
+        // One that went with its connection costs no request.
+        if (notification)
+            AdsSyncDelDeviceNotificationReq(&m_report.address, notification);
+        notification = 0;
+    }
+    m_subscribed = false;
+}
+
+void PlcReader::takeNotification(void *context, uint32_t notification, uint64_t timestamp,
+                                 const uint8_t *data, uint32_t size)
+{
+    auto *reader = static_cast<PlcReader *>(context);
+    if (size != sizeof(int16_t))
+        return;
+    for (int i = 0; i < LinkReport::VariableCount; ++i) {
+        if (reader->m_notifications[i] == notification) {
+            reader->m_incoming.push_back(
+                {LinkReport::Variable(i), timestamp, int16_t(Ams::getU16(data))});
+            return;
+        }
+    }
+}
+
+void PlcReader::queueRows(const QVector<Sample> &rows)
+{
+    for (const Sample &row : rows) {
+        bool complete = row.force.ok() && row.stretch.ok();
+        complete = complete && (!m_externalWanted || row.forceExt.ok());
+        if (complete)
+            ++m_counts.read;
+        else
+            ++m_counts.skipped;
+        m_samples.append(row);
+    }
 }
 
 void PlcReader::openPort()

@@ -9,15 +9,25 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "linkreport.h"
 #include "sample.h"
+#include "samplingconfig.h"
+#include "stampedrowassembler.h"
 
-// Owns the ADS port on its own thread. While recording, it reads the sensors
-// in one round trip per 20 ms slot on a monotonic clock (slot k begins at t0 + k × 20 ms)
-// and queues one Sample per slot, also for slots it could not serve, so the
-// GUI thread never waits on the network and every row stands for one slot of
-// real time. Between slots it serves the dialogs' one-off reads.
+// Owns the ADS port on its own thread, so the GUI thread never waits on the
+// network, and queues one Sample per row while recording. How it samples
+// comes from "ads.ini" (see SamplingConfig):
+// - polling: it reads the sensors in one round trip per 20 ms slot on a
+//   monotonic clock (slot k begins at t0 + k × 20 ms), and a slot it could
+//   not serve is a row too, so every row stands for one slot of real time;
+// - notify: the PLC sends each cycle's values with its own stamps, and row k
+//   is the k-th cycle from the first stamp (see StampedRowAssembler). A pause
+//   of this thread loses nothing the PLC still buffers. The notifications are
+//   added at the start of a recording, again after a reconnect or a silence
+//   (a restarted PLC), and deleted at its stop.
+// Between slots or batches it serves the dialogs' one-off reads.
 class PlcReader : public QObject
 {
     Q_OBJECT
@@ -41,8 +51,11 @@ public:
     PlcReader(const PlcReader &) = delete;
     PlcReader &operator=(const PlcReader &) = delete;
 
-    // Starts the thread, which opens the port and resolves the handles.
+    // Reads the sampling settings and starts the thread, which opens the
+    // port and resolves the handles.
     void start();
+    // The time between two rows, from start() on.
+    std::chrono::milliseconds rowPeriod() const { return m_sampling.rowPeriod(); }
     // Ends the thread after its current request; the port is closed.
     void stop();
 
@@ -89,6 +102,22 @@ private:
     void noteResult(int index, int32_t result, bool late);
     void publishReport();
 
+    // Notify mode, on the reader's thread.
+    void listen(bool external);
+    bool subscribe(bool external);
+    void unsubscribe();
+    static void takeNotification(void *context, uint32_t notification, uint64_t timestamp,
+                                 const uint8_t *data, uint32_t size);
+    // Caller holds m_mutex.
+    void queueRows(const QVector<Sample> &rows);
+
+    struct Incoming
+    {
+        LinkReport::Variable variable;
+        uint64_t stamp;
+        int16_t raw;
+    };
+
     // Touched only by the reader's thread.
     Variable m_variables[LinkReport::VariableCount];
     LinkReport m_report;
@@ -96,6 +125,14 @@ private:
     bool m_publishedOnce = false;
     Clock::time_point m_lastHandleRetry{};
     bool m_lastWasSlot = false; // requests get every other turn while slots are overdue
+    SamplingConfig m_sampling;  // set before the thread starts
+    uint32_t m_notifications[LinkReport::VariableCount] = {0, 0, 0};
+    bool m_subscribed = false;
+    bool m_subscribedExternal = false;
+    Clock::time_point m_lastNotification{};
+    Clock::time_point m_nextSubscribe{};
+    std::vector<Incoming> m_incoming;
+    QVector<Sample> m_assembled;
 
     // Shared with the GUI thread, under m_mutex.
     mutable std::mutex m_mutex;
@@ -107,6 +144,7 @@ private:
     Clock::time_point m_t0{};
     qint64 m_nextSlot = 0;
     QVector<Sample> m_samples;
+    StampedRowAssembler m_assembler{200000, 100};
     SlotCounts m_counts;
     std::deque<ReadRequest> m_requests;
 

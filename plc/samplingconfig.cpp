@@ -1,0 +1,37 @@
+#include "samplingconfig.h"
+
+#include "inifile.h"
+
+#include <cctype>
+#include <string>
+
+SamplingConfig SamplingConfig::load(const std::string &path, std::ostream &diagnostics)
+{
+    SamplingConfig config;
+    IniFile ini;
+    if (!ini.load(path))
+        return config;
+    if (ini.contains("sampling", "mode")) {
+        const std::string mode = ini.value("sampling", "mode");
+        if (mode == "notify")
+            config.mode = Mode::Notify;
+        else if (mode != "poll")
+            diagnostics << path << ": [sampling] mode = \"" << mode << "\" is not valid; using poll\n";
+    }
+    if (ini.contains("sampling", "cycle_ms")) {
+        const std::string text = ini.value("sampling", "cycle_ms");
+        std::size_t used = 0;
+        int cycle = 0;
+        try {
+            cycle = std::stoi(text, &used);
+        } catch (const std::exception &) {
+            used = 0;
+        }
+        if (used == text.size() && used > 0 && std::isdigit(static_cast<unsigned char>(text[0])) && cycle >= MinCycleMs && cycle <= MaxCycleMs)
+            config.cycle = std::chrono::milliseconds(cycle);
+        else
+            diagnostics << path << ": [sampling] cycle_ms = \"" << text << "\" is not valid; using "
+                        << config.cycle.count() << "\n";
+    }
+    return config;
+}
