@@ -982,8 +982,8 @@ void TestAdsClient::notificationsComeAtTheirCycle()
             QCOMPARE(one[i] - one[i - 1], cycle);
         QVERIFY(one.front() + 10000000u > fileTimeNow() && one.front() < fileTimeNow());
     }
-    // Samples of one cycle share a stamp.
-    QCOMPARE(stamps[1].front(), stamps[0].front());
+    // Samples of one cycle share a stamp (the second may begin a cycle later).
+    QVERIFY(std::find(stamps[0].begin(), stamps[0].end(), stamps[1].front()) != stamps[0].end());
     // Batched: a frame when the oldest sample has waited the max delay,
     // with the cycle then under way.
     const uint64_t framesExpected = uint64_t(400 / (maxDelayMs + cycleMs));
