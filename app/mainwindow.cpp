@@ -3,6 +3,7 @@
 
 #include "ads.h"
 #include "applicationidentity.h"
+#include "archiveconfig.h"
 #include "benchsession.h"
 #include "cachedlabelscaledraw.h"
 #include "dataexport.h"
@@ -319,6 +320,8 @@ void MainWindow::setReading(bool on)
 void MainWindow::on_pB_startGraph_clicked()
 {
     if (!graph_running) {
+        if (!startDespiteLoss())
+            return;
         setReading(true);
         plot->setAutoReplot(true);
         graph_running = true;
@@ -331,6 +334,28 @@ void MainWindow::on_pB_startGraph_clicked()
         ui->pB_startGraph->setText(tr("Start Graph"));
         m_resultsMenu->setRecording(false);
     }
+}
+
+bool MainWindow::startDespiteLoss()
+{
+    // A test of empty rows, or one that is not kept, is lost work: ask first,
+    // and say where to mend it.
+    const QDir here = QDir::current();
+    QStringList reasons;
+    if (!ads_object->isLinkUp())
+        reasons << tr("The PLC has not answered.\n%1\nIts address is set in \"%2\".")
+                       .arg(ads_object->linkStatusText(),
+                            QDir::toNativeSeparators(here.absoluteFilePath(QStringLiteral("ads.ini"))));
+    const QString lost = recorder()->lossReason();
+    if (!lost.isEmpty())
+        reasons << tr("The test will not be kept.\n%1\nThe archive is set in \"%2\".")
+                       .arg(lost, QDir::toNativeSeparators(here.absoluteFilePath(
+                                      QLatin1String(ArchiveConfig::IniFileName))));
+    if (reasons.isEmpty())
+        return true;
+    return m_prompts->confirm(tr("Start graph"),
+                              reasons.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n")
+                                  + tr("Record anyway?"));
 }
 
 void MainWindow::export_graph()

@@ -112,6 +112,8 @@ private:
     void setReading(bool on);
     void updateExternalWanted();
     void showForceReadings(double currentForce);
+    // False when a recording now would be lost and the operator does not want it.
+    bool startDespiteLoss();
 
     Ui::MainWindow *ui;
     // The window side of the link's and the stores' questions and dialogs.

@@ -15,6 +15,7 @@ ArchiveService::ArchiveService(const ArchiveConfig &config, QObject *parent)
     connect(m_writerThread, &QThread::started, m_writer, &ArchiveWriter::open);
     connect(m_writer, &ArchiveWriter::opened, this, &ArchiveService::writerOpened);
     connect(m_writer, &ArchiveWriter::failed, this, &ArchiveService::failed);
+    connect(m_writer, &ArchiveWriter::failed, this, [this](const QString &message) { m_lossReason = message; });
 
     if (config.usesServer()) {
         m_uploadThread = new QThread(this);
@@ -56,9 +57,12 @@ ArchiveService::~ArchiveService()
 void ArchiveService::writerOpened(bool ok)
 {
     if (!ok) {
+        if (m_lossReason.isEmpty())
+            m_lossReason = tr("The archive \"%1\" cannot be opened").arg(m_config.localFile);
         setWhereKept(tr("Test not kept: the archive cannot be opened"));
         return;
     }
+    m_lossReason.clear();
     if (!m_config.usesServer())
         setWhereKept(tr("Test kept in %1").arg(m_config.localLabel()));
 }

@@ -27,6 +27,8 @@ public:
     const ArchiveConfig &config() const { return m_config; }
     // The last text whereKept() gave.
     QString whereKeptText() const { return m_whereKept; }
+    // Why the writer cannot keep a test; empty while it can (or is still opening).
+    QString lossReason() const { return m_lossReason; }
 
 signals:
     // "Test kept in tests.sqlite", "Test kept on server HOST (N rows waiting locally)", …
@@ -46,6 +48,7 @@ private:
     QThread *m_uploadThread = nullptr;
     ArchiveUploader *m_uploader = nullptr;
     QString m_whereKept;
+    QString m_lossReason;
 };
 
 #endif

@@ -180,6 +180,11 @@ void TestRecorder::writerFinishedTest(qint64 testId)
     emit testFinished(testId);
 }
 
+QString TestRecorder::lossReason() const
+{
+    return m_service->lossReason();
+}
+
 void TestRecorder::showFailure(const QString &message)
 {
     showWhereKept(tr("Archive: %1").arg(message));

@@ -70,6 +70,8 @@ public:
     bool recordedHere(const TestInfo &test) const { return m_ownUuids.contains(test.uuid); }
     // Where the test is kept, for the status bar; see whereKeptChanged().
     QString whereKept() const { return m_whereKept; }
+    // Why a test recorded now would not be kept; empty while it would.
+    QString lossReason() const;
     const ArchiveConfig &config() const { return m_config; }
 
 signals:

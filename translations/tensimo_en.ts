@@ -108,6 +108,10 @@
         <source>Test kept on server %1</source>
         <translation>Test kept on server %1</translation>
     </message>
+    <message>
+        <source>The archive &quot;%1&quot; cannot be opened</source>
+        <translation>The archive &quot;%1&quot; cannot be opened</translation>
+    </message>
 </context>
 <context>
     <name>ArchiveUploader</name>
@@ -486,6 +490,26 @@ Version: %1
     <message>
         <source>Export test (all channels)</source>
         <translation>Export test (all channels)</translation>
+    </message>
+    <message>
+        <source>The PLC has not answered.
+%1
+Its address is set in &quot;%2&quot;.</source>
+        <translation>The PLC has not answered.
+%1
+Its address is set in &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>The test will not be kept.
+%1
+The archive is set in &quot;%2&quot;.</source>
+        <translation>The test will not be kept.
+%1
+The archive is set in &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>Record anyway?</source>
+        <translation>Record anyway?</translation>
     </message>
 </context>
 <context>

@@ -108,6 +108,10 @@
         <source>Test kept on server %1</source>
         <translation>Koe tallennettu palvelimelle %1</translation>
     </message>
+    <message>
+        <source>The archive &quot;%1&quot; cannot be opened</source>
+        <translation>Arkistoa &quot;%1&quot; ei voi avata</translation>
+    </message>
 </context>
 <context>
     <name>ArchiveUploader</name>
@@ -486,6 +490,26 @@ Versio: %1
     <message>
         <source>Export test (all channels)</source>
         <translation>Vie koe (kaikki kanavat)</translation>
+    </message>
+    <message>
+        <source>The PLC has not answered.
+%1
+Its address is set in &quot;%2&quot;.</source>
+        <translation>Logiikka ei ole vastannut.
+%1
+Sen osoite asetetaan tiedostossa &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>The test will not be kept.
+%1
+The archive is set in &quot;%2&quot;.</source>
+        <translation>Koetta ei tallenneta.
+%1
+Arkisto asetetaan tiedostossa &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>Record anyway?</source>
+        <translation>Mitataanko silti?</translation>
     </message>
 </context>
 <context>

@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "testrecorder.h"
 
 #include "ads.h"
 #include "benchconstants.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QDir>
 #include <QtTest>
 
 #include <qwt_legend.h>
@@ -74,6 +76,8 @@ private slots:
     void lateTickShowsItsNewestReadings();
     void firstTicksAfterClear();
     void clearAnsweredNoKeepsEverything();
+    void startAsksBeforeALostTest_data();
+    void startAsksBeforeALostTest();
     void destructiveQuestionsDefaultToNo_data();
     void destructiveQuestionsDefaultToNo();
     void maxforceNeverBelowZero();
@@ -483,6 +487,53 @@ void TestMainWindow::clearAnsweredNoKeepsEverything()
     QCOMPARE(sampleTime, 0.02 * time.size());
     QCOMPARE(m_window->force_curve->dataSize(), size_t(force.size()));
 }
+void TestMainWindow::startAsksBeforeALostTest_data()
+{
+    QTest::addColumn<bool>("plc");
+    QTest::addColumn<bool>("archive");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("named"); // in the question
+    const QStringList noPlc{"The PLC has not answered", "@/ads.ini"};
+    const QStringList noArchive{"will not be kept", "@/tests.sqlite", "@/archive.ini"};
+    QTest::newRow("no PLC, not started") << false << true << int(QMessageBox::No) << noPlc;
+    QTest::newRow("no PLC, started anyway") << false << true << int(QMessageBox::Yes) << noPlc;
+    QTest::newRow("archive cannot be opened") << true << false << int(QMessageBox::No) << noArchive;
+    QTest::newRow("neither") << false << false << int(QMessageBox::No) << (noPlc + noArchive);
+}
+
+void TestMainWindow::startAsksBeforeALostTest()
+{
+    QFETCH(bool, plc);
+    QFETCH(bool, archive);
+    QFETCH(int, answer);
+    QFETCH(QStringList, named);
+    named.replaceInStrings("@", QDir::currentPath());
+    closeWindow();
+    // SQLite cannot open a folder, whoever runs the test.
+    if (!archive) {
+        for (const char *file : {"tests.sqlite", "tests.sqlite-wal", "tests.sqlite-shm"})
+            QFile::remove(file);
+        QVERIFY(QDir::current().mkdir("tests.sqlite"));
+    }
+    if (!plc)
+        m_fixture.reset();
+    openWindow();
+    if (!archive)
+        QTRY_VERIFY(!m_window->recorder()->lossReason().isEmpty());
+    if (!plc)
+        QTRY_VERIFY(!m_window->ads_object->isLinkUp());
+    QStringList asked;
+    m_answerer->enqueue(ModalAnswerer::recordAndPress(&asked, answer));
+    m_window->findChild<QPushButton *>("pB_startGraph")->click();
+    QCOMPARE(asked.size(), 1);
+    for (const QString &part : named)
+        QVERIFY2(asked.first().contains(part), qPrintable(asked.first()));
+    QCOMPARE(m_window->graph_running, answer == QMessageBox::Yes);
+    if (m_window->graph_running)
+        m_window->findChild<QPushButton *>("pB_startGraph")->click();
+    QVERIFY(!m_window->graph_running);
+}
+
 void TestMainWindow::destructiveQuestionsDefaultToNo_data()
 {
     QTest::addColumn<QString>("widget");
