@@ -3,17 +3,6 @@
 set(TENSIMO_BELOW_WINDOWS session plc settings archive accounts methods results recording testmodel adslib prompts
   export)
 
-set(widget_include_dirs)
-foreach(module Widgets Gui PrintSupport)
-  find_package(Qt5${module} QUIET)
-  foreach(dir IN LISTS Qt5${module}_INCLUDE_DIRS)
-    if(dir MATCHES "Qt${module}$")
-      list(APPEND widget_include_dirs ${dir})
-    endif()
-  endforeach()
-endforeach()
-set(TENSIMO_WIDGET_INCLUDE_DIRS ${widget_include_dirs} CACHE INTERNAL "Headers no lower layer includes")
-
 set(LAYER_DIRS)
 foreach(dir IN LISTS TENSIMO_BELOW_WINDOWS)
   if(EXISTS ${CMAKE_SOURCE_DIR}/${dir})
