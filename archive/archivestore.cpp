@@ -569,6 +569,24 @@ QVector<ArchiveStore::Block> ArchiveStore::blocksFrom(qint64 testId, int firstRo
     return blocks;
 }
 
+QVector<ArchiveStore::Block> ArchiveStore::blocksOverlapping(qint64 testId, int fromRow, int toRow)
+{
+    QVector<Block> blocks;
+    m_error.clear();
+    QSqlQuery &q = prepared(QStringLiteral("SELECT first_row, row_count, data FROM row_blocks "
+                             "WHERE test_id = ? AND first_row < ? AND first_row + row_count > ? "
+                             "ORDER BY first_row"));
+    const Reset resetQ(q);
+    q.addBindValue(testId);
+    q.addBindValue(toRow);
+    q.addBindValue(fromRow);
+    if (!exec(q))
+        return blocks;
+    while (q.next())
+        blocks.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toByteArray()});
+    return blocks;
+}
+
 int ArchiveStore::rowsEnd(qint64 testId)
 {
     QSqlQuery &q = prepared(

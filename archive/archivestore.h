@@ -64,6 +64,9 @@ public:
         QByteArray data;
     };
     QVector<Block> blocksFrom(qint64 testId, int firstRow, int limit);
+    // The blocks holding any of rows [fromRow, toRow), in order: a view of
+    // part of a test reads no other block.
+    QVector<Block> blocksOverlapping(qint64 testId, int fromRow, int toRow);
     bool insertEncodedBlock(qint64 testId, const Block &block); // a block present is kept
     int rowsEnd(qint64 testId); // one past the last stored row, 0 without blocks
     int lastCalibrationSeq(qint64 testId);                      // -1 without changes

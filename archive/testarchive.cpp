@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 TestArchive::TestArchive(const QString &connectionName) : m_connectionName(connectionName) {}
 
 TestArchive::~TestArchive()
@@ -56,6 +58,7 @@ QStringList TestArchive::takeWarnings()
 
 bool TestArchive::ready()
 {
+    m_notFound = false;
     if (m_store)
         return true;
     m_error = QCoreApplication::translate("TestArchive", "The archive is not open.");
@@ -65,7 +68,8 @@ bool TestArchive::ready()
 bool TestArchive::noTest(qint64 id)
 {
     m_error = m_store->lastError();
-    if (m_error.isEmpty())
+    m_notFound = m_error.isEmpty();
+    if (m_notFound)
         m_error = QCoreApplication::translate("TestArchive", "There is no test %1.").arg(id);
     return false;
 }
@@ -97,6 +101,22 @@ bool TestArchive::loadTest(qint64 id, TestInfo *info, TestRows *rows)
     m_store->commit();
     if (ok)
         info->rows = rows->size();
+    return ok || noTest(id);
+}
+
+bool TestArchive::loadBlocks(qint64 id, int fromRow, int toRow, TestInfo *info,
+                             QVector<ArchiveStore::Block> *blocks)
+{
+    if (!ready())
+        return false;
+    if (!m_store->begin())
+        return noTest(id);
+    bool ok = m_store->loadInfo(id, info);
+    if (ok) {
+        *blocks = m_store->blocksOverlapping(id, fromRow, std::min(toRow, info->rows));
+        ok = m_store->lastError().isEmpty();
+    }
+    m_store->commit();
     return ok || noTest(id);
 }
 

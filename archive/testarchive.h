@@ -2,6 +2,7 @@
 #define TESTARCHIVE_H
 
 #include "archiveconfig.h"
+#include "archivestore.h"
 #include "testfilter.h"
 #include "testrecord.h"
 
@@ -13,7 +14,6 @@
 
 #include <memory>
 
-class ArchiveStore;
 class MethodSeriesStore;
 
 // Reads the archive synchronously, for one thread, through its own named
@@ -39,6 +39,8 @@ public:
     // What the reads since the last call found damaged and read around, one
     // sentence each (naming the test); then cleared.
     QStringList takeWarnings();
+    // Whether the last read failed because there is no such test.
+    bool notFound() const { return m_notFound; }
     // "tests.sqlite" or "server HOST"
     QString location() const { return m_location; }
     // The open connection, for the accounts and the audit trail of the same archive.
@@ -48,6 +50,10 @@ public:
     // Metadata with calibration; false when there is no such test (errorString says so).
     bool loadInfo(qint64 id, TestInfo *info);
     bool loadTest(qint64 id, TestInfo *info, TestRows *rows);
+    // Metadata and the stored blocks that hold any of rows [fromRow, toRow),
+    // from one snapshot, undecoded.
+    bool loadBlocks(qint64 id, int fromRow, int toRow, TestInfo *info,
+                    QVector<ArchiveStore::Block> *blocks);
     // Tests left in state recording (a crash or power cut), oldest first.
     QVector<TestInfo> unclosedTests();
     bool markRecovered(qint64 id);
@@ -67,6 +73,7 @@ private:
     std::unique_ptr<ArchiveStore> m_store;
     std::unique_ptr<MethodSeriesStore> m_methodSeries;
     QString m_error;
+    bool m_notFound = false;
     QString m_location;
 };
 

@@ -1556,6 +1556,217 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
     </message>
 </context>
 <context>
+    <name>WebPages</name>
+    <message>
+        <source>Tests</source>
+        <translation>Testit</translation>
+    </message>
+    <message>
+        <source>Now recording</source>
+        <translation>Tallentumassa nyt</translation>
+    </message>
+    <message>
+        <source>Tensimo lab view</source>
+        <translation>Tensimo-laboratorionäkymä</translation>
+    </message>
+    <message>
+        <source>Bench</source>
+        <translation>Penkki</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Alkaen</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>Asti</translation>
+    </message>
+    <message>
+        <source>Specimen</source>
+        <translation>Koekappale</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Tila</translation>
+    </message>
+    <message>
+        <source>Any</source>
+        <translation>Kaikki</translation>
+    </message>
+    <message>
+        <source>recording</source>
+        <translation>tallentuu</translation>
+    </message>
+    <message>
+        <source>finished</source>
+        <translation>valmis</translation>
+    </message>
+    <message>
+        <source>recovered</source>
+        <translation>palautettu</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Suodata</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>Tunnus</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Päivä</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>Materiaali</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Käyttäjä</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>Rivit</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Kesto</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Edellinen</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Seuraava</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Sivu</translation>
+    </message>
+    <message>
+        <source>of</source>
+        <translation>/</translation>
+    </message>
+    <message>
+        <source>No tests.</source>
+        <translation>Ei testejä.</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Testi</translation>
+    </message>
+    <message>
+        <source>Started</source>
+        <translation>Alkoi</translation>
+    </message>
+    <message>
+        <source>Ended</source>
+        <translation>Päättyi</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Huomautukset</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Muoto</translation>
+    </message>
+    <message>
+        <source>Dimensions</source>
+        <translation>Mitat</translation>
+    </message>
+    <message>
+        <source>Gauge length L0</source>
+        <translation>Mittapituus L0</translation>
+    </message>
+    <message>
+        <source>Program version</source>
+        <translation>Ohjelman versio</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Tulokset</translation>
+    </message>
+    <message>
+        <source>Quantity</source>
+        <translation>Suure</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Arvo</translation>
+    </message>
+    <message>
+        <source>Curve</source>
+        <translation>Käyrä</translation>
+    </message>
+    <message>
+        <source>Force against stretch</source>
+        <translation>Voima venymän funktiona</translation>
+    </message>
+    <message>
+        <source>Force against time</source>
+        <translation>Voima ajan funktiona</translation>
+    </message>
+    <message>
+        <source>Stress against strain</source>
+        <translation>Jännitys suhteellisen venymän funktiona</translation>
+    </message>
+    <message>
+        <source>Drag to zoom, double-click to see all.</source>
+        <translation>Vedä zoomataksesi, kaksoisnapsauta nähdäksesi kaiken.</translation>
+    </message>
+    <message>
+        <source>Downloads</source>
+        <translation>Lataukset</translation>
+    </message>
+    <message>
+        <source>Data export</source>
+        <translation>Mittausdatan vienti</translation>
+    </message>
+    <message>
+        <source>All channels (csv)</source>
+        <translation>Kaikki kanavat (csv)</translation>
+    </message>
+    <message>
+        <source>Report (PDF)</source>
+        <translation>Raportti (PDF)</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Kalibrointi</translation>
+    </message>
+    <message>
+        <source>Maximum force</source>
+        <translation>Suurin voima</translation>
+    </message>
+    <message>
+        <source>No test is recording.</source>
+        <translation>Mikään testi ei tallennu.</translation>
+    </message>
+    <message>
+        <source>Updated</source>
+        <translation>Päivitetty</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>Kirjaudu</translation>
+    </message>
+    <message>
+        <source>Access token</source>
+        <translation>Pääsytunniste</translation>
+    </message>
+    <message>
+        <source>The token is not valid.</source>
+        <translation>Tunniste ei kelpaa.</translation>
+    </message>
+    <message>
+        <source>The archive cannot be read.</source>
+        <translation>Arkistoa ei voi lukea.</translation>
+    </message>
+</context>
+<context>
     <name>ads</name>
     <message>
         <source>PLC not reachable: no answer from the ADS router (ADS error %1); the read-outs show the last values read, not live ones</source>

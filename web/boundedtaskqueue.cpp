@@ -1,0 +1,70 @@
+#include "boundedtaskqueue.h"
+
+namespace {
+thread_local bool overflowThread = false;
+}
+
+BoundedTaskQueue::BoundedTaskQueue(int workers, int waiting) : m_workers(workers), m_waiting(waiting)
+{
+    for (int i = 0; i < workers; ++i)
+        m_threads.emplace_back([this] { work(m_jobs, false); });
+    m_threads.emplace_back([this] { work(m_overflow, true); });
+}
+
+BoundedTaskQueue::~BoundedTaskQueue()
+{
+    shutdown();
+}
+
+bool BoundedTaskQueue::isOverflowThread()
+{
+    return overflowThread;
+}
+
+void BoundedTaskQueue::enqueue(std::function<void()> fn)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const bool full = m_busy >= m_workers && int(m_jobs.size()) >= m_waiting;
+        (full ? m_overflow : m_jobs).push_back(std::move(fn));
+    }
+    m_wake.notify_all();
+}
+
+void BoundedTaskQueue::shutdown()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_shutdown && m_threads.empty())
+            return;
+        m_shutdown = true;
+    }
+    m_wake.notify_all();
+    for (std::thread &t : m_threads)
+        t.join();
+    m_threads.clear();
+}
+
+void BoundedTaskQueue::work(std::deque<std::function<void()>> &jobs, bool overflow)
+{
+    overflowThread = overflow;
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_shutdown || !jobs.empty(); });
+            // Connections already accepted are still answered.
+            if (jobs.empty())
+                return;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+            if (!overflow)
+                ++m_busy;
+        }
+        job();
+        if (!overflow) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            --m_busy;
+        }
+    }
+}

@@ -1,0 +1,206 @@
+#include "curvequery.h"
+
+#include "rowblock.h"
+#include "stretchindex.h"
+#include "testarchive.h"
+
+#include <QJsonArray>
+#include <QLocale>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const char *axisName(CurveQuery::Axis axis)
+{
+    switch (axis) {
+    case CurveQuery::Axis::Time: return "time";
+    case CurveQuery::Axis::Stretch: return "stretch";
+    case CurveQuery::Axis::Strain: return "strain";
+    case CurveQuery::Axis::Force: return "force";
+    case CurveQuery::Axis::Stress: return "stress";
+    }
+    return "";
+}
+
+bool finiteNumber(const QString &text, double *value)
+{
+    bool ok = false;
+    *value = QLocale::c().toDouble(text, &ok);
+    return ok && std::isfinite(*value);
+}
+
+// Decodes blocks and hands each row of [firstRow, lastRow) to the reducer.
+struct RowFeed
+{
+    CurveQuery::Axis x;
+    CurveQuery::Axis y;
+    double origin = 0;    // stretch where strain is 0
+    double gauge = 1;     // L0, mm
+    double section = 1;   // S0, mm²
+
+    bool feed(const QVector<ArchiveStore::Block> &blocks, int firstRow, int lastRow,
+              CurveReducer *reducer) const
+    {
+        TestRows rows;
+        for (const ArchiveStore::Block &block : blocks) {
+            rows.force.resize(block.rowCount);
+            rows.stretch.resize(block.rowCount);
+            rows.forceExt.resize(block.rowCount);
+            if (!RowBlock::decode(block.data, block.rowCount, &rows, 0))
+                return false;
+            const int from = std::max(firstRow - block.firstRow, 0);
+            const int to = std::min(lastRow - block.firstRow, block.rowCount);
+            for (int i = from; i < to; ++i) {
+                const double force = rows.force.at(i);
+                const double stretch = rows.stretch.at(i);
+                const double yv = y == CurveQuery::Axis::Stress ? force / section : force;
+                double xv = TestRows::timeOf(block.firstRow + i);
+                if (x == CurveQuery::Axis::Stretch)
+                    xv = stretch;
+                else if (x == CurveQuery::Axis::Strain)
+                    xv = (stretch - origin) / gauge * 100.0;
+                if (std::isfinite(xv))
+                    reducer->add(xv, yv);
+            }
+        }
+        return true;
+    }
+};
+
+}
+
+bool CurveQuery::parse(const QHash<QString, QString> &query, QString *error)
+{
+    const QString x = query.value(QStringLiteral("x"));
+    const QString y = query.value(QStringLiteral("y"));
+    if (x.isEmpty() || x == QLatin1String("stretch"))
+        m_x = Axis::Stretch;
+    else if (x == QLatin1String("time"))
+        m_x = Axis::Time;
+    else if (x == QLatin1String("strain"))
+        m_x = Axis::Strain;
+    else
+        return *error = QStringLiteral("x is time, stretch or strain."), false;
+    if (y.isEmpty() || y == QLatin1String("force"))
+        m_y = Axis::Force;
+    else if (y == QLatin1String("stress"))
+        m_y = Axis::Stress;
+    else
+        return *error = QStringLiteral("y is force or stress."), false;
+    const QString from = query.value(QStringLiteral("from"));
+    const QString to = query.value(QStringLiteral("to"));
+    m_hasFrom = !from.isEmpty();
+    m_hasTo = !to.isEmpty();
+    if ((m_hasFrom && !finiteNumber(from, &m_from)) || (m_hasTo && !finiteNumber(to, &m_to)))
+        return *error = QStringLiteral("from and to are numbers."), false;
+    if (m_hasFrom && m_hasTo && !(m_from < m_to))
+        return *error = QStringLiteral("from lies below to."), false;
+    const QString px = query.value(QStringLiteral("px"));
+    if (!px.isEmpty()) {
+        bool ok = false;
+        m_columns = px.toInt(&ok);
+        if (!ok || m_columns < 1 || m_columns > MaxColumns)
+            return *error = QStringLiteral("px is a width from 1 to %1.").arg(MaxColumns), false;
+    }
+    return true;
+}
+
+int CurveQuery::run(TestArchive &archive, StretchIndex &index, qint64 testId, QJsonObject *out)
+{
+    TestInfo info;
+    QVector<ArchiveStore::Block> blocks;
+    RowFeed feed{m_x, m_y};
+    int firstRow = 0;
+    int lastRow = 0;
+    double from = m_from;
+    double to = m_to;
+
+    if (m_x == Axis::Time) {
+        const double slot = TestRows::SlotSeconds;
+        firstRow = m_hasFrom ? int(std::clamp(std::floor(m_from / slot), 0.0, double(INT_MAX))) : 0;
+        lastRow = m_hasTo ? int(std::clamp(std::ceil(m_to / slot) + 1, 0.0, double(INT_MAX))) : INT_MAX;
+        if (!archive.loadBlocks(testId, firstRow, lastRow, &info, &blocks))
+            return archive.notFound() ? 404 : 500;
+        lastRow = std::min(lastRow, info.rows);
+        if (!m_hasFrom)
+            from = 0;
+        if (!m_hasTo)
+            to = TestRows::timeOf(std::max(info.rows - 1, 0));
+    } else {
+        // What is not indexed yet is read now and indexed; the index then
+        // names the rows that can reach the range.
+        StretchIndex::Entry entry = index.entry(testId);
+        QVector<ArchiveStore::Block> tail;
+        if (!archive.loadBlocks(testId, entry.end, INT_MAX, &info, &tail))
+            return archive.notFound() ? 404 : 500;
+        entry = index.extend(testId, tail, info.rows);
+        feed.origin = std::isnan(entry.origin) ? 0 : entry.origin;
+        if (m_x == Axis::Strain) {
+            feed.gauge = info.specimen.gaugeLength;
+            if (!(feed.gauge > 0)) {
+                *out = {{QStringLiteral("error"), QStringLiteral("The specimen has no gauge length L0.")}};
+                return 422;
+            }
+        }
+        const auto toX = [&](double stretch) {
+            return m_x == Axis::Strain ? (stretch - feed.origin) / feed.gauge * 100.0 : stretch;
+        };
+        const auto toStretch = [&](double x) {
+            return m_x == Axis::Strain ? x / 100.0 * feed.gauge + feed.origin : x;
+        };
+        if (!m_hasFrom)
+            from = entry.spans.isEmpty() ? 0 : toX(entry.low());
+        if (!m_hasTo)
+            to = entry.spans.isEmpty() ? 0 : toX(entry.high());
+        // The unindexed tail (a block still growing) always counts.
+        int first = info.rows;
+        int last = 0;
+        entry.rowsMeeting(toStretch(from), toStretch(to), &first, &last);
+        if (entry.end < info.rows) {
+            first = std::min(first, entry.end);
+            last = info.rows;
+        }
+        firstRow = first;
+        lastRow = std::min(last, info.rows);
+        if (firstRow >= entry.end) {
+            // Only the tail: already read.
+            blocks = tail;
+        } else if (firstRow < lastRow) {
+            TestInfo again;
+            if (!archive.loadBlocks(testId, firstRow, lastRow, &again, &blocks))
+                return 500;
+        }
+    }
+
+    if (m_y == Axis::Stress) {
+        feed.section = info.specimen.crossSection();
+        if (!(feed.section > 0)) {
+            *out = {{QStringLiteral("error"), QStringLiteral("The specimen has no cross-section S0.")}};
+            return 422;
+        }
+    }
+    if (!(to > from))
+        to = from + 1; // one point (or none): a range of some width still
+    CurveReducer reducer(from, to, m_columns);
+    if (firstRow < lastRow && !feed.feed(blocks, firstRow, lastRow, &reducer)) {
+        *out = {{QStringLiteral("error"),
+                 QStringLiteral("A row block of test %1 is damaged.").arg(testId)}};
+        return 500;
+    }
+    QJsonArray points;
+    for (const CurveReducer::Point &p : reducer.points())
+        points.append(QJsonArray{p.x, p.y});
+    *out = QJsonObject{{QStringLiteral("test_id"), testId},
+                       {QStringLiteral("x"), QLatin1String(axisName(m_x))},
+                       {QStringLiteral("y"), QLatin1String(axisName(m_y))},
+                       {QStringLiteral("from"), from},
+                       {QStringLiteral("to"), to},
+                       {QStringLiteral("px"), m_columns},
+                       {QStringLiteral("rows"), info.rows},
+                       {QStringLiteral("state"), TestInfo::stateName(info.state)},
+                       {QStringLiteral("points"), points}};
+    return 200;
+}
