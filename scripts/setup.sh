@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config qtbase5-dev libqwt-qt5-dev fonts-dejavu-core fonts-liberation2
           libqt5sql5-sqlite libqt5sql5-psql libpq-dev libsodium-dev libssl-dev
           qttools5-dev qttools5-dev-tools qttranslations5-l10n)
+# The lab view: its HTTP library and the chart library its pages load.
+packages+=(libcpp-httplib-dev libjs-dygraphs)
 # The archive tests start a real PostgreSQL server.
 if [ "${1:-}" = test ]; then
   packages+=(postgresql-15)
@@ -15,6 +17,8 @@ if [ "${1:-}" = test ]; then
   packages+=(dpkg-dev file)
   # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
   packages+=(clang libclang-rt-14-dev)
+  # The lab view's pages are tested in a headless browser.
+  packages+=(chromium)
 fi
 if [ "${1:-}" = run ]; then
   # Lets the program run without a desktop session.

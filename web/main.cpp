@@ -73,7 +73,12 @@ int main(int argc, char *argv[])
         QStringLiteral("token-file"),
         QStringLiteral("A file of mode 0600 holding the access token; required beyond loopback."),
         QStringLiteral("FILE"));
-    parser.addOptions({workDirOption, bindOption, portOption, tokenOption});
+    const QCommandLineOption workersOption(
+        QStringLiteral("workers"),
+        QStringLiteral("Connections served at once (default 32); twice as many wait, more are "
+                       "turned away with 503."),
+        QStringLiteral("N"), QStringLiteral("32"));
+    parser.addOptions({workDirOption, bindOption, portOption, tokenOption, workersOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         err << "tensimo-web takes no arguments.\n";
@@ -88,8 +93,14 @@ int main(int argc, char *argv[])
     bool portOk = false;
     const int port = parser.value(portOption).toInt(&portOk);
     const QHostAddress address(parser.value(bindOption));
-    if (!portOk || port < 0 || port > 65535 || address.isNull()) {
-        err << "--bind takes an IP address and --port a number from 0 to 65535.\n";
+    bool workersOk = false;
+    WebServer::Limits limits;
+    limits.workers = parser.value(workersOption).toInt(&workersOk);
+    limits.waiting = 2 * limits.workers;
+    if (!portOk || port < 0 || port > 65535 || address.isNull() || !workersOk || limits.workers < 1
+        || limits.workers > 1024) {
+        err << "--bind takes an IP address, --port a number from 0 to 65535 and --workers one "
+               "from 1 to 1024.\n";
         return 2;
     }
     QByteArray token;
@@ -116,7 +127,7 @@ int main(int argc, char *argv[])
     WebApi api(archives, workDir, writeReport);
     WebPages pages(QStringLiteral(TENSIMO_CHART_LIBRARY_DIR));
     const WebRouter router(api, pages, token.isEmpty() ? WebAccess() : WebAccess(token));
-    WebServer server(router, WebServer::Limits());
+    WebServer server(router, limits);
     if (!server.bind(address.toString(), port, &error)) {
         err << error << '\n';
         return 1;

@@ -9,7 +9,18 @@
 
 #include <QHostAddress>
 
+#include <sys/socket.h>
+
 namespace {
+
+// The library listens with a backlog of 5, so a burst of browsers (or of
+// pollers at one second) would wait for their SYN to be resent; Linux takes
+// a second listen() on the bound socket as a new backlog.
+class BackloggedServer : public httplib::Server
+{
+public:
+    bool widenBacklog(int backlog) { return ::listen(svr_sock_, backlog) == 0; }
+};
 
 WebRequest requestOf(const httplib::Request &req)
 {
@@ -29,7 +40,7 @@ WebRequest requestOf(const httplib::Request &req)
 
 }
 
-WebServer::WebServer(const WebRouter &router, const Limits &limits) : m_server(new httplib::Server)
+WebServer::WebServer(const WebRouter &router, const Limits &limits) : m_server(new BackloggedServer)
 {
     httplib::Server &server = *m_server;
     server.new_task_queue = [limits] { return new BoundedTaskQueue(limits.workers, limits.waiting); };
@@ -88,6 +99,7 @@ bool WebServer::bind(const QString &address, int port, QString *error)
         *error = QStringLiteral("Cannot listen on %1:%2.").arg(address).arg(port);
         return false;
     }
+    static_cast<BackloggedServer *>(m_server.get())->widenBacklog(Backlog);
     return true;
 }
 

@@ -36,6 +36,8 @@ public:
     bool listen();
     void stop();
 
+    static constexpr int Backlog = 128;
+
 private:
     std::unique_ptr<httplib::Server> m_server;
     int m_port = 0;

@@ -1,0 +1,188 @@
+// tensimo-web as a program: its options, and hostile or slow clients over real sockets.
+
+#include "archivetestdata.h"
+#include "webprocess.h"
+
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString writeToken(const QTemporaryDir &dir, const QString &name, int mode)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("web-token-for-the-test\n");
+    file.close();
+    ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+    return path;
+}
+
+}
+
+class TestWebServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void refusesToStart_data();
+    void refusesToStart();
+    void helpAndVersion();
+    void hostileRequests_data();
+    void hostileRequests();
+    void tokenRequired();
+    void crowdIsTurnedAwayNotQueued();
+    void parallelClients();
+
+private:
+    QTemporaryDir m_dir;
+    WebProcess m_web;
+};
+
+void TestWebServer::initTestCase()
+{
+    TestInfo info;
+    info.bench = QStringLiteral("127.0.0.1.1.1");
+    info.started = QDateTime::currentDateTimeUtc();
+    QVERIFY(ArchiveTestData::write(ArchiveConfig::local(m_dir.path()), info, ArchiveTestData::rows(1000), true) > 0);
+    QVERIFY2(m_web.start(m_dir.path()), m_web.output().constData());
+}
+
+void TestWebServer::refusesToStart_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("beyond loopback without a token") << QStringList{"--bind", "0.0.0.0"} << "needs --token-file";
+    QTest::newRow("a token others can read") << QStringList{"--token-file", "open-token"} << "can be read by others";
+    QTest::newRow("a token file missing") << QStringList{"--token-file", "none"} << "does not exist";
+    QTest::newRow("port out of range") << QStringList{"--port", "70000"} << "--port";
+    QTest::newRow("not an address") << QStringList{"--bind", "localhost; rm"} << "--bind";
+    QTest::newRow("no workers") << QStringList{"--workers", "0"} << "--workers";
+}
+
+void TestWebServer::refusesToStart()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    writeToken(dir, QStringLiteral("open-token"), 0644);
+    for (QString &a : arguments) {
+        if (a == QLatin1String("open-token") || a == QLatin1String("none"))
+            a = dir.filePath(a);
+    }
+    QProcess web;
+    web.setProcessChannelMode(QProcess::MergedChannels);
+    web.start(QStringLiteral(TENSIMO_WEB), QStringList{"--workdir", m_dir.path()} + arguments);
+    QVERIFY(web.waitForFinished(20000));
+    QCOMPARE(web.exitCode(), 2);
+    const QByteArray output = web.readAll();
+    QVERIFY2(output.contains(says.toUtf8()), output.constData());
+    QVERIFY(!output.contains("listening"));
+}
+
+void TestWebServer::helpAndVersion()
+{
+    QProcess web;
+    web.start(QStringLiteral(TENSIMO_WEB), {QStringLiteral("--help")});
+    QVERIFY(web.waitForFinished(20000));
+    const QByteArray help = web.readAllStandardOutput();
+    for (const char *option : {"--workdir", "--bind", "--port", "--token-file", "--workers", "--version"})
+        QVERIFY2(help.contains(option), option);
+    web.start(QStringLiteral(TENSIMO_WEB), {QStringLiteral("--version")});
+    QVERIFY(web.waitForFinished(20000));
+    QCOMPARE(web.readAllStandardOutput().trimmed(), QByteArray("tensimo-web " TENSIMO_VERSION));
+}
+
+void TestWebServer::hostileRequests_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QList<int>>("statuses");
+    const QByteArray end = " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    QTest::newRow("traversal") << QByteArray("GET /assets/../../../../etc/passwd" + end + "\r\n") << QList<int>{404};
+    QTest::newRow("traversal, encoded") << QByteArray("GET /assets/%2e%2e/%2e%2e/%2e%2e/etc/passwd" + end + "\r\n") << QList<int>{404};
+    QTest::newRow("traversal into the charts") << QByteArray("GET /dygraphs/..%2f..%2f..%2f..%2fetc%2fpasswd" + end + "\r\n") << QList<int>{404};
+    QTest::newRow("POST") << QByteArray("POST /api/tests" + end + "Content-Length: 2\r\n\r\n{}") << QList<int>{405};
+    QTest::newRow("DELETE") << QByteArray("DELETE /api/tests/1" + end + "\r\n") << QList<int>{405};
+    QTest::newRow("unknown method") << QByteArray("TRACE /" + end + "\r\n") << QList<int>{400, 405};
+    QTest::newRow("bad id") << QByteArray("GET /api/tests/1;DROP%20TABLE%20tests" + end + "\r\n") << QList<int>{400};
+    QTest::newRow("huge header") << QByteArray("GET /" + end + "X-Big: " + QByteArray(64 * 1024, 'a') + "\r\n\r\n") << QList<int>{400, 431, 0};
+    QTest::newRow("huge URL") << QByteArray("GET /?" + QByteArray(64 * 1024, 'a') + end + "\r\n") << QList<int>{400, 414, 0};
+    QByteArray many;
+    for (int i = 0; i < 200; ++i)
+        many += "X-" + QByteArray::number(i) + ": x\r\n";
+    QTest::newRow("many headers") << QByteArray("GET /api/tests" + end + many + "\r\n") << QList<int>{400, 431};
+    QTest::newRow("large body") << QByteArray("POST /login" + end + "Content-Length: 10000000\r\n\r\n" + QByteArray(70000, 't')) << QList<int>{413, 400, 0};
+}
+
+void TestWebServer::hostileRequests()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QList<int>, statuses);
+    const QByteArray response = WebProcess::exchange(m_web.port(), request);
+    QVERIFY2(statuses.contains(WebProcess::status(response)), response.left(200).constData());
+    QVERIFY(!response.contains("root:"));
+    // The server stays up for the next.
+    QCOMPARE(WebProcess::status(m_web.get("/api/tests")), 200);
+}
+
+void TestWebServer::tokenRequired()
+{
+    QTemporaryDir dir;
+    WebProcess guarded;
+    QVERIFY(guarded.start(m_dir.path(), {QStringLiteral("--token-file"), writeToken(dir, QStringLiteral("token"), 0600)}));
+    QCOMPARE(WebProcess::status(guarded.get("/api/tests")), 401);
+    QCOMPARE(WebProcess::status(guarded.get("/tests/1/export.csv")), 401);
+    QCOMPARE(WebProcess::status(guarded.get("/api/tests", "Authorization: Bearer web-token-for-the-tesT\r\n")), 401);
+    QCOMPARE(WebProcess::status(guarded.get("/api/tests", "Authorization: Bearer web-token-for-the-test\r\n")), 200);
+}
+
+void TestWebServer::crowdIsTurnedAwayNotQueued()
+{
+    // Two workers, four waiting: six clients that never finish their request hold them all.
+    WebProcess small;
+    QVERIFY(small.start(m_dir.path(), {QStringLiteral("--workers"), QStringLiteral("2")}));
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 6; ++i) {
+        slow.emplace_back(new QTcpSocket);
+        slow.back()->connectToHost(QStringLiteral("127.0.0.1"), quint16(small.port()));
+        QVERIFY(slow.back()->waitForConnected(5000));
+        slow.back()->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+        slow.back()->waitForBytesWritten(5000);
+    }
+    // The next is told at once to come back, rather than waiting behind them.
+    QTRY_COMPARE_WITH_TIMEOUT(WebProcess::status(small.get("/api/tests")), 503, 3000);
+    // Each slow client is dropped when its time to send the request is up.
+    QTRY_COMPARE_WITH_TIMEOUT(WebProcess::status(small.get("/api/tests")), 200, 20000);
+}
+
+void TestWebServer::parallelClients()
+{
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < 40; ++i) {
+        clients.emplace_back(new QTcpSocket);
+        clients.back()->connectToHost(QStringLiteral("127.0.0.1"), quint16(m_web.port()));
+        QVERIFY(clients.back()->waitForConnected(5000));
+        clients.back()->write("GET /api/recording HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QVERIFY(clients.back()->waitForBytesWritten(5000));
+    }
+    for (auto &client : clients) {
+        QByteArray response;
+        while (client->state() == QAbstractSocket::ConnectedState && client->waitForReadyRead(10000))
+            response += client->readAll();
+        response += client->readAll();
+        QCOMPARE(WebProcess::status(response), 200);
+    }
+}
+
+QTEST_MAIN(TestWebServer)
+#include "tst_webserver.moc"
