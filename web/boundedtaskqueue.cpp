@@ -25,7 +25,8 @@ void BoundedTaskQueue::enqueue(std::function<void()> fn)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const bool full = m_busy >= m_workers && int(m_jobs.size()) >= m_waiting;
+        // Counted with the jobs taken, so a worker not yet woken still counts.
+        const bool full = m_busy + int(m_jobs.size()) >= m_workers + m_waiting;
         (full ? m_overflow : m_jobs).push_back(std::move(fn));
     }
     m_wake.notify_all();
