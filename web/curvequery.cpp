@@ -49,8 +49,10 @@ struct RowFeed
             rows.force.resize(block.rowCount);
             rows.stretch.resize(block.rowCount);
             rows.forceExt.resize(block.rowCount);
-            if (!RowBlock::decode(block.data, block.rowCount, &rows, 0))
+            if (!RowBlock::holds(block.data, block.rowCount))
                 return false;
+            RowBlock::decode(block.data, block.rowCount, &rows, 0);
+            RowBlock::dropAbsurd(&rows);
             const int from = std::max(firstRow - block.firstRow, 0);
             const int to = std::min(lastRow - block.firstRow, block.rowCount);
             for (int i = from; i < to; ++i) {

@@ -65,8 +65,10 @@ StretchIndex::Entry StretchIndex::extend(qint64 testId, const QVector<ArchiveSto
         decoded.force.resize(block.rowCount);
         decoded.stretch.resize(block.rowCount);
         decoded.forceExt.resize(block.rowCount);
-        if (!RowBlock::decode(block.data, block.rowCount, &decoded, 0))
+        if (!RowBlock::holds(block.data, block.rowCount))
             break;
+        RowBlock::decode(block.data, block.rowCount, &decoded, 0);
+        RowBlock::dropAbsurd(&decoded);
         if (e.spans.isEmpty() || e.spans.last().rows >= SpanRows || block.firstRow != e.end)
             e.spans.append(Span{block.firstRow, 0});
         Span &span = e.spans.last();

@@ -147,7 +147,7 @@ WebResponse WebApi::tests(TestArchive &archive, const WebRequest &request)
     QJsonArray entries;
     const int first = std::min((page - 1) * qint64(perPage), qint64(chosen.size()));
     const int last = std::min(first + perPage, chosen.size());
-    const QString rmKey = TestResults::key(TestResults::Quantity::Rm);
+    const QString rmKey = TestResults().key(TestResults::Quantity::Rm);
     for (int i = first; i < last; ++i) {
         QJsonObject entry = listEntry(chosen.at(i));
         // Rm as the window stored it at the stop; none for a running test.
@@ -211,7 +211,7 @@ WebResponse WebApi::results(TestArchive &archive, qint64 id, const WebRequest &r
     for (TestResults::Quantity q : TestResults::all()) {
         const ResultValue &v = results.value(q);
         table.append(QJsonObject{
-            {QStringLiteral("key"), TestResults::key(q)},
+            {QStringLiteral("key"), results.key(q)},
             {QStringLiteral("label"), results.label(q)},
             {QStringLiteral("unit"), TestResults::unit(q)},
             {QStringLiteral("text"), m_texts.text(language, "TestResults", results.displayText(q))},
