@@ -145,26 +145,12 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_testActions, &TestActions::recoveredTestOpened, this,
             &MainWindow::showRecoveredTest);
 
-    LiveSeries series;
-    series.rows = [this] { return force.size(); };
-    series.force = [this](int row) { return force.at(row); };
-    series.stretch = [this](int row) { return stretch.at(row); };
-    series.forceExt = [this](int row) { return force_ext.at(row); };
-    series.tension = [this](int row) { return tension.at(row); };
-    series.snapshot = [this] { return m_session->recording().snapshot(); };
-    series.calibration = [this] { return m_session->calibration(); };
-    m_resultsMenu = new ResultsMenu(this, ui->menuTest, plot, series, version);
+    m_resultsMenu = new ResultsMenu(this, ui->menuTest, plot, m_session->liveResults(), version);
     // Queued: the stop drains the reader, which must not happen inside a tick.
     connect(m_resultsMenu, &ResultsMenu::stopRequested, this, [this] {
         if (graph_running)
             on_pB_startGraph_clicked();
     }, Qt::QueuedConnection);
-    // The results follow the session's specimen and are kept with the recorder's test.
-    LiveResults *live = m_resultsMenu->live();
-    live->setSpecimen(m_session->specimen());
-    connect(m_session, &BenchSession::specimenChanged, live, &LiveResults::setSpecimen);
-    connect(testRecorder, &TestRecorder::testStarted, live, &LiveResults::setTestId);
-    connect(live, &LiveResults::storeResults, testRecorder, &TestRecorder::storeResults);
 
     // Readings computed from stale raw values must not pass for live ones.
     m_linkStatus = new QLabel(ui->statusBar);
@@ -214,7 +200,6 @@ void MainWindow::drawgraph()
     if (m_session->takeRows() == 0)
         return;
     showNewestReadings();
-    m_resultsMenu->rowsAppended();
 
     const bool readExternal = extsensor || extforce_on;
     const ColumnReader forceY = jannitys ? ColumnReader(&tension) : ColumnReader(&force);
@@ -491,8 +476,6 @@ void MainWindow::on_pB_clearData_clicked()
     if (question.exec() != QMessageBox::Yes)
         return;
     m_session->clearRecording();
-    // At once: the next test's id may come before its first rows.
-    m_resultsMenu->rowsAppended();
     force_curve->clearSamples();
     force_ext_curve->clearSamples();
     stretch_curve->clearSamples();

@@ -15,15 +15,14 @@
 
 #include <cmath>
 
-ResultsMenu::ResultsMenu(QWidget *window, QMenu *menu, QwtPlot *plot, const LiveSeries &series,
+ResultsMenu::ResultsMenu(QWidget *window, QMenu *menu, QwtPlot *plot, LiveResults *live,
                          const QString &programVersion)
-    : QObject(window), m_window(window), m_plot(plot), m_series(series),
-      m_programVersion(programVersion), m_live(new LiveResults(this))
+    : QObject(window), m_window(window), m_plot(plot), m_programVersion(programVersion),
+      m_live(live)
 {
     m_settings.load();
     m_live->setOptions(m_settings.options);
     m_live->setStopAtBreak(m_settings.stopAtBreak);
-    m_live->follow(series);
     connect(m_live, &LiveResults::resultsChanged, this, &ResultsMenu::showResults);
     connect(m_live, &LiveResults::breakDetected, this, &ResultsMenu::stopRequested);
 
@@ -55,11 +54,6 @@ ResultsMenu::~ResultsMenu()
 ResultsDialog *ResultsMenu::dialog() const
 {
     return m_dialog.data();
-}
-
-void ResultsMenu::rowsAppended()
-{
-    m_live->rowsAppended();
 }
 
 void ResultsMenu::setRecording(bool on)
@@ -121,7 +115,7 @@ void ResultsMenu::placeMarks()
         m_plot->replot();
         return;
     }
-    const LiveSeries &s = m_series;
+    const LiveSeries &s = m_live->series();
     const bool timeOnX = m_timeOnX;
     const bool tension = m_tension;
     const int rows = s.rows();
@@ -148,15 +142,16 @@ ReportContent ResultsMenu::reportContent() const
     content.info.programVersion = m_programVersion;
     content.info.specimen = m_live->specimen();
     content.info.state = m_live->isRecording() ? TestInfo::State::Recording : TestInfo::State::Finished;
-    content.info.calibration = m_series.calibration();
-    const int rows = m_series.rows();
+    const LiveSeries &series = m_live->series();
+    content.info.calibration = series.calibration();
+    const int rows = series.rows();
     content.rows.force.reserve(rows);
     content.rows.stretch.reserve(rows);
     content.rows.forceExt.reserve(rows);
     for (int k = 0; k < rows; ++k) {
-        content.rows.force.append(m_series.force(k));
-        content.rows.stretch.append(m_series.stretch(k));
-        content.rows.forceExt.append(m_series.forceExt(k));
+        content.rows.force.append(series.force(k));
+        content.rows.stretch.append(series.stretch(k));
+        content.rows.forceExt.append(series.forceExt(k));
     }
     content.info.rows = content.rows.size();
     content.results = m_live->results();

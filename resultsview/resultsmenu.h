@@ -1,7 +1,6 @@
 #ifndef RESULTSMENU_H
 #define RESULTSMENU_H
 
-#include "liveseries.h"
 #include "reportcontent.h"
 #include "resultmarkers.h"
 #include "resultsettings.h"
@@ -26,7 +25,8 @@ class ResultsMenu : public QObject
     Q_OBJECT
 
 public:
-    ResultsMenu(QWidget *window, QMenu *menu, QwtPlot *plot, const LiveSeries &series,
+    // The results are the session's, which follow its recording.
+    ResultsMenu(QWidget *window, QMenu *menu, QwtPlot *plot, LiveResults *live,
                 const QString &programVersion);
     ~ResultsMenu() override;
 
@@ -39,7 +39,6 @@ public:
     bool printReport(QPrinter *printer, QString *error);
 
 public slots:
-    void rowsAppended();
     void setRecording(bool on);
     // x: time instead of stretch; y: tension instead of force.
     void setView(bool timeOnX, bool tension);
@@ -62,7 +61,6 @@ private:
 
     QWidget *m_window;
     QwtPlot *m_plot;
-    LiveSeries m_series;
     QString m_programVersion;
     LiveResults *m_live;
     QPointer<ResultsDialog> m_dialog;

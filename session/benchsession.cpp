@@ -2,6 +2,7 @@
 
 #include "ads.h"
 #include "amsframe.h"
+#include "liveresults.h"
 #include "sample.h"
 #include "settingkeys.h"
 #include "settings.h"
@@ -16,7 +17,8 @@ BenchSession::BenchSession(const QString &workDir, const QString &programVersion
     : QObject(parent),
       m_store(new settings(nullptr)),
       m_link(new ads(nullptr)),
-      m_recorder(new TestRecorder(workDir, nullptr))
+      m_recorder(new TestRecorder(workDir, nullptr)),
+      m_live(new LiveResults(nullptr))
 {
     for (const auto &entry : m_calibration.entries())
         m_calibration.set(entry.first, m_store->ReadSettings(entry.first));
@@ -27,11 +29,27 @@ BenchSession::BenchSession(const QString &workDir, const QString &programVersion
     takeSpecimen(m_recorder->specimen());
     connect(m_link, &ads::linkStateChanged, this, &BenchSession::noteBench);
     noteBench();
+
+    LiveSeries series;
+    series.rows = [this] { return m_recording.rows(); };
+    series.force = [this](int row) { return m_recording.force.at(row); };
+    series.stretch = [this](int row) { return m_recording.stretch.at(row); };
+    series.forceExt = [this](int row) { return m_recording.force_ext.at(row); };
+    series.tension = [this](int row) { return m_recording.tension.at(row); };
+    series.snapshot = [this] { return m_recording.snapshot(); };
+    series.calibration = [this] { return m_calibration; };
+    m_live->follow(series);
+    m_live->setSpecimen(specimen());
+    connect(this, &BenchSession::specimenChanged, m_live, &LiveResults::setSpecimen);
+    connect(m_recorder, &TestRecorder::testStarted, m_live, &LiveResults::setTestId);
+    connect(m_live, &LiveResults::storeResults, m_recorder, &TestRecorder::storeResults);
 }
 
 BenchSession::~BenchSession()
 {
-    // The recorder waits for the writer to store the test; the link stops its reader.
+    // The results read the columns; the recorder waits for the writer to
+    // store the test; the link stops its reader.
+    delete m_live;
     delete m_recorder;
     delete m_link;
     delete m_store;
@@ -102,8 +120,10 @@ int BenchSession::takeRows()
     m_newestStretch.reset();
     for (const Sample &sample : samples)
         appendRow(sample);
-    if (!samples.isEmpty())
-        emit rowsAppended(samples.size());
+    if (samples.isEmpty())
+        return 0;
+    m_live->rowsAppended();
+    emit rowsAppended(samples.size());
     return samples.size();
 }
 
@@ -139,6 +159,8 @@ void BenchSession::clearRecording()
 {
     m_recorder->finishTest();
     m_recording.clear();
+    // At once: the next test's id may come before its first rows.
+    m_live->rowsAppended();
     emit recordingCleared();
 }
 

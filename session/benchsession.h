@@ -13,6 +13,7 @@
 #include <optional>
 
 class ads;
+class LiveResults;
 class settings;
 class TestRecorder;
 struct TestRows;
@@ -21,7 +22,8 @@ struct TestRows;
 // link and the one conversion of its raw values with the one set of
 // calibration constants in force, the recording's columns and maximum, the
 // specimen whose S0 every read-out, tension, result and report uses, and
-// the recorder that keeps the recording in the archive. Windows read its
+// the recorder that keeps the recording in the archive and the results
+// computed as it grows. Windows read its
 // columns in place and send the operator's commands here; its changes are
 // signals with plain values. GUI thread only.
 class BenchSession : public QObject
@@ -39,6 +41,8 @@ public:
     ads *link() const { return m_link; }
     settings *store() const { return m_store; }
     TestRecorder *recorder() const { return m_recorder; }
+    // Follow the recording's rows and the specimen; kept with the recorder's tests.
+    LiveResults *liveResults() const { return m_live; }
 
     // What the link converts with and the running test records.
     const CalibrationConstants &calibration() const { return m_calibration; }
@@ -59,7 +63,7 @@ public:
     bool isReading() const { return m_reading; }
     void setExternalWanted(bool wanted);
     // Makes the slots read since the last call rows of the recording and
-    // hands them to the recorder; how many.
+    // hands them to the recorder and the results; how many.
     int takeRows();
     // The newest values that those rows read, for the read-outs.
     std::optional<double> newestForce() const { return m_newestForce; }
@@ -106,6 +110,7 @@ private:
     settings *m_store;
     ads *m_link;
     TestRecorder *m_recorder;
+    LiveResults *m_live;
     CalibrationConstants m_calibration;
     RecordingColumns m_recording;
     double m_crossSection = 0;

@@ -4,6 +4,7 @@
 #include "ads.h"
 #include "archivetestdata.h"
 #include "benchconstants.h"
+#include "benchsession.h"
 #include "benchsimfixture.h"
 #include "dataexport.h"
 #include "livecurve.h"
@@ -270,7 +271,7 @@ void TestWindowArchive::resultsAreKeptWithTheTest()
     specimen.d0 = 10;
     specimen.gaugeLength = 50;
     m_window->recorder()->setSpecimen(specimen);
-    LiveResults *live = m_window->findChild<LiveResults *>();
+    LiveResults *live = m_window->session()->liveResults();
     QVERIFY(live);
     QCOMPARE(live->specimen().d0, 10.0);
 

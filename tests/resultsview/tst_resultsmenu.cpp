@@ -43,6 +43,7 @@ struct Host
     QwtPlot *plot = new QwtPlot(&window);
     ChunkedColumn<double> force, stretch; // as the window keeps them
     QVector<double> forceExt, tension;
+    LiveResults live;
     std::unique_ptr<ResultsMenu> results;
     TestRows curve = SyntheticCurve(SyntheticCurve::aluminium(), SyntheticCurve::Loading(), SyntheticCurve::Sensors())
                          .rows(wire().crossSection(), 200);
@@ -57,7 +58,8 @@ struct Host
         series.tension = [this](int row) { return tension.at(row); };
         series.snapshot = [this] { return RowsSnapshot{force.snapshot(), stretch.snapshot()}; };
         series.calibration = [] { return CalibrationConstants(); };
-        results.reset(new ResultsMenu(&window, &menu, plot, series, "0.0.6"));
+        live.follow(series);
+        results.reset(new ResultsMenu(&window, &menu, plot, &live, "0.0.6"));
     }
 
     // Rows as the window's ticks append them.
@@ -69,7 +71,7 @@ struct Host
             forceExt.append(std::nan(""));
             tension.append(curve.force[k] / wire().crossSection());
         }
-        results->rowsAppended();
+        live.rowsAppended();
     }
     // A whole test from its start to its stop.
     void recordWholeCurve()

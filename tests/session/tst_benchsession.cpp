@@ -3,6 +3,7 @@
 #include "benchconstants.h"
 #include "benchsession.h"
 #include "benchsimfixture.h"
+#include "liveresults.h"
 #include "scopedworkdir.h"
 #include "scriptedprompts.h"
 #include "settings.h"
@@ -67,6 +68,7 @@ private slots:
     void crossSectionFromTheSpecimen_data();
     void crossSectionFromTheSpecimen();
     void clearEmptiesTheRecording();
+    void resultsFollowTheRows();
 
 private:
     std::unique_ptr<ScopedWorkDir> m_dir;
@@ -261,6 +263,26 @@ void tst_BenchSession::clearEmptiesTheRecording()
     QCOMPARE(r.sample_time, 0.0);
     // The specimen stays for the next test.
     QCOMPARE(m_session->crossSection(), (4 * 0.5) * (3.141592653589793 * (4 * 0.5)));
+}
+
+void tst_BenchSession::resultsFollowTheRows()
+{
+    m_session->setSpecimen(specimen(Specimen::Shape::Rectangular, 2.5, 8));
+    m_bench->simulator().pinRaw(Bench::ForceSymbol, -1990); // 10 + 1990 = 2000 N
+    m_bench->simulator().pinRaw(Bench::StretchSymbol, 500);
+    LiveResults *live = m_session->liveResults();
+    live->setRecording(true);
+    m_session->startReading();
+    const RecordingColumns &r = m_session->recording();
+    QTRY_VERIFY((m_session->takeRows(), r.rows() >= 20 && r.force.at(r.rows() - 1) == 2000));
+    m_session->stopReading();
+    m_session->takeRows();
+    live->setRecording(false);
+    // The stop's computation has all the rows.
+    QTRY_VERIFY(live->hasResults() && live->results().fmN.isDetermined());
+    QCOMPARE(live->results().s0, 20.0);
+    QCOMPARE(live->results().fmN.value(), 2000.0);
+    QCOMPARE(live->specimen().shape, Specimen::Shape::Rectangular);
 }
 
 QTEST_MAIN(tst_BenchSession)

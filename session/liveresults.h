@@ -34,8 +34,9 @@ public:
     explicit LiveResults(QObject *parent = nullptr);
     ~LiveResults() override;
 
-    // The window's series, a row per entry.
+    // The recording's series, a row per entry.
     void follow(const LiveSeries &series);
+    const LiveSeries &series() const { return m_series; }
 
     void setSpecimen(const Specimen &specimen);
     Specimen specimen() const { return m_specimen; }
