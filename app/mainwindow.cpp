@@ -16,6 +16,7 @@
 #include "liveplotrefresher.h"
 #include "liveresults.h"
 #include "messageboxprompts.h"
+#include "mnemonics.h"
 #include "optionmanager.h"
 #include "resultsmenu.h"
 #include "savefiledialog.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QShortcut>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -116,6 +118,22 @@ MainWindow::MainWindow(QWidget *parent)
 
     ui->cB_stretch_curve->hide();
 
+    // Keys for what an operator does all day; the Tab order follows the panel
+    // from top to bottom.
+    ui->actionExit->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q));
+    ui->actionExport_data->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_E));
+    ui->actionExport_test_all_channels->setShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_E));
+    ui->actionTests->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_T));
+    auto *startStop = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    startStop->setObjectName(QStringLiteral("startStopShortcut"));
+    connect(startStop, &QShortcut::activated, ui->pB_startGraph, &QPushButton::click);
+    QWidget::setTabOrder(ui->cB_autozoom, ui->checkBox_3);
+    QWidget::setTabOrder(ui->checkBox_3, ui->checkBox);
+    QWidget::setTabOrder(ui->checkBox, ui->checkBox_2);
+    QWidget::setTabOrder(ui->checkBox_2, ui->cB_stretch_curve);
+    QWidget::setTabOrder(ui->cB_stretch_curve, ui->pB_startGraph);
+    QWidget::setTabOrder(ui->pB_startGraph, ui->pB_clearData);
+
     connect(ui->actionAbout, SIGNAL(triggered()), this, SLOT(openAbout()));
     connect(ui->actionExit, SIGNAL(triggered()), this, SLOT(close()));
     connect(ui->actionSensor_test, SIGNAL(triggered()), ads_object, SLOT(startSensortest()));
@@ -163,6 +181,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_archiveStatus->setObjectName(QStringLiteral("archiveStatus"));
     ui->statusBar->addWidget(m_archiveStatus);
     connect(testRecorder, &TestRecorder::whereKeptChanged, m_archiveStatus, &QLabel::setText);
+    // Every menu is built now, the results' entries too.
+    Mnemonics::assign(ui->menubar);
     // Once the window is up: a recording a crash left open is offered then.
     QTimer::singleShot(0, m_testActions, &TestActions::offerRecovery);
     QTimer::singleShot(0, m_testActions, &TestActions::carryOverLastSpecimen);

@@ -1,5 +1,6 @@
 #include "resultsdialog.h"
 
+#include "closeshortcuts.h"
 #include "resultnumber.h"
 #include "testreport.h"
 #include "windowlook.h"
@@ -36,6 +37,7 @@ ResultsDialog::ResultsDialog(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("ResultsDialog"));
     setWindowTitle(tr("Results"));
     setModal(false);
+    CloseShortcuts::install(this);
     WindowLook::applyBaseColour(this);
 
     m_state = new QLabel;

@@ -6,6 +6,7 @@
 #include "testreport.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -29,6 +30,7 @@ ResultsMenu::ResultsMenu(QWidget *window, QMenu *menu, QwtPlot *plot, LiveResult
     if (!menu->isEmpty())
         menu->addSeparator();
     QAction *results = menu->addAction(tr("Results..."), this, &ResultsMenu::openResults);
+    results->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_R));
     results->setObjectName(QStringLiteral("actionResults"));
     m_marksAction = menu->addAction(tr("Mark results on the plot"));
     m_marksAction->setObjectName(QStringLiteral("actionMark_results"));

@@ -1,5 +1,6 @@
 #include "testplotwindow.h"
 
+#include "closeshortcuts.h"
 #include "testlistmodel.h"
 #include "windowlook.h"
 
@@ -37,6 +38,7 @@ TestPlotWindow::TestPlotWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("TestPlotWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
+    CloseShortcuts::install(this);
     resize(900, 700);
     m_plot->setObjectName(QStringLiteral("testPlot"));
     m_timeOnX->setObjectName(QStringLiteral("cB_timeOnX"));

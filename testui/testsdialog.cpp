@@ -2,6 +2,7 @@
 #include "ui_testsdialog.h"
 
 #include "archivetask.h"
+#include "closeshortcuts.h"
 #include "testfileexport.h"
 #include "testfilterproxy.h"
 #include "testlistmodel.h"
@@ -17,6 +18,7 @@ TestsDialog::TestsDialog(const ArchiveConfig &config, QWidget *parent)
       m_export(new TestFileExport(this))
 {
     m_ui->setupUi(this);
+    CloseShortcuts::install(this);
     m_proxy->setSourceModel(m_model);
     m_ui->tV_tests->setModel(m_proxy);
     m_ui->tV_tests->sortByColumn(TestListModel::DateColumn, Qt::DescendingOrder);

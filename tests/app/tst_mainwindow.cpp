@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "testplotwindow.h"
 #include "testrecorder.h"
 
 #include "ads.h"
@@ -76,6 +77,13 @@ private slots:
     void lateTickShowsItsNewestReadings();
     void firstTicksAfterClear();
     void clearAnsweredNoKeepsEverything();
+    void menusHaveMnemonics();
+    void shortcuts_data();
+    void shortcuts();
+    void f5StartsAndStops();
+    void tabFollowsThePanel();
+    void plotWindowsCloseFromTheKeyboard_data();
+    void plotWindowsCloseFromTheKeyboard();
     void startAsksBeforeALostTest_data();
     void startAsksBeforeALostTest();
     void destructiveQuestionsDefaultToNo_data();
@@ -239,7 +247,7 @@ void TestMainWindow::formMenus()
     QCOMPARE(m_window->menuBar(), menubar);
     QStringList titles;
     for (QAction *menuAction : menubar->actions())
-        titles << menuAction->text();
+        titles << menuAction->text().remove('&');
     QCOMPARE(titles, QStringList({"File", "Addons", "Graph", "Test"}));
 
     const QList<QPair<QString, QStringList>> menus = {
@@ -279,7 +287,7 @@ void TestMainWindow::formMenus()
         {"actionExport_test_all_channels", "Export test (all channels)"},
     };
     for (const auto &text : texts)
-        QCOMPARE(m_window->findChild<QAction *>(text.first)->text(), text.second);
+        QCOMPARE(m_window->findChild<QAction *>(text.first)->text().remove('&'), text.second);
     QVERIFY(!m_window->findChild<QAction *>("actionAbout")->isCheckable());
 }
 
@@ -487,6 +495,101 @@ void TestMainWindow::clearAnsweredNoKeepsEverything()
     QCOMPARE(sampleTime, 0.02 * time.size());
     QCOMPARE(m_window->force_curve->dataSize(), size_t(force.size()));
 }
+void TestMainWindow::menusHaveMnemonics()
+{
+    // One of its own in each menu of the bar and for each bar title.
+    auto mnemonicsOf = [](const QList<QAction *> &actions) {
+        QStringList keys;
+        for (QAction *action : actions) {
+            if (action->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(action->text());
+            keys << key.toString();
+        }
+        return keys;
+    };
+    QMenuBar *bar = m_window->findChild<QMenuBar *>("menubar");
+    QList<QList<QAction *>> groups{bar->actions()};
+    for (QAction *title : bar->actions())
+        groups << title->menu()->actions();
+    for (const QList<QAction *> &group : groups) {
+        const QStringList keys = mnemonicsOf(group);
+        QVERIFY2(!keys.contains(QString()), qPrintable(keys.join(' ')));
+        QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+    }
+    QCOMPARE(QKeySequence::mnemonic(m_window->findChild<QMenu *>("menuFile")->title()),
+             QKeySequence(Qt::ALT + Qt::Key_F));
+}
+
+void TestMainWindow::shortcuts_data()
+{
+    QTest::addColumn<QString>("action"); // object name, or the text of the results' entry
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Exit") << "actionExit" << QKeySequence(Qt::CTRL + Qt::Key_Q);
+    QTest::newRow("Export data") << "actionExport_data" << QKeySequence(Qt::CTRL + Qt::Key_E);
+    QTest::newRow("Export test") << "actionExport_test_all_channels" << QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_E);
+    QTest::newRow("Tests") << "actionTests" << QKeySequence(Qt::CTRL + Qt::Key_T);
+    QTest::newRow("Results") << "Results..." << QKeySequence(Qt::CTRL + Qt::Key_R);
+}
+
+void TestMainWindow::shortcuts()
+{
+    QFETCH(QString, action);
+    QFETCH(QKeySequence, keys);
+    QAction *found = m_window->findChild<QAction *>(action);
+    for (QAction *a : m_window->findChildren<QAction *>()) {
+        if (!found && a->text().remove('&') == action)
+            found = a;
+    }
+    QVERIFY(found);
+    QCOMPARE(found->shortcut(), keys);
+    // No other action of the window takes the same keys.
+    for (QAction *a : m_window->findChildren<QAction *>())
+        QVERIFY2(a == found || a->shortcut() != keys, qPrintable(a->text()));
+}
+
+void TestMainWindow::f5StartsAndStops()
+{
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_F5);
+    QVERIFY(m_window->graph_running);
+    QTest::keyClick(m_window.get(), Qt::Key_F5);
+    QVERIFY(!m_window->graph_running);
+}
+
+void TestMainWindow::tabFollowsThePanel()
+{
+    const QStringList panel{"cB_autozoom", "checkBox_3", "checkBox", "checkBox_2", "cB_stretch_curve",
+                            "pB_startGraph", "pB_clearData"};
+    QStringList order;
+    QWidget *w = m_window->findChild<QWidget *>(panel.first());
+    for (int i = 0; i < 200 && order.size() < panel.size(); ++i, w = w->nextInFocusChain()) {
+        if (panel.contains(w->objectName()) && !order.contains(w->objectName()))
+            order << w->objectName();
+    }
+    QCOMPARE(order, panel);
+}
+
+void TestMainWindow::plotWindowsCloseFromTheKeyboard_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape);
+    QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL + Qt::Key_W);
+}
+
+void TestMainWindow::plotWindowsCloseFromTheKeyboard()
+{
+    QFETCH(QKeySequence, keys);
+    QPointer<TestPlotWindow> window = new TestPlotWindow;
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keySequence(window, keys);
+    QTRY_VERIFY(!window);
+}
+
 void TestMainWindow::startAsksBeforeALostTest_data()
 {
     QTest::addColumn<bool>("plc");

@@ -104,7 +104,7 @@ void tst_ResultsInWindow::testMenuEndsWithTheResults()
     QStringList texts;
     for (QAction *a : menu->actions())
         if (!a->isSeparator())
-            texts << a->text();
+            texts << a->text().remove('&');
     QVERIFY(texts.size() >= 4);
     QCOMPARE(texts.mid(texts.size() - 4),
              (QStringList{"Results...", "Mark results on the plot", "Export report...", "Print report..."}));

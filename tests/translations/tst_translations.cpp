@@ -579,7 +579,7 @@ void TranslationsTest::noCatalogueKeepsSourceTexts()
     Translations::install(qApp, QLocale("fi_FI"));
     MainWindow finnish;
     QCOMPARE(finnish.findChild<QPushButton *>("pB_startGraph")->text(), QString("Käynnistä"));
-    QCOMPARE(finnish.findChild<QMenu *>("menuFile")->title(), QString("Tiedosto"));
+    QCOMPARE(finnish.findChild<QMenu *>("menuFile")->title().remove('&'), QString("Tiedosto"));
     removeTranslators();
     Translations::install(qApp, QLocale("en_GB"));
     force_kalibration english(0);
