@@ -325,6 +325,12 @@ void MainWindow::setReading(bool on)
 void MainWindow::on_pB_startGraph_clicked()
 {
     if (!graph_running) {
+        const QString refusal = m_session->recordingRefusal();
+        if (!refusal.isEmpty()) {
+            QMessageBox box(QMessageBox::Critical, tr("Start Graph"), refusal);
+            box.exec();
+            return;
+        }
         if (!startDespiteLoss())
             return;
         setReading(true);

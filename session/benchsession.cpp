@@ -74,6 +74,21 @@ bool BenchSession::storeCalibration(const QString &key, double value)
     return stored;
 }
 
+QString BenchSession::recordingRefusal() const
+{
+    const QString key = m_calibration.unusableKey();
+    if (key.isEmpty())
+        return QString();
+    double value = 0;
+    for (const auto &entry : m_calibration.entries()) {
+        if (entry.first == key)
+            value = entry.second;
+    }
+    return tr("The calibration constant %1 in settings.ini is %2, which no conversion can use, "
+              "so no test is recorded. Correct it in the option manager.")
+        .arg(key, QString::number(value));
+}
+
 void BenchSession::reloadFromStore(const QString &key)
 {
     // The option manager writes the file alone; a multiplier it changed

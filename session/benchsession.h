@@ -57,6 +57,9 @@ public:
     // For the window's specified members, which name the columns.
     RecordingColumns &recording() { return m_recording; }
 
+    // Why no test can be recorded now, naming the constant of settings.ini
+    // that no conversion can use; empty when one can.
+    QString recordingRefusal() const;
     // Starts and stops the reader's 20 ms slots; stopping keeps the slots read so far.
     void startReading();
     void stopReading();

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 QVector<QPair<QString, double>> CalibrationConstants::entries() const
 {
     return {
@@ -15,6 +17,15 @@ QVector<QPair<QString, double>> CalibrationConstants::entries() const
         {SettingKeys::StretchSensorZeropoint, stretch_sensor_zeropoint},
         {SettingKeys::ForceExtSensorZeropoint, force_ext_sensor_zeropoint},
     };
+}
+
+QString CalibrationConstants::unusableKey() const
+{
+    for (const auto &entry : entries()) {
+        if (!(std::fabs(entry.second) <= MaxMagnitude))
+            return entry.first;
+    }
+    return QString();
 }
 
 bool CalibrationConstants::set(const QString &key, double value)

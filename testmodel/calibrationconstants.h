@@ -17,6 +17,13 @@ struct CalibrationConstants
     double stretch_sensor_zeropoint = 0;
     double force_ext_sensor_zeropoint = 0;
 
+    // No calibration of a bench comes near this; a value beyond it (or not
+    // finite) would turn every reading into an absurd one.
+    static constexpr double MaxMagnitude = 1e6;
+
+    // The settings key of the first constant no conversion can use (not a
+    // number, infinite or beyond MaxMagnitude); empty when all can be used.
+    QString unusableKey() const;
     // (settings key, value) in the file's order of keys.
     QVector<QPair<QString, double>> entries() const;
     // Sets the member named by a settings key; false for an unknown key.

@@ -191,6 +191,13 @@
     </message>
 </context>
 <context>
+    <name>BenchSession</name>
+    <message>
+        <source>The calibration constant %1 in settings.ini is %2, which no conversion can use, so no test is recorded. Correct it in the option manager.</source>
+        <translation>The calibration constant %1 in settings.ini is %2, which no conversion can use, so no test is recorded. Correct it in the option manager.</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationConstants</name>
     <message>
         <source>Built-in force multiplier [N/count, times the slope factor]</source>

@@ -191,6 +191,13 @@
     </message>
 </context>
 <context>
+    <name>BenchSession</name>
+    <message>
+        <source>The calibration constant %1 in settings.ini is %2, which no conversion can use, so no test is recorded. Correct it in the option manager.</source>
+        <translation>Kalibrointivakio %1 tiedostossa settings.ini on %2, jota mikään muunnos ei voi käyttää, joten koetta ei tallenneta. Korjaa se asetusten hallinnassa.</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationConstants</name>
     <message>
         <source>Built-in force multiplier [N/count, times the slope factor]</source>
