@@ -1,6 +1,7 @@
 #include "applicationidentity.h"
 #include "displaycheck.h"
 #include "mainwindow.h"
+#include "terminationsignals.h"
 #include "translations.h"
 
 #include <QApplication>
@@ -81,6 +82,9 @@ int main(int argc, char *argv[])
     // the wider desktop default would clip their texts.
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
     MainWindow window;
+    // Ended from outside, it ends as "Exit" ends it.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &window, &QWidget::close);
     window.showMaximized();
     return application.exec();
 }

@@ -44,10 +44,41 @@ INI
 
 echo "Bench simulator on 127.0.0.1:$port. Close the Tensimo window or press Ctrl+C to stop both."
 cd "$root/run/work"
+# The program runs in a process group of its own (with xvfb-run's X server),
+# so a signal to this script stops all of it: the program first, which ends
+# as "Exit" ends it while its display is still there, then the rest.
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  "$root/build/bin/tensimo"
+  setsid "$root/build/bin/tensimo" &
 else
   echo "No display found: Tensimo runs on a virtual X server (xvfb-run), where its window cannot be seen."
   echo "Press Ctrl+C to stop it. To see the window, run this from a desktop session."
-  xvfb-run -a -s "-screen 0 1600x900x24" "$root/build/bin/tensimo"
+  setsid xvfb-run -a -s "-screen 0 1600x900x24" "$root/build/bin/tensimo" &
 fi
+group=$!
+
+# The program's processes in that group, found without procps.
+program_pids() {
+  local stat pid comm state ppid pgrp rest
+  for stat in /proc/[0-9]*/stat; do
+    read -r pid comm state ppid pgrp rest 2>/dev/null <"$stat" || continue
+    if [ "$pgrp" = "$group" ] && [ "$comm" = "(tensimo)" ]; then echo "$pid"; fi
+  done
+}
+
+stop_program() {
+  local pid
+  for pid in $(program_pids); do kill -TERM "$pid" 2>/dev/null || true; done
+  for _ in $(seq 100); do
+    [ -n "$(program_pids)" ] || break
+    sleep 0.1
+  done
+  kill -TERM -- "-$group" 2>/dev/null || true
+}
+trap stop_program TERM INT HUP
+
+status=0
+# A trapped signal ends a wait early; the group is waited for to its end.
+while kill -0 "$group" 2>/dev/null; do
+  wait "$group" || status=$?
+done
+exit "$status"

@@ -3,13 +3,18 @@
 
 #include "mainwindow.h"
 
+#include "archivetestdata.h"
 #include "modalanswerer.h"
+#include "terminationsignals.h"
 #include "windowsuite.h"
 
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
+
+#include <csignal>
 
 class tst_HostileWindow : public WindowSuite
 {
@@ -20,6 +25,9 @@ private slots:
     void cleanup();
     void unusableConstantRefusesStartGraph_data();
     void unusableConstantRefusesStartGraph();
+    void terminationSignalFinishesTheTest();
+    void programEndsNormallyOnTerminationSignals_data();
+    void programEndsNormallyOnTerminationSignals();
 };
 
 void tst_HostileWindow::init()
@@ -68,6 +76,56 @@ void tst_HostileWindow::unusableConstantRefusesStartGraph()
                  && boxes.first().contains(QStringLiteral("settings.ini")),
              qPrintable(boxes.first()));
     QCOMPARE(start->text(), idle);
+}
+
+// As main() wires it: the signal closes the window, and the window's end
+// finishes the running test with its rows.
+void tst_HostileWindow::terminationSignalFinishesTheTest()
+{
+    openWindow();
+    TerminationSignals termination;
+    connect(&termination, &TerminationSignals::received, m_window.get(), &QWidget::close);
+    m_window->show();
+    m_window->findChild<QPushButton *>("pB_startGraph")->click();
+    QTRY_VERIFY(m_window->force.size() >= 10);
+
+    QCOMPARE(std::raise(SIGTERM), 0);
+    QTRY_VERIFY(!m_window->isVisible());
+    const int rows = m_window->force.size();
+    closeWindow();
+    const QVector<TestInfo> tests = ArchiveTestData::list(m_dir->path());
+    QCOMPARE(tests.size(), 1);
+    QCOMPARE(tests.first().state, TestInfo::State::Finished);
+    QCOMPARE(tests.first().rows, rows);
+}
+
+void tst_HostileWindow::programEndsNormallyOnTerminationSignals_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// The program itself: a signal ends it through its own end, never kills it.
+void tst_HostileWindow::programEndsNormallyOnTerminationSignals()
+{
+    QFETCH(int, number);
+    QProcess program;
+    program.setWorkingDirectory(m_dir->path());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    const uint32_t connectsBefore = simulator().counters().portConnects;
+    program.start(QStringLiteral(TENSIMO_BINARY), QStringList());
+    QVERIFY(program.waitForStarted());
+    // Up: its PLC link has registered with the simulator's router.
+    QTRY_VERIFY_WITH_TIMEOUT(simulator().counters().portConnects > connectsBefore, 20000);
+    QCOMPARE(kill(pid_t(program.processId()), number), 0);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_MAIN(tst_HostileWindow)
