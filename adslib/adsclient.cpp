@@ -8,10 +8,13 @@
 
 namespace {
 
-// The process's single client port.
+// The process's single client port. Made before main(), so exit() destroys
+// it only after the handlers registered during the run (a reader's, which
+// stops the threads that use it).
+std::unique_ptr<AdsClientPort> port;
+
 std::unique_ptr<AdsClientPort> &clientPort()
 {
-    static std::unique_ptr<AdsClientPort> port;
     return port;
 }
 

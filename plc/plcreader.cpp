@@ -3,9 +3,11 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 #include <pthread.h>
+#include <vector>
 
 #include "adsclient.h"
 #include "adsconfig.h"
@@ -50,6 +52,33 @@ PlcReader::PlcReader(QObject *parent) : QObject(parent)
     m_variables[LinkReport::Stretch].requestName = Bench::StretchSymbol;
 }
 
+namespace {
+
+// The readers whose threads run. A process ended by exit() (Qt's platform
+// plugin does so when the display goes away) destroys its statics, the ADS
+// client port among them, with these threads still inside a request: they
+// are stopped first, by a handler that exit() runs before that destruction.
+std::mutex runningLock;
+
+std::vector<PlcReader *> &running()
+{
+    static std::vector<PlcReader *> readers;
+    return readers;
+}
+
+void stopAllAtExit()
+{
+    std::vector<PlcReader *> readers;
+    {
+        std::lock_guard<std::mutex> lock(runningLock);
+        readers = running();
+    }
+    for (PlcReader *reader : readers)
+        reader->stop();
+}
+
+}
+
 PlcReader::~PlcReader()
 {
     stop();
@@ -67,6 +96,14 @@ void PlcReader::start()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = false;
     }
+    {
+        std::lock_guard<std::mutex> lock(runningLock);
+        // Made before the handler is registered, so it outlives the handler.
+        std::vector<PlcReader *> &readers = running();
+        static const bool stopsAtExit = std::atexit(stopAllAtExit) == 0;
+        Q_UNUSED(stopsAtExit);
+        readers.push_back(this);
+    }
     m_thread = std::thread([this] { run(); });
 }
 
@@ -80,6 +117,8 @@ void PlcReader::stop()
     }
     m_wake.notify_all();
     m_thread.join();
+    std::lock_guard<std::mutex> lock(runningLock);
+    running().erase(std::remove(running().begin(), running().end(), this), running().end());
 }
 
 void PlcReader::startRecording()
