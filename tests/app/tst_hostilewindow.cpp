@@ -3,6 +3,7 @@
 
 #include "mainwindow.h"
 
+#include "ads.h"
 #include "archivetestdata.h"
 #include "modalanswerer.h"
 #include "terminationsignals.h"
@@ -59,6 +60,9 @@ void tst_HostileWindow::unusableConstantRefusesStartGraph()
     QFETCH(bool, refused);
     QSettings(m_dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat).setValue(key, value);
     openWindow();
+    // With a usable calibration the link must be up, or the window asks first.
+    if (!refused)
+        QTRY_VERIFY(m_window->ads_object->isLinkUp());
 
     ModalAnswerer answerer;
     QStringList boxes;
@@ -83,6 +87,7 @@ void tst_HostileWindow::unusableConstantRefusesStartGraph()
 void tst_HostileWindow::terminationSignalFinishesTheTest()
 {
     openWindow();
+    QTRY_VERIFY(m_window->ads_object->isLinkUp());
     TerminationSignals termination;
     connect(&termination, &TerminationSignals::received, m_window.get(), &QWidget::close);
     m_window->show();
