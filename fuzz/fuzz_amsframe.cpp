@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, std::size_t size)
 {
@@ -30,5 +31,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, std::size_t size)
     Ams::decodeReadStateResponse(frame.data, &state);
     Ams::decodeDeviceInfoResponse(frame.data, &info);
     Ams::symbolNameFromWriteData(frame.data);
+
+    // Sum reads: the request's triples, and a reply against items the invoke id makes up.
+    std::vector<Ams::ReadRequest> items;
+    Ams::decodeSumReadItems(readWrite.writeData, readWrite.indexOffset, &items);
+    items.clear();
+    for (uint32_t i = 0; i < frame.header.invokeId % 4; ++i)
+        items.push_back({0xF005, i, 1 + (frame.header.invokeId >> (8 * (i + 1))) % 8});
+    std::vector<Ams::SumReadPart> parts;
+    Ams::decodeSumReadReplyData(readResponse.data, items, &parts);
+
+    // Notifications.
+    Ams::AddNotificationRequest add{};
+    Ams::AddNotificationResponse added{};
+    uint32_t handle = 0;
+    std::vector<Ams::NotificationSample> samples;
+    Ams::decodeAddNotificationRequest(frame.data, &add);
+    Ams::decodeAddNotificationResponse(frame.data, &added);
+    Ams::decodeDeleteNotificationRequest(frame.data, &handle);
+    if (Ams::decodeDeviceNotification(frame.data, &samples)) {
+        // Every sample lies inside the data.
+        for (const Ams::NotificationSample &sample : samples) {
+            if (uint64_t(sample.offset) + sample.size > frame.data.size())
+                __builtin_trap();
+        }
+    }
     return 0;
 }

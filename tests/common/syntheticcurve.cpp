@@ -24,8 +24,8 @@ SyntheticCurve::SyntheticCurve(const Material &material, const Loading &loading,
         // Let a row fall on ReH itself, as a sharp peak is read by some row.
         const double peakStrain = m_material.upperYieldMPa / m_material.eMPa;
         const double rows =
-            std::max(1.0, std::round(peakStrain / (TestRows::SlotSeconds * m_loading.elasticRate)));
-        m_loading.elasticRate = peakStrain / (TestRows::SlotSeconds * rows);
+            std::max(1.0, std::round(peakStrain / (m_loading.rowSeconds * m_loading.elasticRate)));
+        m_loading.elasticRate = peakStrain / (m_loading.rowSeconds * rows);
     }
 }
 
@@ -179,7 +179,7 @@ double SyntheticCurve::strainAtTime(double seconds) const
 int SyntheticCurve::fractureRow() const
 {
     int k = 0;
-    while (strainAtTime((k - m_loading.restRows) * TestRows::SlotSeconds) - m_loading.slackStrain
+    while (strainAtTime((k - m_loading.restRows) * m_loading.rowSeconds) - m_loading.slackStrain
            < m_material.fractureStrain)
         ++k;
     return k;
@@ -194,7 +194,7 @@ TestRows SyntheticCurve::rows(double s0, double l0) const
     TestRows rows;
     int afterBreak = -1;
     for (int k = 0; afterBreak < m_loading.rowsAfterBreak; ++k) {
-        const double travel = strainAtTime((k - m_loading.restRows) * TestRows::SlotSeconds);
+        const double travel = strainAtTime((k - m_loading.restRows) * m_loading.rowSeconds);
         const double strain = std::max(0.0, travel - m_loading.slackStrain);
         double stress;
         if (strain < m_material.fractureStrain) {

@@ -6,7 +6,7 @@
 #include <limits>
 
 // An engineering stress-strain curve whose results are known in closed form,
-// pulled at a set strain rate and read one row per 20 ms through sensors of a
+// pulled at a set strain rate and read one row per 20 ms (or another period) through sensors of a
 // given resolution with noise of a set number of counts.
 //
 // Continuous yielding: linear up to elasticLimit, then the plastic strain of
@@ -57,6 +57,7 @@ public:
         int missingStretchEvery = 0; // every n-th row without stretch
         double stretchOffsetMm = 0;  // reading of the stretch sensor at zero extension
         double slackStrain = 0;      // taken up at zero force before the specimen carries the load
+        double rowSeconds = TestRows::SlotSeconds; // time between two rows
     };
 
     SyntheticCurve(const Material &material, const Loading &loading, const Sensors &sensors);
