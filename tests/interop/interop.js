@@ -1,6 +1,6 @@
 // Drives tensimo-benchsim with an independent ADS client (npm ads-client 2.x
 // in raw mode): handles for the three symbols, reads, writes that pin,
-// read-back, release. Usage: node interop.js PATH_TO_TENSIMO_BENCHSIM
+// read-back, cyclic subscriptions, release. Usage: node interop.js PATH_TO_TENSIMO_BENCHSIM
 'use strict';
 
 const { spawn } = require('child_process');
@@ -108,6 +108,27 @@ async function run(port) {
       const second = await client.readRawByHandle(handles[symbol]);
       assert.equal(first.readInt16LE(0), pinned[symbol]);
       assert.equal(second.readInt16LE(0), pinned[symbol]);
+    });
+  }
+
+  // Cyclic notifications: the cycle and max delay go on the wire in 100 ns
+  // units, so the stamps come exactly one cycle apart.
+  for (const cycleMs of [5, 20]) {
+    await check(`subscription at ${cycleMs} ms receives every cycle`, async () => {
+      const stamps = [];
+      const subscription = await client.subscribeRaw(0xF005, handles['MAIN.Stretch_'].handle, 2,
+        (data) => {
+          assert.equal(data.value.length, 2);
+          stamps.push(data.timestamp.getTime());
+        }, cycleMs, false, 20);
+      await new Promise((resolve) => setTimeout(resolve, 600));
+      await client.unsubscribe(subscription);
+      const expected = 600 / cycleMs;
+      assert.ok(stamps.length >= expected * 0.7 && stamps.length <= expected + 2,
+        `${stamps.length} samples, about ${expected} expected`);
+      for (let i = 1; i < stamps.length; i += 1)
+        assert.equal(stamps[i] - stamps[i - 1], cycleMs, `stamps ${i - 1} and ${i}`);
+      assert.ok(Math.abs(stamps[0] - Date.now()) < 5000, 'stamped by the clock of now');
     });
   }
 
