@@ -121,6 +121,11 @@ void ads::WriteStrings()
     stretch_name = QString::fromLatin1(Bench::StretchSymbol);
 }
 
+double ads::rowSeconds() const
+{
+    return std::chrono::duration<double>(m_reader->rowPeriod()).count();
+}
+
 void ads::startReading()
 {
     m_reader->startRecording();

@@ -64,8 +64,10 @@ public:
     // One line for the status bar: where the PLC is and whether readings are live.
     QString linkStatusText() const;
 
-    // Recording: one Sample per 20 ms slot from now on, taken with takeSamples().
+    // Recording: one Sample per row from now on, taken with takeSamples().
     void startReading();
+    // Seconds between two rows: the 20 ms slot, or the PLC's cycle in notify mode.
+    double rowSeconds() const;
     void stopReading();
     // Whether the slots read the external force sensor too.
     void setExternalWanted(bool wanted);

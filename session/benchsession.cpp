@@ -18,7 +18,8 @@ BenchSession::BenchSession(const QString &workDir, const QString &programVersion
       m_store(new settings(nullptr)),
       m_link(new ads(nullptr)),
       m_recorder(new TestRecorder(workDir, nullptr)),
-      m_live(new LiveResults(nullptr))
+      m_live(new LiveResults(nullptr)),
+      m_recording(m_link->rowSeconds())
 {
     for (const auto &entry : m_calibration.entries())
         m_calibration.set(entry.first, m_store->ReadSettings(entry.first));

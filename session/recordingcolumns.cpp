@@ -1,7 +1,7 @@
 #include "recordingcolumns.h"
 
-RecordingColumns::RecordingColumns()
-    : time(SlotSeconds),
+RecordingColumns::RecordingColumns(double rowSeconds)
+    : time(rowSeconds),
       tension(&force)
 {
 }

@@ -6,14 +6,12 @@
 #include "tensioncolumn.h"
 #include "ticktimecolumn.h"
 
-// The recording: one row per 20 ms slot, NaN where a value was not read in
-// its slot. Time and tension are computed from the row. Views and workers
+// The recording: one row per slot of the reader (20 ms, or the PLC's cycle),
+// NaN where a value was not read in its slot. Time and tension are computed from the row. Views and workers
 // read the columns in place; only the session writes them.
 struct RecordingColumns
 {
-    static constexpr double SlotSeconds = 0.02;
-
-    RecordingColumns();
+    explicit RecordingColumns(double rowSeconds);
     RecordingColumns(const RecordingColumns &) = delete;
     RecordingColumns &operator=(const RecordingColumns &) = delete;
 
@@ -26,7 +24,7 @@ struct RecordingColumns
     SampleColumn force;     // N
     SampleColumn stretch;   // mm
     SampleColumn force_ext; // N, NaN while the external sensor is not read
-    TickTimeColumn time;    // s: row k was read in slot k, at k × 0.02
+    TickTimeColumn time;    // s: row k was read in slot k, at k × the row period
     TensionColumn tension;  // MPa, the row's force / the cross-section then; NaN without one
     double maxforce = 0;    // N, the largest force read since the start or the clear
     double sample_time = 0; // s, the time the next row gets

@@ -64,6 +64,7 @@ private slots:
     void changedConstant_data();
     void changedConstant();
     void optionManagersMultiplierComesWithTheNextSave();
+    void rowsFollowTheSlots_data();
     void rowsFollowTheSlots();
     void crossSectionFromTheSpecimen_data();
     void crossSectionFromTheSpecimen();
@@ -170,8 +171,25 @@ void tst_BenchSession::optionManagersMultiplierComesWithTheNextSave()
     QCOMPARE(m_session->calibration().force_ext_sensor_zeropoint, -5.0);
 }
 
+void tst_BenchSession::rowsFollowTheSlots_data()
+{
+    QTest::addColumn<QString>("sampling");
+    QTest::addColumn<double>("rowSeconds");
+    QTest::newRow("polling") << "" << 0.02;
+    QTest::newRow("notify, 20 ms") << "[sampling]\nmode=notify\ncycle_ms=20\n" << 0.02;
+    QTest::newRow("notify, 1 ms") << "[sampling]\nmode=notify\ncycle_ms=1\n" << 0.001;
+}
+
 void tst_BenchSession::rowsFollowTheSlots()
 {
+    QFETCH(QString, sampling);
+    QFETCH(double, rowSeconds);
+    if (!sampling.isEmpty()) {
+        m_session.reset();
+        AdsPortClose();
+        QVERIFY(m_bench->writeAdsIni(sampling));
+        m_session.reset(new BenchSession(m_dir->path(), QStringLiteral("test")));
+    }
     m_bench->simulator().pinRaw(Bench::ForceSymbol, -45);      // 10 + 45 = 55 N
     m_bench->simulator().pinRaw(Bench::StretchSymbol, 100 + 1163);
     m_bench->simulator().pinRaw(Bench::ForceExtSymbol, 6);      // not read
@@ -193,7 +211,9 @@ void tst_BenchSession::rowsFollowTheSlots()
     QCOMPARE(r.force_ext.size(), rows);
     QCOMPARE(r.time.size(), rows);
     QCOMPARE(r.tension.size(), rows);
-    QCOMPARE(r.sample_time, rows * 0.02);
+    // Row k at k × the slot or the PLC's cycle.
+    QCOMPARE(r.sample_time, rows * rowSeconds);
+    QCOMPARE(r.time.at(rows - 1), (rows - 1) * rowSeconds);
     QCOMPARE(r.maxforce, 55.0);
     QCOMPARE(r.stretch.at(rows - 1), 1163 / Bench::StretchCountsPerMm);
     QVERIFY(std::isnan(r.force_ext.at(rows - 1)));
