@@ -272,9 +272,16 @@ bool toVersion4(QSqlDatabase &db, QString *error)
                error);
 }
 
+// The time between two rows: 20 ms for every test before the PLC could send its cycles.
+bool toVersion5(QSqlDatabase &db, QString *error)
+{
+    return run(db, {QStringLiteral("ALTER TABLE tests ADD COLUMN row_seconds %REAL% NOT NULL DEFAULT 0.02")},
+               error);
+}
+
 using Migration = bool (*)(QSqlDatabase &, QString *);
 // Entry i takes the schema from version i to version i + 1.
-const Migration Migrations[] = {toVersion1, toVersion2, toVersion3, toVersion4};
+const Migration Migrations[] = {toVersion1, toVersion2, toVersion3, toVersion4, toVersion5};
 static_assert(sizeof Migrations / sizeof Migrations[0] == ArchiveSchema::CurrentVersion,
               "one migration per version");
 

@@ -18,7 +18,7 @@
 // sampling position and test temperature.
 namespace ArchiveSchema {
 
-constexpr int CurrentVersion = 4;
+constexpr int CurrentVersion = 5;
 // Rows per block when the migration repacks rows.
 constexpr int MigrationBlockRows = 3000;
 

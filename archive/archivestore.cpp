@@ -15,7 +15,8 @@ namespace {
 const QString TestColumns = QStringLiteral(
     "id, uuid, started, ended, bench, program_version, state, specimen_id, material, "
     "operator_name, notes, shape, d0, a0, b0, outer_diameter, wall, gauge_length, max_force, "
-    "row_count, specimen_order, heat, sampling_position, temperature, method_id, method_version");
+    "row_count, specimen_order, heat, sampling_position, temperature, method_id, method_version, "
+    "row_seconds");
 
 // NaN is stored as NULL, so a missing dimension reads back as missing.
 QVariant real(double value)
@@ -77,6 +78,15 @@ TestInfo ArchiveStore::infoOf(const QSqlQuery &q, QStringList *warnings)
     info.specimen.temperatureC = realOf(q.value(23));
     info.methodId = q.value(24).toLongLong();
     info.methodVersion = q.value(25).toInt();
+    const double rowSeconds = q.value(26).toDouble();
+    if (rowSeconds > 0 && rowSeconds <= 1) {
+        info.rowSeconds = rowSeconds;
+    } else {
+        *warnings << QStringLiteral("Test %1: the stored row period %2 s is not valid; read as %3 s.")
+                         .arg(info.id)
+                         .arg(rowSeconds)
+                         .arg(TestRows::SlotSeconds);
+    }
     return info;
 }
 
@@ -228,8 +238,8 @@ qint64 ArchiveStore::insertTest(const TestInfo &info)
         "INSERT INTO tests (uuid, started, ended, bench, program_version, state, specimen_id, "
         "material, operator_name, notes, shape, d0, a0, b0, outer_diameter, wall, "
         "gauge_length, specimen_order, heat, sampling_position, temperature, max_force, "
-        "row_count, method_id, method_version) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "row_count, method_id, method_version, row_seconds) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
         "RETURNING id"));
     const Reset resetQ(q);
     q.addBindValue(info.uuid);
@@ -243,6 +253,7 @@ qint64 ArchiveStore::insertTest(const TestInfo &info)
     q.addBindValue(info.rows);
     q.addBindValue(reference(info.methodId));
     q.addBindValue(info.methodId > 0 ? QVariant(info.methodVersion) : QVariant(QVariant::Int));
+    q.addBindValue(info.rowSeconds);
     if (!exec(q))
         return 0;
     if (!q.next()) {

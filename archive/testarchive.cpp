@@ -98,6 +98,7 @@ bool TestArchive::loadTest(qint64 id, TestInfo *info, TestRows *rows)
     if (!m_store->begin())
         return noTest(id);
     const bool ok = m_store->loadInfo(id, info) && m_store->loadRows(id, info->rows, rows);
+    rows->rowSeconds = info->rowSeconds;
     m_store->commit();
     if (ok)
         info->rows = rows->size();

@@ -32,7 +32,7 @@ bool TestExport::writeAllChannels(QIODevice *out, const TestRows &rows, QString 
     QByteArray chunk("Time[s];Force[N];Stretch[mm];ExtForce[N]\r\n");
     chunk.reserve(WriteChunkBytes + 256);
     for (int i = 0; i < rows.size(); ++i) {
-        SeriesExport::appendNumber(chunk, TestRows::timeOf(i));
+        SeriesExport::appendNumber(chunk, rows.timeOf(i));
         chunk.append(';');
         SeriesExport::appendNumber(chunk, rows.force.at(i));
         chunk.append(';');

@@ -145,6 +145,7 @@ void TestRecorder::startTest()
     info.started = QDateTime::currentDateTimeUtc();
     info.bench = m_bench;
     info.programVersion = m_programVersion;
+    info.rowSeconds = m_rowSeconds;
     info.calibration = m_calibration;
     info.specimen = m_specimen;
     info.state = TestInfo::State::Recording;

@@ -38,6 +38,8 @@ public:
     // What every test records about its bench and program.
     void setBench(const QString &netId);
     void setProgramVersion(const QString &version);
+    // Seconds between two rows of the tests from now on.
+    void setRowSeconds(double seconds) { m_rowSeconds = seconds; }
     // The constants in force; a test takes those of its first row.
     void setCalibration(const CalibrationConstants &constants);
     // A constant stored while measuring; noted in the running test before its next row.
@@ -100,6 +102,7 @@ private:
 
     QString m_bench;
     QString m_programVersion;
+    double m_rowSeconds = TestRows::SlotSeconds;
     CalibrationConstants m_calibration;
     Specimen m_specimen;
     bool m_specimenGiven = false;

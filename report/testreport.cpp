@@ -203,7 +203,7 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
 
     // Test and specimen, two columns of label and value.
     const QString dateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    const double seconds = TestRows::timeOf(info.rows);
+    const double seconds = info.rows * info.rowSeconds;
     const QVector<QPair<QString, QString>> facts = {
         {tr("Date"), info.started.isValid() ? info.started.toLocalTime().toString(dateFormat) : QString()},
         {tr("Specimen"), specimen.id},

@@ -125,7 +125,7 @@ void ResultsMenu::placeMarks()
         const double nan = std::nan("");
         if (!p.valid || p.row >= rows)
             return QPointF(nan, nan);
-        const double x = timeOnX ? TestRows::timeOf(p.row) : s.stretch(p.row);
+        const double x = timeOnX ? s.time(p.row) : s.stretch(p.row);
         const double y = tension ? s.tension(p.row) : s.force(p.row);
         return QPointF(x, y);
     });

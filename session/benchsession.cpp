@@ -25,6 +25,7 @@ BenchSession::BenchSession(const QString &workDir, const QString &programVersion
         m_calibration.set(entry.first, m_store->ReadSettings(entry.first));
     m_link->setCalibration(m_calibration);
     m_recorder->setProgramVersion(programVersion);
+    m_recorder->setRowSeconds(m_link->rowSeconds());
     m_recorder->setCalibration(m_calibration);
     connect(m_recorder, &TestRecorder::specimenChanged, this, &BenchSession::takeSpecimen);
     takeSpecimen(m_recorder->specimen());
@@ -37,6 +38,7 @@ BenchSession::BenchSession(const QString &workDir, const QString &programVersion
     series.stretch = [this](int row) { return m_recording.stretch.at(row); };
     series.forceExt = [this](int row) { return m_recording.force_ext.at(row); };
     series.tension = [this](int row) { return m_recording.tension.at(row); };
+    series.time = [this](int row) { return m_recording.time.at(row); };
     series.snapshot = [this] { return m_recording.snapshot(); };
     series.calibration = [this] { return m_calibration; };
     m_live->follow(series);
@@ -184,6 +186,7 @@ std::optional<double> BenchSession::showStoredRows(const TestRows &rows)
 {
     RecordingColumns &r = m_recording;
     r.clear();
+    r.time = TickTimeColumn(rows.rowSeconds);
     r.force.append(rows.force);
     r.stretch.append(rows.stretch);
     r.force_ext.append(rows.forceExt);

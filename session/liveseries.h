@@ -17,6 +17,7 @@ struct LiveSeries
     std::function<double(int)> stretch;  // mm
     std::function<double(int)> forceExt; // N
     std::function<double(int)> tension;  // MPa
+    std::function<double(int)> time;     // s
     std::function<RowsSnapshot()> snapshot;
     // The constants the rows were converted with, for the report.
     std::function<CalibrationConstants()> calibration;

@@ -2,7 +2,8 @@
 
 RecordingColumns::RecordingColumns(double rowSeconds)
     : time(rowSeconds),
-      tension(&force)
+      tension(&force),
+      m_readerRowSeconds(rowSeconds)
 {
 }
 
@@ -11,7 +12,7 @@ void RecordingColumns::clear()
     force.clear();
     stretch.clear();
     force_ext.clear();
-    time.clear();
+    time = TickTimeColumn(m_readerRowSeconds);
     tension.clear();
     maxforce = 0;
     sample_time = 0;

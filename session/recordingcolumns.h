@@ -11,6 +11,7 @@
 // read the columns in place; only the session writes them.
 struct RecordingColumns
 {
+    // rowSeconds: the period of the rows the reader makes.
     explicit RecordingColumns(double rowSeconds);
     RecordingColumns(const RecordingColumns &) = delete;
     RecordingColumns &operator=(const RecordingColumns &) = delete;
@@ -18,7 +19,7 @@ struct RecordingColumns
     int rows() const { return force.size(); }
     // The force and stretch so far, for a worker thread.
     RowsSnapshot snapshot() const { return RowsSnapshot{force.snapshot(), stretch.snapshot()}; }
-    // The one place a recording is emptied.
+    // The one place a recording is emptied; the time takes the reader's period again.
     void clear();
 
     SampleColumn force;     // N
@@ -28,6 +29,9 @@ struct RecordingColumns
     TensionColumn tension;  // MPa, the row's force / the cross-section then; NaN without one
     double maxforce = 0;    // N, the largest force read since the start or the clear
     double sample_time = 0; // s, the time the next row gets
+
+private:
+    double m_readerRowSeconds;
 };
 
 #endif

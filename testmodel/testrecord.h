@@ -9,8 +9,9 @@
 #include <QString>
 #include <QVector>
 
-// One 20 ms slot per row: row k was read in slot k, so its time is k × 0.02 s.
-// A value not read in its slot is NaN (missing), never a repeat of an older one.
+// One slot per row: row k was read in slot k, so its time is k × the slot,
+// 20 ms when polling, the PLC's cycle in notify mode. A value not read in
+// its slot is NaN (missing), never a repeat of an older one.
 struct TestRows
 {
     static constexpr double SlotSeconds = 0.02;
@@ -18,9 +19,10 @@ struct TestRows
     QVector<double> force;    // N
     QVector<double> stretch;  // mm
     QVector<double> forceExt; // N; NaN where the external sensor was not read
+    double rowSeconds = SlotSeconds;
 
     int size() const { return force.size(); }
-    static double timeOf(int row) { return row * SlotSeconds; }
+    double timeOf(int row) const { return row * rowSeconds; }
 };
 
 // A calibration constant that changed while the test ran, before row `row`.
@@ -48,6 +50,7 @@ struct TestInfo
     Specimen specimen;
     State state = State::Recording;
     int rows = 0;
+    double rowSeconds = TestRows::SlotSeconds; // s between two rows
     double maxForce = 0; // N, of the valid rows
     // The method the test runs under (the archive's id and its version); 0 for none.
     qint64 methodId = 0;

@@ -97,7 +97,7 @@ QVector<QPointF> TestPlotWindow::points(const TestRows &rows, const QVector<doub
     const int n = std::min(rows.size(), y.size());
     result.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const double x = timeOnX ? TestRows::timeOf(i) : rows.stretch.at(i);
+        const double x = timeOnX ? rows.timeOf(i) : rows.stretch.at(i);
         if (std::isfinite(x) && std::isfinite(y.at(i)))
             result.append(QPointF(x, y.at(i)));
     }

@@ -388,7 +388,7 @@ void TestWindowArchive::exportAllChannelsWhateverTheView()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QStringList want{"Time[s];Force[N];Stretch[mm];ExtForce[N]"};
     for (int i = 0; i < rows.size(); ++i)
-        want << QStringList({field(TestRows::timeOf(i)), field(rows.force.at(i)),
+        want << QStringList({field(rows.timeOf(i)), field(rows.force.at(i)),
                              field(rows.stretch.at(i)), field(rows.forceExt.at(i))})
                     .join(';');
     QCOMPARE(QString::fromLatin1(file.readAll()), want.join("\r\n") + "\r\n");

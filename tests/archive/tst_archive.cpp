@@ -70,6 +70,7 @@ TestInfo sampleInfo()
     info.started = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 890), Qt::UTC);
     info.bench = QStringLiteral("192.168.1.20.1.1");
     info.programVersion = QStringLiteral("1.2.3");
+    info.rowSeconds = 0.001; // a PLC that sends every millisecond
     info.calibration.internal_kerroin = 1.5;
     info.calibration.external_kerroin = 2.5;
     info.calibration.kulmakerroin = 0.125;
@@ -176,6 +177,9 @@ void TestArchiveSuite::recordedTestReadsBackWithMissingValuesAndGaps()
     QCOMPARE(info.ended.timeSpec(), Qt::UTC);
     QCOMPARE(info.bench, sampleInfo().bench);
     QCOMPARE(info.programVersion, sampleInfo().programVersion);
+    // The rows keep their period, and their times with it.
+    QCOMPARE(info.rowSeconds, 0.001);
+    QCOMPARE(rows.timeOf(150), 0.15);
     QVERIFY(!info.uuid.isEmpty());
     QCOMPARE(info.calibration.entries(), sampleInfo().calibration.entries());
     QCOMPARE(info.specimen.id, QStringLiteral("S-0042"));
@@ -527,6 +531,8 @@ void TestArchiveSuite::migrationFromPreviousVersionKeepsRows()
     QCOMPARE(info.calibration.internal_kerroin, 1.75);
     QCOMPARE(info.state, TestInfo::State::Finished);
     QCOMPARE(info.started, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC));
+    // Tests of earlier versions were read every 20 ms.
+    QCOMPARE(rows.rowSeconds, 0.02);
 
     QVERIFY(archive.loadTest(2, &info, &rows));
     QCOMPARE(rows.size(), 10);

@@ -56,6 +56,7 @@ struct Host
         series.stretch = [this](int row) { return stretch.at(row); };
         series.forceExt = [this](int row) { return forceExt.at(row); };
         series.tension = [this](int row) { return tension.at(row); };
+        series.time = [](int row) { return row * TestRows::SlotSeconds; };
         series.snapshot = [this] { return RowsSnapshot{force.snapshot(), stretch.snapshot()}; };
         series.calibration = [] { return CalibrationConstants(); };
         live.follow(series);
@@ -344,9 +345,9 @@ void tst_ResultsMenu::marksFollowTheView()
     QCOMPARE(rm->plot(), host.plot);
     QCOMPARE(rm->value(), QPointF(host.stretch.at(fmRow), host.force.at(fmRow)));
     host.results->setView(true, true);
-    QCOMPARE(rm->value(), QPointF(TestRows::timeOf(fmRow), host.tension[fmRow]));
+    QCOMPARE(rm->value(), QPointF(host.curve.timeOf(fmRow), host.tension[fmRow]));
     const int breakRow = int(live->results().breakRow.value());
-    QCOMPARE(host.results->marks().marker(2)->value(), QPointF(TestRows::timeOf(breakRow), host.tension[breakRow]));
+    QCOMPARE(host.results->marks().marker(2)->value(), QPointF(host.curve.timeOf(breakRow), host.tension[breakRow]));
 
     host.action("actionMark_results")->setChecked(false);
     for (int i = 0; i < 3; ++i)
