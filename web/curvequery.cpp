@@ -40,6 +40,7 @@ struct RowFeed
     double origin = 0;    // stretch where strain is 0
     double gauge = 1;     // L0, mm
     double section = 1;   // S0, mm²
+    double rowSeconds = TestRows::SlotSeconds;
 
     bool feed(const QVector<ArchiveStore::Block> &blocks, int firstRow, int lastRow,
               CurveReducer *reducer) const
@@ -59,7 +60,7 @@ struct RowFeed
                 const double force = rows.force.at(i);
                 const double stretch = rows.stretch.at(i);
                 const double yv = y == CurveQuery::Axis::Stress ? force / section : force;
-                double xv = TestRows::timeOf(block.firstRow + i);
+                double xv = (block.firstRow + i) * rowSeconds;
                 if (x == CurveQuery::Axis::Stretch)
                     xv = stretch;
                 else if (x == CurveQuery::Axis::Strain)
@@ -121,7 +122,11 @@ int CurveQuery::run(TestArchive &archive, StretchIndex &index, qint64 testId, QJ
     double to = m_to;
 
     if (m_x == Axis::Time) {
-        const double slot = TestRows::SlotSeconds;
+        // The rows of the range follow from the test's row period.
+        if (!archive.loadInfo(testId, &info))
+            return archive.notFound() ? 404 : 500;
+        const double slot = info.rowSeconds;
+        feed.rowSeconds = slot;
         firstRow = m_hasFrom ? int(std::clamp(std::floor(m_from / slot), 0.0, double(INT_MAX))) : 0;
         lastRow = m_hasTo ? int(std::clamp(std::ceil(m_to / slot) + 1, 0.0, double(INT_MAX))) : INT_MAX;
         if (!archive.loadBlocks(testId, firstRow, lastRow, &info, &blocks))
@@ -130,7 +135,7 @@ int CurveQuery::run(TestArchive &archive, StretchIndex &index, qint64 testId, QJ
         if (!m_hasFrom)
             from = 0;
         if (!m_hasTo)
-            to = TestRows::timeOf(std::max(info.rows - 1, 0));
+            to = std::max(info.rows - 1, 0) * slot;
     } else {
         // What is not indexed yet is read now and indexed; the index then
         // names the rows that can reach the range.

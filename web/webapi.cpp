@@ -32,7 +32,7 @@ QJsonValue number(double v)
 QJsonObject listEntry(const TestInfo &info)
 {
     QJsonObject object = TestText::summary(info);
-    object.insert(QStringLiteral("duration_s"), TestRows::timeOf(info.rows));
+    object.insert(QStringLiteral("duration_s"), info.rows * info.rowSeconds);
     return object;
 }
 
