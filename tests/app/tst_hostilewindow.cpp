@@ -6,14 +6,21 @@
 #include "ads.h"
 #include "archivetestdata.h"
 #include "modalanswerer.h"
+#include "rowblock.h"
 #include "terminationsignals.h"
+#include "testactions.h"
 #include "windowsuite.h"
 
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
+
+#include <limits>
 
 #include <csignal>
 
@@ -26,6 +33,8 @@ private slots:
     void cleanup();
     void unusableConstantRefusesStartGraph_data();
     void unusableConstantRefusesStartGraph();
+    void damagedRecordingOffered_data();
+    void damagedRecordingOffered();
     void terminationSignalFinishesTheTest();
     void programEndsNormallyOnTerminationSignals_data();
     void programEndsNormallyOnTerminationSignals();
@@ -80,6 +89,75 @@ void tst_HostileWindow::unusableConstantRefusesStartGraph()
                  && boxes.first().contains(QStringLiteral("settings.ini")),
              qPrintable(boxes.first()));
     QCOMPARE(start->text(), idle);
+}
+
+void tst_HostileWindow::damagedRecordingOffered_data()
+{
+    QTest::addColumn<QString>("damage"); // SQL on the archive; ? is a block of absurd values
+    QTest::addColumn<int>("offeredRows");
+    QTest::addColumn<int>("openedRows"); // -1: not opened, the reason said
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("row count beyond the blocks")
+        << "UPDATE tests SET row_count = 2000000000" << 2000000000 << 40 << "";
+    QTest::newRow("block count beyond its data")
+        << "UPDATE row_blocks SET row_count = 268435456" << 40 << -1
+        << "The recording cannot be read: Row block at row 0 of test 1 is damaged.";
+    QTest::newRow("negative row count") << "UPDATE tests SET row_count = -5" << 0 << 0 << "";
+    QTest::newRow("infinite and huge values")
+        << "UPDATE row_blocks SET data = ?" << 40 << 40 << "";
+}
+
+// A recording a crash left in a damaged file: offered, and either opened
+// with what it holds or refused with the reason; never a crash.
+void tst_HostileWindow::damagedRecordingOffered()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, offeredRows);
+    QFETCH(int, openedRows);
+    QFETCH(QString, message);
+    const ArchiveConfig config = ArchiveConfig::local(m_dir->path());
+    const TestRows rows = ArchiveTestData::rows(40);
+    QCOMPARE(ArchiveTestData::write(config, TestInfo(), rows, false), qint64(1));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+        db.setDatabaseName(config.localFile);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.prepare(damage));
+        if (damage.contains(QLatin1Char('?'))) {
+            TestRows absurd = rows;
+            absurd.force[0] = std::numeric_limits<double>::infinity();
+            absurd.stretch[1] = 1e308;
+            q.addBindValue(RowBlock::encode(absurd, 0, absurd.size()));
+        }
+        QVERIFY(q.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+
+    ModalAnswerer answerer;
+    QStringList boxes;
+    answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Yes));
+    if (openedRows < 0)
+        answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    openWindow();
+    TestActions *actions = m_window->findChild<TestActions *>();
+    QVERIFY(actions);
+    QSignalSpy done(actions, &TestActions::recoveryDone);
+    QVERIFY(done.wait(20000));
+    QTRY_COMPARE(answerer.answered(), openedRows < 0 ? 2 : 1);
+    QVERIFY2(boxes.first().contains(QStringLiteral("with %1 rows").arg(offeredRows)),
+             qPrintable(boxes.first()));
+    if (openedRows < 0) {
+        QCOMPARE(boxes.last(), QStringLiteral("Recover recording?: ") + message);
+        QVERIFY(m_window->force.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m_window->force.size(), openedRows);
+    for (int i = 0; i < openedRows; ++i)
+        QVERIFY(!(std::fabs(m_window->force.at(i)) > RowBlock::MaxMagnitude)
+                && !(std::fabs(m_window->stretch.at(i)) > RowBlock::MaxMagnitude));
 }
 
 // As main() wires it: the signal closes the window, and the window's end
