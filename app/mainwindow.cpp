@@ -22,6 +22,7 @@
 #include "savefiledialog.h"
 #include "sensor_test.h"
 #include "settings.h"
+#include "seriesactions.h"
 #include "testactions.h"
 #include "testrecord.h"
 #include "testrecorder.h"
@@ -156,19 +157,27 @@ MainWindow::MainWindow(QWidget *parent)
 
     TestRecorder *testRecorder = m_session->recorder();
     m_testActions = new TestActions(testRecorder, this);
-    connect(ui->actionSpecimen, &QAction::triggered, m_testActions, &TestActions::editSpecimen);
+    m_seriesActions = new SeriesActions(m_session, this, this);
+    connect(ui->actionSpecimen, &QAction::triggered, m_seriesActions, &SeriesActions::editSpecimen);
     connect(ui->actionTests, &QAction::triggered, m_testActions, &TestActions::showTests);
     connect(ui->actionExport_test_all_channels, &QAction::triggered, this,
             &MainWindow::export_test);
     connect(m_testActions, &TestActions::recoveredTestOpened, this,
             &MainWindow::showRecoveredTest);
 
+    // The series after the archive's entries; the results' entries end the menu.
+    auto *seriesAction = new QAction(tr("Series..."), this);
+    seriesAction->setObjectName(QStringLiteral("actionSeries"));
+    ui->menuTest->addAction(seriesAction);
+    connect(seriesAction, &QAction::triggered, m_seriesActions, &SeriesActions::showSeries);
     m_resultsMenu = new ResultsMenu(this, ui->menuTest, plot, m_session->liveResults(), version);
     // Queued: the stop drains the reader, which must not happen inside a tick.
     connect(m_resultsMenu, &ResultsMenu::stopRequested, this, [this] {
         if (graph_running)
             on_pB_startGraph_clicked();
     }, Qt::QueuedConnection);
+    // The results follow the options of the session's method.
+    connect(m_session, &BenchSession::methodChanged, this, &MainWindow::followMethod);
 
     // Readings computed from stale raw values must not pass for live ones.
     m_linkStatus = new QLabel(ui->statusBar);
@@ -186,6 +195,20 @@ MainWindow::MainWindow(QWidget *parent)
     // Once the window is up: a recording a crash left open is offered then.
     QTimer::singleShot(0, m_testActions, &TestActions::offerRecovery);
     QTimer::singleShot(0, m_testActions, &TestActions::carryOverLastSpecimen);
+    QTimer::singleShot(0, m_seriesActions, &SeriesActions::takeDefaultMethod);
+}
+
+void MainWindow::followMethod(const TestMethod &method)
+{
+    // Without a method the bench keeps the options of "results.ini".
+    if (method.id == 0)
+        return;
+    ResultSettings settings = m_resultsMenu->settings();
+    settings.options = method.options;
+    settings.stopAtBreak = method.stopAtBreak;
+    if (!method.reportLab.isEmpty())
+        settings.labName = method.reportLab;
+    m_resultsMenu->applySettings(settings);
 }
 
 MainWindow::~MainWindow()

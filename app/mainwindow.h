@@ -24,7 +24,9 @@ class LivePlotRefresher;
 class ResultsMenu;
 class QLabel;
 class QTimer;
+class SeriesActions;
 class TestActions;
+struct TestMethod;
 class TestRecorder;
 struct TestInfo;
 struct TestRows;
@@ -106,6 +108,8 @@ private slots:
     void showLinkStatus();
     void export_test();
     void showRecoveredTest(const TestInfo &info, const TestRows &rows);
+    // The results follow the session's method: its options and its L0.
+    void followMethod(const TestMethod &method);
 
 private:
     void showNewestReadings();
@@ -125,6 +129,7 @@ private:
     LivePlotRefresher *m_plotRefresher;
     ResultsMenu *m_resultsMenu;
     TestActions *m_testActions;
+    SeriesActions *m_seriesActions;
     QLabel *m_archiveStatus;
 };
 

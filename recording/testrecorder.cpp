@@ -1,7 +1,9 @@
 #include "testrecorder.h"
 
 #include "archiveservice.h"
+#include "archivetask.h"
 #include "archivewriter.h"
+#include "methodseriesstore.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -149,11 +151,43 @@ void TestRecorder::startTest()
     info.calibration = m_calibration;
     info.specimen = m_specimen;
     info.state = TestInfo::State::Recording;
+    info.methodId = m_methodId;
+    info.methodVersion = m_methodId > 0 ? m_methodVersion : 0;
     toWriter([info](ArchiveWriter *writer) { writer->startTest(info); });
+    if (m_seriesId > 0)
+        joinSeries(m_seriesId, info.uuid);
     m_recording = true;
     m_rowCount = 0;
     m_pendingFirstRow = 0;
     m_testId = 0;
+}
+
+void TestRecorder::setMethod(qint64 methodId, int version)
+{
+    m_methodId = methodId;
+    m_methodVersion = version;
+}
+
+void TestRecorder::setSeries(qint64 seriesId)
+{
+    m_seriesId = seriesId;
+}
+
+void TestRecorder::joinSeries(qint64 seriesId, const QString &uuid)
+{
+    // By uuid, in the archive the series lives in: with a server the test
+    // joins there before its upload arrives.
+    ArchiveTask::run<int>(
+        m_config, ArchiveTask::Where::Configured, this,
+        [seriesId, uuid](TestArchive &archive, int *number) {
+            return archive.methodsAndSeries()->addTest(seriesId, uuid, number);
+        },
+        [this, seriesId, uuid](const ArchiveResult<int> &result) {
+            if (result.ok)
+                emit joinedSeries(seriesId, uuid, result.value);
+            else
+                showFailure(tr("The test cannot join its series: %1").arg(result.error));
+        });
 }
 
 void TestRecorder::flushRows()

@@ -54,6 +54,12 @@ public:
     // carries its values with the id counted up, unless one was given here.
     void carryOverFrom(const Specimen &last);
 
+    // The method (archive id and version; 0 for none) and series (0 for
+    // none) of the tests that start from now on. A test of a series joins it
+    // as it starts, in the configured archive; see joinedSeries().
+    void setMethod(qint64 methodId, int version);
+    void setSeries(qint64 seriesId);
+
     // One 20 ms slot; NaN for a value not read in it.
     void appendRow(double force, double stretch, double forceExt);
     // Ends the recording ("Clear data"); the next row starts a new test, whose
@@ -80,6 +86,8 @@ signals:
     void testStarted(qint64 testId);
     void testFinished(qint64 testId);
     void specimenChanged(const Specimen &specimen);
+    // The test of this uuid is specimen `number` of the series.
+    void joinedSeries(qint64 seriesId, const QString &uuid, int number);
     void whereKeptChanged(const QString &text);
 
 private slots:
@@ -91,6 +99,7 @@ private slots:
 
 private:
     void startTest();
+    void joinSeries(qint64 seriesId, const QString &uuid);
     static ArchiveConfig configIn(const QString &workDir, QString *problem);
     template <typename Call> void toWriter(Call call);
 
@@ -106,6 +115,9 @@ private:
     CalibrationConstants m_calibration;
     Specimen m_specimen;
     bool m_specimenGiven = false;
+    qint64 m_methodId = 0;
+    int m_methodVersion = 0;
+    qint64 m_seriesId = 0;
 
     bool m_recording = false;
     int m_rowCount = 0;

@@ -43,7 +43,10 @@ BenchSession::BenchSession(const QString &workDir, const QString &programVersion
     series.calibration = [this] { return m_calibration; };
     m_live->follow(series);
     m_live->setSpecimen(specimen());
-    connect(this, &BenchSession::specimenChanged, m_live, &LiveResults::setSpecimen);
+    // The results see the specimen as the method evaluates it (a proportional L0).
+    connect(this, &BenchSession::specimenChanged, m_live, [this](const Specimen &specimen) {
+        m_live->setSpecimen(m_method.evaluated(specimen));
+    });
     connect(m_recorder, &TestRecorder::testStarted, m_live, &LiveResults::setTestId);
     connect(m_live, &LiveResults::storeResults, m_recorder, &TestRecorder::storeResults);
 }
@@ -241,12 +244,15 @@ void BenchSession::noteBench()
 void BenchSession::setMethod(const TestMethod &method)
 {
     m_method = method;
+    m_recorder->setMethod(method.id, method.version);
+    m_live->setSpecimen(m_method.evaluated(specimen()));
     emit methodChanged(m_method);
 }
 
 void BenchSession::setSeriesId(qint64 id)
 {
     m_seriesId = id;
+    m_recorder->setSeries(id);
     emit seriesChanged(m_seriesId);
 }
 

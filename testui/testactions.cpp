@@ -1,7 +1,6 @@
 #include "testactions.h"
 
 #include "archivetask.h"
-#include "specimendialog.h"
 #include "testfileexport.h"
 #include "testplotwindow.h"
 #include "testrecorder.h"
@@ -24,14 +23,6 @@ TestActions::~TestActions()
 TestsDialog *TestActions::testsDialog() const
 {
     return m_testsDialog;
-}
-
-void TestActions::editSpecimen()
-{
-    SpecimenDialog dialog;
-    dialog.setSpecimen(m_recorder->specimen());
-    if (dialog.exec() == QDialog::Accepted)
-        m_recorder->setSpecimen(dialog.specimen());
 }
 
 void TestActions::showTests()

@@ -27,8 +27,6 @@ public:
     TestsDialog *testsDialog() const;
 
 public slots:
-    // Modal specimen dialog; the accepted values become the recorder's specimen.
-    void editSpecimen();
     // Shows (or raises) the tests dialog with a fresh list.
     void showTests();
     // Looks for tests left recording in the bench's file and offers each one;

@@ -518,6 +518,10 @@ The archive is set in &quot;%2&quot;.</translation>
         <source>Record anyway?</source>
         <translation>Record anyway?</translation>
     </message>
+    <message>
+        <source>Series...</source>
+        <translation>Series...</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
@@ -881,6 +885,21 @@ Choose one of %1 to %2 characters:</translation>
     </message>
 </context>
 <context>
+    <name>SeriesActions</name>
+    <message>
+        <source>Methods and series</source>
+        <translation>Methods and series</translation>
+    </message>
+    <message>
+        <source>A series needs a method: choose one for the series &quot;%1&quot;.</source>
+        <translation>A series needs a method: choose one for the series &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The series &quot;%1&quot; cannot be started: %2</source>
+        <translation>The series &quot;%1&quot; cannot be started: %2</translation>
+    </message>
+</context>
+<context>
     <name>SeriesPlot</name>
     <message>
         <source>Strain [%]</source>
@@ -1102,6 +1121,93 @@ Choose one of %1 to %2 characters:</translation>
     </message>
 </context>
 <context>
+    <name>SeriesWindow</name>
+    <message>
+        <source>Open test</source>
+        <translation>Open test</translation>
+    </message>
+    <message>
+        <source>Mark invalid...</source>
+        <translation>Mark invalid...</translation>
+    </message>
+    <message>
+        <source>Mark valid</source>
+        <translation>Mark valid</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>Series</translation>
+    </message>
+    <message>
+        <source>Export csv...</source>
+        <translation>Export csv...</translation>
+    </message>
+    <message>
+        <source>Series report...</source>
+        <translation>Series report...</translation>
+    </message>
+    <message>
+        <source>The series cannot be read: %1</source>
+        <translation>The series cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>There is no series yet: start one in the Specimen dialog.</source>
+        <translation>There is no series yet: start one in the Specimen dialog.</translation>
+    </message>
+    <message>
+        <source>Method %1, version %2 (%3). %4 of %5 specimens valid. Series: %6</source>
+        <translation>Method %1, version %2 (%3). %4 of %5 specimens valid. Series: %6</translation>
+    </message>
+    <message>
+        <source>nothing to judge</source>
+        <translation>nothing to judge</translation>
+    </message>
+    <message>
+        <source>The test cannot be opened: %1</source>
+        <translation>The test cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>Mark invalid</source>
+        <translation>Mark invalid</translation>
+    </message>
+    <message>
+        <source>Why does the test not count?</source>
+        <translation>Why does the test not count?</translation>
+    </message>
+    <message>
+        <source>broke outside the gauge length</source>
+        <translation>broke outside the gauge length</translation>
+    </message>
+    <message>
+        <source>The test&apos;s validity cannot be changed: %1</source>
+        <translation>The test&apos;s validity cannot be changed: %1</translation>
+    </message>
+    <message>
+        <source>Export series</source>
+        <translation>Export series</translation>
+    </message>
+    <message>
+        <source>csv (*.csv)</source>
+        <translation>csv (*.csv)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be written: %2</source>
+        <translation>&quot;%1&quot; cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>Series report</source>
+        <translation>Series report</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The report &quot;%1&quot; cannot be written: %2</source>
+        <translation>The report &quot;%1&quot; cannot be written: %2</translation>
+    </message>
+</context>
+<context>
     <name>SpecimenDialog</name>
     <message>
         <source>Specimen</source>
@@ -1174,6 +1280,66 @@ Choose one of %1 to %2 characters:</translation>
     <message>
         <source>the wall is thicker than half the outer diameter</source>
         <translation>the wall is thicker than half the outer diameter</translation>
+    </message>
+    <message>
+        <source>name of the new series, e.g. heat and order</source>
+        <translation>name of the new series, e.g. heat and order</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>Series</translation>
+    </message>
+    <message>
+        <source>Order / customer</source>
+        <translation>Order / customer</translation>
+    </message>
+    <message>
+        <source>Heat / batch</source>
+        <translation>Heat / batch</translation>
+    </message>
+    <message>
+        <source>Sampling position</source>
+        <translation>Sampling position</translation>
+    </message>
+    <message>
+        <source> °C</source>
+        <translation> °C</translation>
+    </message>
+    <message>
+        <source>Test temperature</source>
+        <translation>Test temperature</translation>
+    </message>
+    <message>
+        <source>none (results.ini)</source>
+        <translation>none (results.ini)</translation>
+    </message>
+    <message>
+        <source>%1 (version %2)</source>
+        <translation>%1 (version %2)</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>New series…</source>
+        <translation>New series…</translation>
+    </message>
+    <message>
+        <source>specimen %1 of the series</source>
+        <translation>specimen %1 of the series</translation>
+    </message>
+    <message>
+        <source>Give the new series a name.</source>
+        <translation>Give the new series a name.</translation>
+    </message>
+    <message>
+        <source>The method &quot;%1&quot; needs the measured dimensions and L0 of each specimen.</source>
+        <translation>The method &quot;%1&quot; needs the measured dimensions and L0 of each specimen.</translation>
     </message>
 </context>
 <context>
@@ -1311,6 +1477,10 @@ Choose one of %1 to %2 characters:</translation>
     <message>
         <source>%1 (%2 ignored: %3)</source>
         <translation>%1 (%2 ignored: %3)</translation>
+    </message>
+    <message>
+        <source>The test cannot join its series: %1</source>
+        <translation>The test cannot join its series: %1</translation>
     </message>
 </context>
 <context>

@@ -518,6 +518,10 @@ Arkisto asetetaan tiedostossa &quot;%2&quot;.</translation>
         <source>Record anyway?</source>
         <translation>Mitataanko silti?</translation>
     </message>
+    <message>
+        <source>Series...</source>
+        <translation>Sarja...</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
@@ -881,6 +885,21 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
     </message>
 </context>
 <context>
+    <name>SeriesActions</name>
+    <message>
+        <source>Methods and series</source>
+        <translation>Menetelmät ja sarjat</translation>
+    </message>
+    <message>
+        <source>A series needs a method: choose one for the series &quot;%1&quot;.</source>
+        <translation>Sarja tarvitsee menetelmän: valitse sellainen sarjalle &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The series &quot;%1&quot; cannot be started: %2</source>
+        <translation>Sarjaa &quot;%1&quot; ei voi aloittaa: %2</translation>
+    </message>
+</context>
+<context>
     <name>SeriesPlot</name>
     <message>
         <source>Strain [%]</source>
@@ -1102,6 +1121,93 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
     </message>
 </context>
 <context>
+    <name>SeriesWindow</name>
+    <message>
+        <source>Open test</source>
+        <translation>Avaa koe</translation>
+    </message>
+    <message>
+        <source>Mark invalid...</source>
+        <translation>Merkitse hylätyksi...</translation>
+    </message>
+    <message>
+        <source>Mark valid</source>
+        <translation>Merkitse kelvolliseksi</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>Sarja</translation>
+    </message>
+    <message>
+        <source>Export csv...</source>
+        <translation>Vie csv...</translation>
+    </message>
+    <message>
+        <source>Series report...</source>
+        <translation>Sarjan raportti...</translation>
+    </message>
+    <message>
+        <source>The series cannot be read: %1</source>
+        <translation>Sarjaa ei voi lukea: %1</translation>
+    </message>
+    <message>
+        <source>There is no series yet: start one in the Specimen dialog.</source>
+        <translation>Sarjoja ei ole vielä: aloita sarja koekappaleikkunassa.</translation>
+    </message>
+    <message>
+        <source>Method %1, version %2 (%3). %4 of %5 specimens valid. Series: %6</source>
+        <translation>Menetelmä %1, versio %2 (%3). %4/%5 koekappaletta kelpaa. Sarja: %6</translation>
+    </message>
+    <message>
+        <source>nothing to judge</source>
+        <translation>ei arvioitavaa</translation>
+    </message>
+    <message>
+        <source>The test cannot be opened: %1</source>
+        <translation>Koetta ei voi avata: %1</translation>
+    </message>
+    <message>
+        <source>Mark invalid</source>
+        <translation>Merkitse hylätyksi</translation>
+    </message>
+    <message>
+        <source>Why does the test not count?</source>
+        <translation>Miksi koetta ei lasketa?</translation>
+    </message>
+    <message>
+        <source>broke outside the gauge length</source>
+        <translation>katkesi mittapituuden ulkopuolelta</translation>
+    </message>
+    <message>
+        <source>The test&apos;s validity cannot be changed: %1</source>
+        <translation>Kokeen kelpoisuutta ei voi muuttaa: %1</translation>
+    </message>
+    <message>
+        <source>Export series</source>
+        <translation>Vie sarja</translation>
+    </message>
+    <message>
+        <source>csv (*.csv)</source>
+        <translation>csv-tiedosto (*.csv)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be written: %2</source>
+        <translation>Tiedostoon &quot;%1&quot; ei voi kirjoittaa: %2</translation>
+    </message>
+    <message>
+        <source>Series report</source>
+        <translation>Sarjan raportti</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The report &quot;%1&quot; cannot be written: %2</source>
+        <translation>Raporttia &quot;%1&quot; ei voi kirjoittaa: %2</translation>
+    </message>
+</context>
+<context>
     <name>SpecimenDialog</name>
     <message>
         <source>Specimen</source>
@@ -1174,6 +1280,66 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
     <message>
         <source>the wall is thicker than half the outer diameter</source>
         <translation>seinämä on paksumpi kuin puolet ulkohalkaisijasta</translation>
+    </message>
+    <message>
+        <source>name of the new series, e.g. heat and order</source>
+        <translation>uuden sarjan nimi, esim. sulatus ja tilaus</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Menetelmä</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>Sarja</translation>
+    </message>
+    <message>
+        <source>Order / customer</source>
+        <translation>Tilaus / asiakas</translation>
+    </message>
+    <message>
+        <source>Heat / batch</source>
+        <translation>Sulatus / erä</translation>
+    </message>
+    <message>
+        <source>Sampling position</source>
+        <translation>Näytteenottokohta</translation>
+    </message>
+    <message>
+        <source> °C</source>
+        <translation> °C</translation>
+    </message>
+    <message>
+        <source>Test temperature</source>
+        <translation>Koelämpötila</translation>
+    </message>
+    <message>
+        <source>none (results.ini)</source>
+        <translation>ei mitään (results.ini)</translation>
+    </message>
+    <message>
+        <source>%1 (version %2)</source>
+        <translation>%1 (versio %2)</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>ei mitään</translation>
+    </message>
+    <message>
+        <source>New series…</source>
+        <translation>Uusi sarja…</translation>
+    </message>
+    <message>
+        <source>specimen %1 of the series</source>
+        <translation>sarjan koekappale %1</translation>
+    </message>
+    <message>
+        <source>Give the new series a name.</source>
+        <translation>Anna uudelle sarjalle nimi.</translation>
+    </message>
+    <message>
+        <source>The method &quot;%1&quot; needs the measured dimensions and L0 of each specimen.</source>
+        <translation>Menetelmä &quot;%1&quot; vaatii jokaisen koekappaleen mitatut mitat ja L0:n.</translation>
     </message>
 </context>
 <context>
@@ -1311,6 +1477,10 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
     <message>
         <source>%1 (%2 ignored: %3)</source>
         <translation>%1 (%2 ohitettu: %3)</translation>
+    </message>
+    <message>
+        <source>The test cannot join its series: %1</source>
+        <translation>Koe ei voi liittyä sarjaansa: %1</translation>
     </message>
 </context>
 <context>

@@ -171,8 +171,9 @@ void TestWindowArchive::clearDataFinishesOneTestAndStartsTheNext()
         dialog->findChild<QLineEdit *>("lE_material")->setText("S355");
         ModalAnswerer::pressButton(QDialogButtonBox::Ok)(dialog);
     });
+    // The dialog opens once the methods and series are read.
     m_window->findChild<QAction *>("actionSpecimen")->trigger();
-    QCOMPARE(m_window->recorder()->specimen().id, QString("S-0042"));
+    QTRY_COMPARE(m_window->recorder()->specimen().id, QString("S-0042"));
 
     recordRows(5);
     const int changedAt = m_window->force.size();
