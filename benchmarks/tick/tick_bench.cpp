@@ -91,6 +91,8 @@ struct BenchOptions
 {
     int ticks = 3000;
     int cpuSeconds = 30;
+    int rows = EightHours; // the recording the ticks run on
+    int cycleMs = 0;       // the PLC's cycle in notify mode; 0: polling every 20 ms
     bool cpuOnly = false; // for profiling the timer-driven recording
     QByteArray pansOnly;  // "time", "stretch" or "empty": pans alone, for profiling
 };
@@ -453,7 +455,7 @@ public:
     ModeResult runMode(bool timeOnX)
     {
         setTimeOnX(timeOnX);
-        fillRecording(m_w, EightHours - m_options.ticks - WarmUpTicks);
+        fillRecording(m_w, m_options.rows - m_options.ticks - WarmUpTicks);
         ReferencePlot direct(QStringLiteral("direct"), m_w, timeOnX);
         ReferencePlot plain(QStringLiteral("plain"), m_w, timeOnX);
         QCoreApplication::processEvents();
@@ -529,7 +531,7 @@ public:
     QMap<QString, double> recordingCpuPercent(bool timeOnX, const QSet<int> &simulatorThreads)
     {
         setTimeOnX(timeOnX);
-        fillRecording(m_w, EightHours - 50 * m_options.cpuSeconds);
+        fillRecording(m_w, m_options.rows - 50 * m_options.cpuSeconds);
         autozoom()->setChecked(true);
         QCoreApplication::processEvents();
         auto *start = m_w.findChild<QPushButton *>(QStringLiteral("pB_startGraph"));
@@ -573,7 +575,7 @@ public:
     Figures pansAlone(bool timeOnX, bool empty)
     {
         setTimeOnX(timeOnX);
-        fillRecording(m_w, empty ? 0 : EightHours);
+        fillRecording(m_w, empty ? 0 : m_options.rows);
         autozoom()->setChecked(true);
         // One tick shows the rows, then the scales stay where the operator puts them.
         m_w.session()->startReading();
@@ -743,8 +745,11 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
 
     // Optional: "--ticks N" (at least 3000 for the figures of record),
-    // "--cpu-seconds N", and for profiling "--cpu-only" (the CPU figures
-    // alone) and "--pans-only time|stretch|empty" (1000 full redraws alone).
+    // "--cpu-seconds N", "--rows N" (a recording of another length than
+    // eight hours at 50 Hz, e.g. 3600000 for an hour at 1 kHz), "--cycle-ms N"
+    // (the reader in notify mode at that PLC cycle, so a tick takes 20 / N
+    // rows), and for profiling "--cpu-only" (the CPU figures alone) and
+    // "--pans-only time|stretch|empty" (1000 full redraws alone).
     BenchOptions options;
     for (int i = 1; i < argc; ++i) {
         const bool valued = i + 1 < argc;
@@ -756,6 +761,10 @@ int main(int argc, char *argv[])
             options.ticks = std::max(100, std::atoi(argv[++i]));
         else if (valued && std::strcmp(argv[i], "--cpu-seconds") == 0)
             options.cpuSeconds = std::max(5, std::atoi(argv[++i]));
+        else if (valued && std::strcmp(argv[i], "--rows") == 0)
+            options.rows = std::max(100000, std::atoi(argv[++i]));
+        else if (valued && std::strcmp(argv[i], "--cycle-ms") == 0)
+            options.cycleMs = std::clamp(std::atoi(argv[++i]), 1, 20);
     }
 
     ScopedWorkDir dir;
@@ -771,6 +780,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QSet<int> simulatorThreads = PlotBench::threadIds() - before;
+    if (options.cycleMs > 0
+        && !fixture.writeAdsIni(QStringLiteral("[sampling]\nmode=notify\ncycle_ms=%1\n").arg(options.cycleMs))) {
+        std::fprintf(stderr, "ads.ini not written\n");
+        return 1;
+    }
 
     MainWindow w;
     w.resize(1280, 720);
@@ -804,7 +818,7 @@ int main(int argc, char *argv[])
 
     printCpu(options.cpuSeconds, bench.recordingCpuPercent(true, simulatorThreads), "time");
     printCpu(options.cpuSeconds, bench.recordingCpuPercent(false, simulatorThreads), "stretch");
-    std::printf("heap per row at eight hours: %.1f B (columns %.1f B)\n", bytesPerSample,
+    std::printf("heap per row at %d rows: %.1f B (columns %.1f B)\n", options.rows, bytesPerSample,
                 double(w.force.allocatedBytes() + w.stretch.allocatedBytes()
                        + w.force_ext.allocatedBytes())
                     / w.force.size());
@@ -818,7 +832,7 @@ int main(int argc, char *argv[])
                 "redraw_time_median_ms=%.3f redraw_time_worst_ms=%.3f "
                 "redraw_stretch_median_ms=%.3f redraw_stretch_worst_ms=%.3f "
                 "bytes_per_sample=%.1f\n",
-                EightHours, tick.median, tick.worst, redrawTime.median, redrawTime.worst,
+                options.rows, tick.median, tick.worst, redrawTime.median, redrawTime.worst,
                 redrawStretch.median, redrawStretch.worst, bytesPerSample);
 
     return 0;
