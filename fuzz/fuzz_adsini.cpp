@@ -1,6 +1,7 @@
 // "ads.ini" as anyone may write it.
 
 #include "adsconfig.h"
+#include "samplingconfig.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, std::size_t size)
 {
     std::ostringstream diagnostics;
-    AdsConfig::parse(std::string(reinterpret_cast<const char *>(bytes), size), diagnostics);
+    const std::string text(reinterpret_cast<const char *>(bytes), size);
+    AdsConfig::parse(text, diagnostics);
+    const SamplingConfig sampling = SamplingConfig::parse(text, diagnostics);
+    if (sampling.rowPeriod().count() < SamplingConfig::MinCycleMs
+        || sampling.rowPeriod().count() > SamplingConfig::MaxCycleMs)
+        __builtin_trap();
     return 0;
 }

@@ -7,16 +7,28 @@
 
 SamplingConfig SamplingConfig::load(const std::string &path, std::ostream &diagnostics)
 {
-    SamplingConfig config;
     IniFile ini;
     if (!ini.load(path))
-        return config;
+        return SamplingConfig();
+    return from(ini, diagnostics);
+}
+
+SamplingConfig SamplingConfig::parse(const std::string &text, std::ostream &diagnostics)
+{
+    IniFile ini;
+    ini.parse(text);
+    return from(ini, diagnostics);
+}
+
+SamplingConfig SamplingConfig::from(const IniFile &ini, std::ostream &diagnostics)
+{
+    SamplingConfig config;
     if (ini.contains("sampling", "mode")) {
         const std::string mode = ini.value("sampling", "mode");
         if (mode == "notify")
             config.mode = Mode::Notify;
         else if (mode != "poll")
-            diagnostics << path << ": [sampling] mode = \"" << mode << "\" is not valid; using poll\n";
+            diagnostics << FileName << ": [sampling] mode = \"" << mode << "\" is not valid; using poll\n";
     }
     if (ini.contains("sampling", "cycle_ms")) {
         const std::string text = ini.value("sampling", "cycle_ms");
@@ -30,7 +42,7 @@ SamplingConfig SamplingConfig::load(const std::string &path, std::ostream &diagn
         if (used == text.size() && used > 0 && std::isdigit(static_cast<unsigned char>(text[0])) && cycle >= MinCycleMs && cycle <= MaxCycleMs)
             config.cycle = std::chrono::milliseconds(cycle);
         else
-            diagnostics << path << ": [sampling] cycle_ms = \"" << text << "\" is not valid; using "
+            diagnostics << FileName << ": [sampling] cycle_ms = \"" << text << "\" is not valid; using "
                         << config.cycle.count() << "\n";
     }
     return config;
