@@ -81,9 +81,10 @@ int main(int argc, char *argv[])
     // The forms' fixed geometry fits an 8 pt dialog font of Arial's width;
     // the wider desktop default would clip their texts.
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
-    MainWindow window;
-    // Ended from outside, it ends as "Exit" ends it.
+    // Ended from outside, it ends as "Exit" ends it; caught from before the
+    // window opens its PLC link and archive, acted on once it is up.
     TerminationSignals termination;
+    MainWindow window;
     QObject::connect(&termination, &TerminationSignals::received, &window, &QWidget::close);
     window.showMaximized();
     return application.exec();

@@ -192,7 +192,17 @@ MainWindow::MainWindow(QWidget *parent)
     connect(testRecorder, &TestRecorder::whereKeptChanged, m_archiveStatus, &QLabel::setText);
     // Every menu is built now, the results' entries too.
     Mnemonics::assign(ui->menubar);
-    // Once the window is up: a recording a crash left open is offered then.
+    // Once the window is up: a refused archive.ini is said, not only in the
+    // status bar, and a recording a crash left open is offered.
+    const QString archiveProblem = testRecorder->configProblem();
+    if (!archiveProblem.isEmpty())
+        QTimer::singleShot(0, this, [this, archiveProblem] {
+            QMessageBox box(QMessageBox::Warning, tr("Archive"),
+                            tr("\"%1\" is not used: %2\nTests are kept in %3 on this bench only.")
+                                .arg(QLatin1String(ArchiveConfig::IniFileName), archiveProblem,
+                                     recorder()->config().localLabel()));
+            box.exec();
+        });
     QTimer::singleShot(0, m_testActions, &TestActions::offerRecovery);
     QTimer::singleShot(0, m_testActions, &TestActions::carryOverLastSpecimen);
     QTimer::singleShot(0, m_seriesActions, &SeriesActions::takeDefaultMethod);

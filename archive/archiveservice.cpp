@@ -59,7 +59,8 @@ void ArchiveService::writerOpened(bool ok)
     if (!ok) {
         if (m_lossReason.isEmpty())
             m_lossReason = tr("The archive \"%1\" cannot be opened").arg(m_config.localFile);
-        setWhereKept(tr("Test not kept: the archive cannot be opened"));
+        // The writer's reason, said before, is what the label keeps showing.
+        setWhereKept(tr("Test not kept: the archive cannot be opened: %1").arg(m_lossReason));
         return;
     }
     m_lossReason.clear();

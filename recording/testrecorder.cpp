@@ -232,5 +232,5 @@ void TestRecorder::showWhereKept(const QString &text)
         ? text
         : tr("%1 (%2 ignored: %3)").arg(text, QString::fromLatin1(ArchiveConfig::IniFileName),
                                         m_configProblem);
-    emit whereKeptChanged(text);
+    emit whereKeptChanged(m_whereKept);
 }

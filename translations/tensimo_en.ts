@@ -89,8 +89,8 @@
 <context>
     <name>ArchiveService</name>
     <message>
-        <source>Test not kept: the archive cannot be opened</source>
-        <translation>Test not kept: the archive cannot be opened</translation>
+        <source>Test not kept: the archive cannot be opened: %1</source>
+        <translation>Test not kept: the archive cannot be opened: %1</translation>
     </message>
     <message>
         <source>Test kept in %1</source>
@@ -272,6 +272,16 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>Archive</source>
+        <translation>Archive</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not used: %2
+Tests are kept in %3 on this bench only.</source>
+        <translation>&quot;%1&quot; is not used: %2
+Tests are kept in %3 on this bench only.</translation>
+    </message>
     <message>
         <source>MainWindow</source>
         <translation>MainWindow</translation>

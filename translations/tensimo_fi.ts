@@ -89,8 +89,8 @@
 <context>
     <name>ArchiveService</name>
     <message>
-        <source>Test not kept: the archive cannot be opened</source>
-        <translation>Koetta ei tallennettu: arkistoa ei voi avata</translation>
+        <source>Test not kept: the archive cannot be opened: %1</source>
+        <translation>Koetta ei tallennettu: arkistoa ei voi avata: %1</translation>
     </message>
     <message>
         <source>Test kept in %1</source>
@@ -272,6 +272,16 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>Archive</source>
+        <translation>Arkisto</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not used: %2
+Tests are kept in %3 on this bench only.</source>
+        <translation>&quot;%1&quot; ei ole käytössä: %2
+Kokeet tallennetaan vain tämän penkin tiedostoon %3.</translation>
+    </message>
     <message>
         <source>MainWindow</source>
         <translation>Pääikkuna</translation>

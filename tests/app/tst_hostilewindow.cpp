@@ -11,6 +11,7 @@
 #include "testactions.h"
 #include "windowsuite.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -33,6 +34,7 @@ private slots:
     void cleanup();
     void unusableConstantRefusesStartGraph_data();
     void unusableConstantRefusesStartGraph();
+    void refusedArchiveIniIsSaidAtStart();
     void damagedRecordingOffered_data();
     void damagedRecordingOffered();
     void terminationSignalFinishesTheTest();
@@ -89,6 +91,27 @@ void tst_HostileWindow::unusableConstantRefusesStartGraph()
                  && boxes.first().contains(QStringLiteral("settings.ini")),
              qPrintable(boxes.first()));
     QCOMPARE(start->text(), idle);
+}
+
+void tst_HostileWindow::refusedArchiveIniIsSaidAtStart()
+{
+    QFile ini(m_dir->filePath(QStringLiteral("archive.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[server]\nhost=db.lab.example\ndatabase=t\nuser=u\npassword=hunter2\n");
+    ini.close();
+    ModalAnswerer answerer;
+    QStringList boxes;
+    answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    openWindow();
+    QTRY_COMPARE(answerer.answered(), 1);
+    QVERIFY2(boxes.first().startsWith(QStringLiteral("Archive: \"archive.ini\" is not used: "))
+                 && boxes.first().contains(QStringLiteral("password"))
+                 && boxes.first().contains(QStringLiteral("tests.sqlite"))
+                 && !boxes.first().contains(QStringLiteral("hunter2")),
+             qPrintable(boxes.first()));
+    const QLabel *status = m_window->findChild<QLabel *>(QStringLiteral("archiveStatus"));
+    QVERIFY(status);
+    QTRY_VERIFY2(status->text().contains(QStringLiteral("archive.ini ignored")), qPrintable(status->text()));
 }
 
 void tst_HostileWindow::damagedRecordingOffered_data()

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -53,6 +55,7 @@ private slots:
     void recordingWithoutRowsLeavesNoTest();
     void tensionDiameterMakesTheSpecimenRound();
     void archiveIniThatIsNotValidFallsBackToTheFile();
+    void refusedArchiveSaysWhy();
 
 private:
     void feed(int first, int count);
@@ -228,12 +231,38 @@ void TestTestRecorder::archiveIniThatIsNotValidFallsBackToTheFile()
     ini.write("[server]\nhost=127.0.0.1\nport=not-a-port\ndatabase=tests\nuser=bench\n");
     ini.close();
     m_recorder.reset(new TestRecorder(m_dir->path()));
+    QSignalSpy shown(m_recorder.get(), &TestRecorder::whereKeptChanged);
     QCOMPARE(m_recorder->config().backend, ArchiveConfig::Backend::SQLite);
     QTRY_VERIFY(m_recorder->whereKept().contains("tests.sqlite"));
     QVERIFY2(m_recorder->whereKept().contains("archive.ini ignored"), qPrintable(m_recorder->whereKept()));
+    // What the status bar is told, too.
+    QTRY_VERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last().first().toString(), m_recorder->whereKept());
     feed(0, 2);
     m_recorder.reset();
     QCOMPARE(tests().size(), 1);
+}
+
+// A file the archive refuses: the status says why, not only that it failed.
+void TestTestRecorder::refusedArchiveSaysWhy()
+{
+    m_recorder.reset();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+        db.setDatabaseName(m_dir->filePath("tests.sqlite"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)")));
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM schema_version")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO schema_version VALUES (-1000000)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    m_recorder.reset(new TestRecorder(m_dir->path()));
+    QTRY_VERIFY2(m_recorder->whereKept().contains("schema_version is damaged"),
+                 qPrintable(m_recorder->whereKept()));
+    QVERIFY(m_recorder->whereKept().startsWith("Test not kept"));
+    QVERIFY(!m_recorder->lossReason().isEmpty());
 }
 
 QTEST_MAIN(TestTestRecorder)
