@@ -137,7 +137,7 @@ int main(int argc, char *argv[])
                         ? QLatin1Char('[') + address.toString() + QLatin1Char(']')
                         : address.toString())
                .arg(server.port())
-               .arg(config.usesServer() ? config.serverLabel() : config.localFile)
+               .arg(config.usesServer() ? QStringLiteral("the server ") + config.serverLabel() : config.localFile)
         << Qt::endl;
 
     std::thread listener([&] {

@@ -13,10 +13,12 @@ WebRouter::WebRouter(WebApi &api, WebPages &pages, const WebAccess &access)
 
 void WebRouter::secure(WebResponse *response)
 {
-    // No inline script or style, nothing from elsewhere, never in a frame.
+    // No inline script, nothing from elsewhere, never in a frame. The chart
+    // library sets style attributes on what it draws; style elements stay out.
     response->addHeader("Content-Security-Policy",
-                        "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
-                        "connect-src 'self'; form-action 'self'; base-uri 'none'; frame-ancestors 'none'");
+                        "default-src 'none'; script-src 'self'; style-src 'self'; style-src-attr 'unsafe-inline'; "
+                        "img-src 'self' data:; connect-src 'self'; form-action 'self'; base-uri 'none'; "
+                        "frame-ancestors 'none'");
     response->addHeader("X-Content-Type-Options", "nosniff");
     response->addHeader("X-Frame-Options", "DENY");
     response->addHeader("Referrer-Policy", "no-referrer");

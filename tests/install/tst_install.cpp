@@ -89,8 +89,9 @@ void InstallTest::filesInStandardPlaces_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("executable");
-    for (const char *program : {"tensimo", "tensimo-launch", "tensimo-setpassword", "tensimo-benchsim"})
+    for (const char *program : {"tensimo", "tensimo-launch", "tensimo-setpassword", "tensimo-benchsim", "tensimo-web"})
         QTest::addRow("bin/%s", program) << QStringLiteral("bin/") + program << true;
+    QTest::newRow("lab view's service") << "lib/systemd/system/tensimo-web.service" << false;
     QTest::newRow("desktop entry") << "share/applications/tensimo.desktop" << false;
     QTest::newRow("icon") << "share/icons/hicolor/128x128/apps/tensimo.png" << false;
     for (const char *sample : {"work/settings.ini", "work/logo2.jpg", "logo.png"})
@@ -223,6 +224,7 @@ void InstallTest::stagedProgramsRun_data()
     QTest::addColumn<QString>("program");
     QTest::newRow("tensimo") << "tensimo";
     QTest::newRow("tensimo-setpassword") << "tensimo-setpassword";
+    QTest::newRow("tensimo-web") << "tensimo-web";
 }
 
 void InstallTest::stagedProgramsRun()
@@ -254,15 +256,19 @@ void InstallTest::debianPackage()
              qPrintable(fields.out));
     // Found in the programs by dpkg-shlibdeps, and the two loaded at run time.
     for (const char *dependency : {"libqt5widgets5", "libqt5network5", "libqwt-qt5-6", "libc6",
-                                   "libqt5sql5-sqlite", "qttranslations5-l10n", "fonts-liberation2"})
+                                   "libqt5sql5-sqlite", "qttranslations5-l10n", "fonts-liberation2",
+                                   "libjs-dygraphs", "libcpp-httplib"})
         QVERIFY2(fields.out.contains(dependency), qPrintable(dependency + (" not in " + fields.out)));
 
     const Run listing = run("dpkg-deb", {"-c", deb});
     QCOMPARE(listing.exitCode, 0);
     for (const char *path : {"./usr/bin/tensimo", "./usr/bin/tensimo-launch", "./usr/share/applications/tensimo.desktop",
                              "./usr/share/icons/hicolor/128x128/apps/tensimo.png",
-                             "./usr/share/tensimo/runtime/work/settings.ini"})
+                             "./usr/share/tensimo/runtime/work/settings.ini", "./usr/bin/tensimo-web",
+                             "./usr/lib/systemd/system/tensimo-web.service"})
         QVERIFY2(listing.out.contains(QString(path) + '\n'), path);
+    // The lab view's service is there but not enabled.
+    QVERIFY(!listing.out.contains(".wants/"));
 }
 
 QTEST_GUILESS_MAIN(InstallTest)

@@ -204,7 +204,11 @@ void TestWebApi::securityHeaders()
     const QByteArray csp = response.header("Content-Security-Policy");
     QVERIFY(csp.contains("script-src 'self'"));
     QVERIFY(csp.contains("frame-ancestors 'none'"));
-    QVERIFY(!csp.contains("unsafe-inline"));
+    QVERIFY(csp.contains("style-src 'self';"));
+    for (const QByteArray &directive : csp.split(';')) {
+        if (directive.trimmed().startsWith("script-src") || directive.trimmed().startsWith("style-src "))
+            QVERIFY2(!directive.contains("unsafe"), directive.constData());
+    }
     QCOMPARE(response.header("X-Content-Type-Options"), QByteArray("nosniff"));
     if (status == 405)
         QCOMPARE(response.header("Allow"), QByteArray("GET, HEAD"));

@@ -43,7 +43,7 @@ const Tensimo = {
           chart = new Dygraph(element, points, {
             labels: labels, xlabel: labels[0], ylabel: labels[1], legend: 'follow',
             connectSeparatedPoints: true, animatedZooms: false,
-            zoomCallback: (min, max, yRanges) => {
+            zoomCallback: (min, max) => {
               if (chart && chart.isZoomed('x')) load(min, max);
               else load();
             },
