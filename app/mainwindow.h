@@ -3,7 +3,6 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <QVector>
 
 #include "samplecolumn.h"
 #include "tensioncolumn.h"

@@ -15,6 +15,7 @@
 class ads;
 class LiveResults;
 class settings;
+struct Sample;
 class TestRecorder;
 struct TestRows;
 
@@ -105,7 +106,7 @@ signals:
     void userChanged(const Account &user);
 
 private:
-    void appendRow(const struct Sample &sample);
+    void appendRow(const Sample &sample);
     void takeSpecimen(const Specimen &specimen);
     void noteBench();
     void reloadFromStore(const QString &key);
