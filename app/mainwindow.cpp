@@ -190,6 +190,17 @@ MainWindow::MainWindow(QWidget *parent)
     m_archiveStatus->setObjectName(QStringLiteral("archiveStatus"));
     ui->statusBar->addWidget(m_archiveStatus);
     connect(testRecorder, &TestRecorder::whereKeptChanged, m_archiveStatus, &QLabel::setText);
+    // The last file saved, until the next one.
+    m_savedFile = new QLabel(ui->statusBar);
+    m_savedFile->setObjectName(QStringLiteral("savedFile"));
+    ui->statusBar->addWidget(m_savedFile);
+    connect(exporter, &dataexport::exported, this, &MainWindow::showSaved);
+    connect(m_testActions, &TestActions::allChannelsExported, this, [this](const QString &fileName, bool ok) {
+        if (ok)
+            showSaved(fileName);
+    });
+    connect(m_resultsMenu, &ResultsMenu::reportSaved, this, &MainWindow::showSaved);
+
     // Every menu is built now, the results' entries too.
     Mnemonics::assign(ui->menubar);
     // Once the window is up: a refused archive.ini is said, not only in the
@@ -404,22 +415,36 @@ bool MainWindow::startDespiteLoss()
 
 void MainWindow::export_graph()
 {
-    const QString fileName = SaveFileDialog::getSaveFileName(tr("Export File"), tr("*.png;;*.jpeg"));
+    const QString fileName =
+        SaveFileDialog::getSaveFileName(tr("Export File"), tr("*.png;;*.jpeg"), suggestedFileName());
     if (fileName.isEmpty())
         return; // cancelled
     const QPixmap picture = plot->grab(QRect(0, 0, -1, -1));
     // No format given: the writer takes it from the file name's suffix.
     QImageWriter writer(fileName);
-    if (writer.write(picture.toImage()))
+    if (writer.write(picture.toImage())) {
+        showSaved(fileName);
         return;
+    }
     QMessageBox box(QMessageBox::Critical, tr("Export File"),
                     tr("The graph could not be saved as \"%1\": %2")
                         .arg(fileName, writer.errorString()));
     box.exec();
 }
 
+QString MainWindow::suggestedFileName() const
+{
+    return SaveFileDialog::suggestedName(m_session->specimen().id, QDate::currentDate());
+}
+
+void MainWindow::showSaved(const QString &fileName)
+{
+    m_savedFile->setText(tr("Saved \"%1\"").arg(QDir::toNativeSeparators(fileName)));
+}
+
 void MainWindow::export_data()
 {
+    exporter->setSuggestedName(suggestedFileName());
     exporter->ExporttoFile2(force.toVector(), force_ext.toVector(), stretch.toVector(),
                             time.toVector(), tension.toVector(), maxforce, extsensor, timeonx,
                             stretchincluded, jannitys);
@@ -595,7 +620,7 @@ void MainWindow::export_test()
     rows.force = force.toVector();
     rows.stretch = stretch.toVector();
     rows.forceExt = force_ext.toVector();
-    m_testActions->exportAllChannels(rows);
+    m_testActions->exportAllChannels(rows, suggestedFileName());
 }
 
 void MainWindow::showRecoveredTest(const TestInfo &info, const TestRows &rows)

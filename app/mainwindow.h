@@ -117,6 +117,9 @@ private:
     void showForceReadings(double currentForce);
     // False when a recording now would be lost and the operator does not want it.
     bool startDespiteLoss();
+    // From the specimen's id and today's date.
+    QString suggestedFileName() const;
+    void showSaved(const QString &fileName);
 
     Ui::MainWindow *ui;
     // The window side of the link's and the stores' questions and dialogs.
@@ -124,6 +127,7 @@ private:
     LinkDialogs *m_linkDialogs;
     OptionManager *m_optionManager;
     QLabel *m_linkStatus;
+    QLabel *m_savedFile;
     // Draws a tick's new samples without a replot while the scales stay.
     LivePlotRefresher *m_plotRefresher;
     ResultsMenu *m_resultsMenu;

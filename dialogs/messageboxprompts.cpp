@@ -33,7 +33,8 @@ bool MessageBoxPrompts::askSecret(const QString &title, const QString &label, QS
     return accepted;
 }
 
-QString MessageBoxPrompts::saveFileName(const QString &caption, const QString &filter)
+QString MessageBoxPrompts::saveFileName(const QString &caption, const QString &filter,
+                                        const QString &suggestedName)
 {
-    return SaveFileDialog::getSaveFileName(caption, filter);
+    return SaveFileDialog::getSaveFileName(caption, filter, suggestedName);
 }

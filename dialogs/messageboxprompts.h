@@ -11,7 +11,8 @@ public:
     void warn(const QString &title, const QString &text) override;
     void critical(const QString &title, const QString &text) override;
     bool askSecret(const QString &title, const QString &label, QString *typed) override;
-    QString saveFileName(const QString &caption, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &filter,
+                         const QString &suggestedName) override;
 };
 
 #endif

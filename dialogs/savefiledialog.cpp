@@ -1,10 +1,15 @@
 #include "savefiledialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
+
+// For this run of the program; a hidden working folder is no place to look for exports.
+QString g_lastFolder;
 
 // Takes the default suffix from the filter selected when the name is accepted,
 // so the overwrite question is asked for the name that will be written.
@@ -26,13 +31,37 @@ public:
 
 }
 
-QString SaveFileDialog::getSaveFileName(const QString &caption, const QString &filter)
+QString SaveFileDialog::getSaveFileName(const QString &caption, const QString &filter,
+                                        const QString &suggestedName)
 {
     SuffixingFileDialog dialog(caption, filter);
+    dialog.setDirectory(folder());
+    if (!suggestedName.isEmpty())
+        dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     // A native dialog may not apply the default suffix itself.
-    return withFilterSuffix(dialog.selectedFiles().value(0), dialog.selectedNameFilter());
+    const QString chosen = withFilterSuffix(dialog.selectedFiles().value(0), dialog.selectedNameFilter());
+    if (!chosen.isEmpty())
+        g_lastFolder = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
+QString SaveFileDialog::folder()
+{
+    if (!g_lastFolder.isEmpty())
+        return g_lastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+QString SaveFileDialog::suggestedName(const QString &specimenId, const QDate &date)
+{
+    static const QRegularExpression unfit(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    QString id = specimenId.trimmed();
+    id.replace(unfit, QStringLiteral("_"));
+    return (id.isEmpty() ? QStringLiteral("test") : id) + QLatin1Char(' ')
+           + date.toString(Qt::ISODate);
 }
 
 QString SaveFileDialog::withFilterSuffix(const QString &fileName, const QString &nameFilter)

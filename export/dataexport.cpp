@@ -20,15 +20,16 @@ void dataexport::ExporttoFile2(QVector<double> force, QVector<double> force_ext,
 {
     if (!openexportfile())
         return;
-    writeOpenFile(force, force_ext, stretch, time, tension, maxforce, extsensor, timeonx,
-                  stretchincluded, jannitys);
+    if (writeOpenFile(force, force_ext, stretch, time, tension, maxforce, extsensor, timeonx,
+                      stretchincluded, jannitys))
+        emit exported(m_file.fileName());
 }
 
 bool dataexport::openexportfile()
 {
     if (!m_prompts)
         return false;
-    const QString fileName = m_prompts->saveFileName(tr("Export Data"), tr("*.txt"));
+    const QString fileName = m_prompts->saveFileName(tr("Export Data"), tr("*.txt"), m_suggestedName);
     if (fileName.isEmpty())
         return false; // cancelled: nothing to report
     return openForAppend(fileName);

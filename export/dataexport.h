@@ -19,6 +19,8 @@ public:
 
     // Who asks for the file and shows failures; outlives this object or is unset first.
     void setPrompts(OperatorPrompts *prompts);
+    // The file name the next question offers.
+    void setSuggestedName(const QString &name) { m_suggestedName = name; }
 
     // Appends the series to fileName without asking. A file that cannot be
     // opened or written is reported as critical, naming it and the reason;
@@ -28,6 +30,10 @@ public:
                      const QVector<double> &time, const QVector<double> &tension,
                      double maxforce, bool extsensor, bool timeonx, bool stretchincluded,
                      bool jannitys);
+
+signals:
+    // A file asked for and written whole.
+    void exported(const QString &fileName);
 
 public slots:
     void ExporttoFile2(QVector<double> force, QVector<double> force_ext,
@@ -47,6 +53,7 @@ private:
     void reportFailure(const QString &reason);
 
     QFile m_file;
+    QString m_suggestedName;
     OperatorPrompts *m_prompts;
 };
 

@@ -19,7 +19,9 @@ public:
     // A line typed hidden; false when cancelled.
     virtual bool askSecret(const QString &title, const QString &label, QString *typed) = 0;
     // The file to save to, with the selected filter's suffix; empty when cancelled.
-    virtual QString saveFileName(const QString &caption, const QString &filter) = 0;
+    // The name offered first (no folder, no suffix) may be empty.
+    virtual QString saveFileName(const QString &caption, const QString &filter,
+                                 const QString &suggestedName) = 0;
 };
 
 #endif

@@ -173,12 +173,18 @@ bool ResultsMenu::printReport(QPrinter *printer, QString *error)
 
 void ResultsMenu::exportReportAs()
 {
-    const QString path = SaveFileDialog::getSaveFileName(tr("Export report"), tr("PDF (*.pdf)"));
+    const ReportContent content = reportContent();
+    const QDate date = content.info.started.isValid() ? content.info.started.toLocalTime().date()
+                                                      : QDate::currentDate();
+    const QString path = SaveFileDialog::getSaveFileName(
+        tr("Export report"), tr("PDF (*.pdf)"), SaveFileDialog::suggestedName(content.info.specimen.id, date));
     if (path.isEmpty())
         return; // cancelled
     QString error;
-    if (exportReport(path, &error))
+    if (exportReport(path, &error)) {
+        emit reportSaved(path);
         return;
+    }
     QMessageBox box(QMessageBox::Critical, tr("Export report"),
                     tr("The report could not be saved as \"%1\": %2").arg(path, error));
     box.exec();

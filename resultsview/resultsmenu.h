@@ -50,6 +50,8 @@ public slots:
 signals:
     // The force fell below the break limit and the automatic stop is on.
     void stopRequested();
+    // A report written to a file the operator chose.
+    void reportSaved(const QString &fileName);
 
 private slots:
     void showResults();

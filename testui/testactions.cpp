@@ -147,10 +147,10 @@ void TestActions::markRecovered(qint64 id)
         });
 }
 
-void TestActions::exportAllChannels(const TestRows &rows)
+void TestActions::exportAllChannels(const TestRows &rows, const QString &suggestedName)
 {
     const QString caption = tr("Export test (all channels)");
-    const QString fileName = TestFileExport::askFileName(caption, false);
+    const QString fileName = TestFileExport::askFileName(caption, false, suggestedName);
     if (fileName.isEmpty())
         return;
     m_export->write(fileName, TestFileExport::Format::AllChannels, caption, TestInfo(), rows);

@@ -35,8 +35,9 @@ public slots:
     // Gives the recorder the specimen of the bench's newest test from an
     // earlier run, so the values carry over across a restart.
     void carryOverLastSpecimen();
-    // Writes the rows as every channel in csv, asking for the file.
-    void exportAllChannels(const TestRows &rows);
+    // Writes the rows as every channel in csv, asking for the file and
+    // offering the suggested name.
+    void exportAllChannels(const TestRows &rows, const QString &suggestedName);
 
 signals:
     // The operator chose to open a recovered test: into the window's series.

@@ -19,12 +19,14 @@ TestFileExport::TestFileExport(QObject *parent)
 {
 }
 
-QString TestFileExport::askFileName(const QString &caption, bool bothFormats)
+QString TestFileExport::askFileName(const QString &caption, bool bothFormats,
+                                   const QString &suggestedName)
 {
     const QString allChannels = tr("All channels (*.csv)");
     return SaveFileDialog::getSaveFileName(
         caption, bothFormats ? tr("Tensimo data (*.txt)") + QStringLiteral(";;") + allChannels
-                             : allChannels);
+                             : allChannels,
+        suggestedName);
 }
 
 TestFileExport::Format TestFileExport::formatOf(const QString &fileName)

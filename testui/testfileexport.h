@@ -24,7 +24,8 @@ public:
     // Asks for the file to write; empty when cancelled. A name typed without
     // suffix gets that of the chosen format. With bothFormats the operator
     // picks the format by its filter, else it is all channels.
-    static QString askFileName(const QString &caption, bool bothFormats);
+    static QString askFileName(const QString &caption, bool bothFormats,
+                               const QString &suggestedName = QString());
     // For a choice by name: "csv" files get every channel, any other the data export format.
     static Format formatOf(const QString &fileName);
 

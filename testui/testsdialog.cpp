@@ -3,6 +3,7 @@
 
 #include "archivetask.h"
 #include "closeshortcuts.h"
+#include "savefiledialog.h"
 #include "testfileexport.h"
 #include "testfilterproxy.h"
 #include "testlistmodel.h"
@@ -103,7 +104,10 @@ void TestsDialog::on_pB_export_clicked()
     if (ids.size() != 1 || m_busy)
         return;
     const QString caption = tr("Export test");
-    const QString fileName = TestFileExport::askFileName(caption, true);
+    const QModelIndexList rows = m_ui->tV_tests->selectionModel()->selectedRows();
+    const TestInfo &test = m_model->test(m_proxy->mapToSource(rows.value(0)).row());
+    const QString fileName = TestFileExport::askFileName(
+        caption, true, SaveFileDialog::suggestedName(test.specimen.id, test.started.toLocalTime().date()));
     if (fileName.isEmpty())
         return;
     setBusy(true, tr("Exporting..."));

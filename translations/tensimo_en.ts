@@ -532,6 +532,10 @@ The archive is set in &quot;%2&quot;.</translation>
         <source>Series...</source>
         <translation>Series...</translation>
     </message>
+    <message>
+        <source>Saved &quot;%1&quot;</source>
+        <translation>Saved &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

@@ -532,6 +532,10 @@ Arkisto asetetaan tiedostossa &quot;%2&quot;.</translation>
         <source>Series...</source>
         <translation>Sarja...</translation>
     </message>
+    <message>
+        <source>Saved &quot;%1&quot;</source>
+        <translation>Tallennettu &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

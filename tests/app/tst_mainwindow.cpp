@@ -1,4 +1,6 @@
 #include "mainwindow.h"
+#include "savefiledialog.h"
+#include "specimen.h"
 #include "testplotwindow.h"
 #include "testrecorder.h"
 
@@ -29,6 +31,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QDir>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <qwt_legend.h>
@@ -84,6 +87,8 @@ private slots:
     void tabFollowsThePanel();
     void plotWindowsCloseFromTheKeyboard_data();
     void plotWindowsCloseFromTheKeyboard();
+    void exportsNameTheirFile_data();
+    void exportsNameTheirFile();
     void startAsksBeforeALostTest_data();
     void startAsksBeforeALostTest();
     void destructiveQuestionsDefaultToNo_data();
@@ -588,6 +593,44 @@ void TestMainWindow::plotWindowsCloseFromTheKeyboard()
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTest::keySequence(window, keys);
     QTRY_VERIFY(!window);
+}
+
+void TestMainWindow::exportsNameTheirFile_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("graph") << "actionExport_graph" << "graph.png";
+    QTest::newRow("data") << "actionExport_data" << "data.txt";
+    QTest::newRow("test") << "actionExport_test_all_channels" << "test.csv";
+}
+
+void TestMainWindow::exportsNameTheirFile()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, fileName);
+    Specimen specimen;
+    specimen.id = "S/42";
+    m_window->session()->setSpecimen(specimen);
+    pin(Bench::ForceSymbol, 100);
+    recordRows(1);
+    QDir(m_dir->path()).mkdir("exports");
+    const QString path = m_dir->filePath("exports/" + fileName);
+    QString offered, folder;
+    m_answerer->enqueue([&](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        if (dialog) {
+            offered = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
+            folder = dialog->directory().absolutePath();
+        }
+        ModalAnswerer::acceptFile(path)(w);
+    });
+    m_window->findChild<QAction *>(action)->trigger();
+    QCOMPARE(offered, "S_42 " + QDate::currentDate().toString(Qt::ISODate));
+    QVERIFY(!folder.isEmpty());
+    auto *saved = m_window->findChild<QLabel *>("savedFile");
+    QTRY_VERIFY2(saved->text().contains(QDir::toNativeSeparators(path)), qPrintable(saved->text()));
+    // The next question opens where this file went.
+    QCOMPARE(SaveFileDialog::folder(), QFileInfo(path).absolutePath());
 }
 
 void TestMainWindow::startAsksBeforeALostTest_data()

@@ -32,8 +32,10 @@ bool ScriptedPrompts::askSecret(const QString &title, const QString &label, QStr
     return true;
 }
 
-QString ScriptedPrompts::saveFileName(const QString &caption, const QString &filter)
+QString ScriptedPrompts::saveFileName(const QString &caption, const QString &filter,
+                                      const QString &suggestedName)
 {
     shown << entry(caption, filter);
+    suggestedNames << suggestedName;
     return fileNames.isEmpty() ? QString() : fileNames.dequeue();
 }

@@ -15,7 +15,8 @@ public:
     void warn(const QString &title, const QString &text) override;
     void critical(const QString &title, const QString &text) override;
     bool askSecret(const QString &title, const QString &label, QString *typed) override;
-    QString saveFileName(const QString &caption, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &filter,
+                         const QString &suggestedName) override;
 
     // Consumed in order; an empty queue answers No, Cancel or no file.
     QQueue<bool> confirmations;
@@ -23,6 +24,8 @@ public:
     QQueue<QString> fileNames;
     // Every prompt in order, as "title: text" (for a file: "caption: filter").
     QStringList shown;
+    // The names the save questions offered, in order.
+    QStringList suggestedNames;
 };
 
 #endif

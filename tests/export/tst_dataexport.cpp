@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -55,6 +58,10 @@ class TestDataExport : public QObject
     Q_OBJECT
 
 private slots:
+    // First: the folder of a dialog is remembered for the rest of the run.
+    void firstDialogOpensInTheDocumentsFolder();
+    void suggestedName_data();
+    void suggestedName();
     void filterSuffix_data();
     void filterSuffix();
     void titleLine_data();
@@ -73,6 +80,55 @@ private slots:
     void fullDiskIsReported();
     void writeBeyondFileSizeLimitIsReported();
 };
+
+void TestDataExport::firstDialogOpensInTheDocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(SaveFileDialog::folder(), documents.isEmpty() ? QDir::homePath() : documents);
+    QTemporaryDir dir;
+    QString opened, offered;
+    ModalAnswerer answerer;
+    auto look = [&](QWidget *w) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
+            opened = dialog->directory().absolutePath();
+            offered = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
+        }
+    };
+    answerer.enqueue([&](QWidget *w) {
+        look(w);
+        ModalAnswerer::acceptFile(dir.filePath("first.txt"))(w);
+    });
+    QCOMPARE(SaveFileDialog::getSaveFileName("Export Data", "*.txt", "S-1 2026-12-26"), dir.filePath("first.txt"));
+    // A dialog shows a folder that is there.
+    if (QDir(documents).exists())
+        QCOMPARE(opened, QFileInfo(documents).absoluteFilePath());
+    QCOMPARE(offered, QString("S-1 2026-12-26"));
+    answerer.enqueue([&](QWidget *w) {
+        look(w);
+        ModalAnswerer::reject()(w);
+    });
+    QVERIFY(SaveFileDialog::getSaveFileName("Export Data", "*.txt", "S-2 2026-12-26").isEmpty());
+    QCOMPARE(opened, QFileInfo(dir.path()).absoluteFilePath());
+    QCOMPARE(offered, QString("S-2 2026-12-26"));
+    // A cancelled question leaves the folder as it was.
+    QCOMPARE(SaveFileDialog::folder(), QFileInfo(dir.path()).absoluteFilePath());
+}
+
+void TestDataExport::suggestedName_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("specimen id") << "S-0042" << "S-0042 2026-12-26";
+    QTest::newRow("no id") << "  " << "test 2026-12-26";
+    QTest::newRow("characters a file name cannot hold") << "A/B:C*?" << "A_B_C__ 2026-12-26";
+}
+
+void TestDataExport::suggestedName()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QCOMPARE(SaveFileDialog::suggestedName(id, QDate(2026, 12, 26)), name);
+}
 
 void TestDataExport::filterSuffix_data()
 {
