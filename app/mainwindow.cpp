@@ -221,6 +221,7 @@ MainWindow::MainWindow(QWidget *parent)
 
 void MainWindow::followMethod(const TestMethod &method)
 {
+    m_resultsMenu->setMethod(method);
     // Without a method the bench keeps the options of "results.ini".
     if (method.id == 0)
         return;

@@ -1,6 +1,7 @@
 #ifndef REPORTCONTENT_H
 #define REPORTCONTENT_H
 
+#include "testmethod.h"
 #include "testrecord.h"
 #include "testresults.h"
 
@@ -16,6 +17,7 @@ struct ReportContent
     TestRows rows;
     TestResults results;
     QDateTime printedAt; // local time of the report
+    TestMethod method;   // the test's; id 0 for none
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "testreport.h"
 
 #include "curveplot.h"
+#include "measuredrates.h"
 #include "resultnumber.h"
 #include "savedfile.h"
 
@@ -177,6 +178,7 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
     const TestInfo &info = m_content.info;
     const Specimen &specimen = info.specimen;
     const TestResults &results = m_content.results;
+    const TestMethod &method = m_content.method;
     const QLocale c = ResultNumber::locale();
     Page page(painter, area);
     painter->setRenderHint(QPainter::Antialiasing);
@@ -212,8 +214,36 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
         {tr("Duration"), tr("%1 s, %2 rows").arg(number(seconds, 1)).arg(info.rows)},
         {tr("Shape"), shapeText(specimen)},
         {tr("State"), TestInfo::stateText(info.state)},
-        {tr("S0 / L0"), tr("%1 mm² / %2 mm").arg(number(results.s0, 3), number(results.l0, 2))},
+        {tr("S0 / L0"), tr("%1 mm² / %2 mm").arg(number(results.s0, 3), number(results.l0, 2))
+                            + (std::isfinite(method.proportionalK)
+                                   ? tr(" (L0 = %1·√S0)").arg(c.toString(method.proportionalK, 'g', 4))
+                                   : QString())},
     };
+    // What a signed report needs besides: the method, the lot, the
+    // temperature and the rates, where they are known.
+    QVector<QPair<QString, QString>> lot;
+    if (method.id > 0) {
+        lot << qMakePair(tr("Standard"), method.standardText())
+            << qMakePair(tr("Method"), tr("%1, version %2").arg(method.name).arg(method.version));
+    }
+    if (!specimen.order.isEmpty())
+        lot << qMakePair(tr("Order / customer"), specimen.order);
+    if (!specimen.heat.isEmpty())
+        lot << qMakePair(tr("Heat / batch"), specimen.heat);
+    if (!specimen.samplingPosition.isEmpty())
+        lot << qMakePair(tr("Sampling position"), specimen.samplingPosition);
+    if (std::isfinite(specimen.temperatureC))
+        lot << qMakePair(tr("Temperature"), tr("%1 °C").arg(number(specimen.temperatureC, 1)));
+    if (std::isfinite(method.elasticSpeedMmPerMin) || std::isfinite(method.plasticSpeedMmPerMin))
+        lot << qMakePair(tr("Speeds set"), tr("%1 / %2 mm/min (elastic / to Fm)")
+                                               .arg(number(method.elasticSpeedMmPerMin, 1),
+                                                    number(method.plasticSpeedMmPerMin, 1)));
+    const MeasuredRates rates = MeasuredRates::of(m_content.rows, results);
+    QString measured;
+    if (std::isfinite(rates.elasticMmPerMin) || std::isfinite(rates.toFmMmPerMin))
+        measured = tr("elastic range %1 mm/min (%2 1/s), to Fm %3 mm/min (%4 1/s)")
+                       .arg(number(rates.elasticMmPerMin, 2), c.toString(rates.elasticPerSecond, 'g', 3),
+                            number(rates.toFmMmPerMin, 2), c.toString(rates.toFmPerSecond, 'g', 3));
     const double labelWidth = page.mm(22);
     for (int i = 0; i < facts.size(); i += 2) {
         for (int col = 0; col < 2; ++col) {
@@ -227,6 +257,27 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
             page.colour(Ink);
             page.text(x + labelWidth, half - labelWidth - page.mm(2), 5, facts[i + col].second);
         }
+        page.advance(5);
+    }
+    for (int i = 0; i < lot.size(); i += 2) {
+        for (int col = 0; col < 2 && i + col < lot.size(); ++col) {
+            const double x = page.left() + col * half;
+            page.font(9, true);
+            page.colour(Quiet);
+            page.text(x, labelWidth, 5, lot[i + col].first);
+            page.font(9);
+            page.colour(Ink);
+            page.text(x + labelWidth, half - labelWidth - page.mm(2), 5, lot[i + col].second);
+        }
+        page.advance(5);
+    }
+    if (!measured.isEmpty()) {
+        page.font(9, true);
+        page.colour(Quiet);
+        page.text(page.left(), labelWidth, 5, tr("Rates"));
+        page.font(9);
+        page.colour(Ink);
+        page.text(page.left() + labelWidth, page.width() - labelWidth, 5, measured);
         page.advance(5);
     }
     if (!specimen.notes.isEmpty()) {
@@ -289,7 +340,9 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
 
     // The curve, as vectors.
     page.heading(tr("Curve"));
-    const double plotHeight = page.mm(82);
+    // The rows added above and the signature lines come off the curve's height.
+    const double plotMm = std::max(50.0, 82.0 - 5.0 * ((lot.size() + 1) / 2 + (measured.isEmpty() ? 0 : 1)) - 12.0);
+    const double plotHeight = page.mm(plotMm);
     CurvePlot plot;
     QFont plotFont(QStringLiteral("Liberation Sans"));
     plotFont.setPointSizeF(8);
@@ -308,7 +361,7 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
     renderer.setDiscardFlag(QwtPlotRenderer::DiscardCanvasBackground);
     renderer.setLayoutFlag(QwtPlotRenderer::FrameWithScales);
     renderer.render(&plot, painter, QRectF(page.left(), page.y(), page.width(), plotHeight));
-    page.advance(82);
+    page.advance(plotMm);
 
     // The constants that turned raw counts into newtons and millimetres.
     page.heading(tr("Calibration constants in force"));
@@ -333,6 +386,21 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
                       .arg(change.at.toLocalTime().toString(dateFormat)));
         page.advance(4.6);
     }
+
+    // Where the operator and the reviewer sign, above the footer.
+    page.setY(page.bottom() - page.mm(16));
+    for (int col = 0; col < 2; ++col) {
+        const double x = page.left() + col * half;
+        page.painter()->save();
+        page.painter()->setPen(QPen(Ink, page.mm(0.25)));
+        page.painter()->drawLine(QPointF(x, page.y()), QPointF(x + half - page.mm(10), page.y()));
+        page.painter()->restore();
+    }
+    page.advance(0.8);
+    page.font(8);
+    page.colour(Quiet);
+    page.text(page.left(), half - page.mm(10), 4.5, tr("Operator: name, date, signature"));
+    page.text(page.left() + half, half - page.mm(10), 4.5, tr("Reviewer: name, date, signature"));
 
     // Footer.
     page.setY(page.bottom() - page.mm(5));

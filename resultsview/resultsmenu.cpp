@@ -92,6 +92,11 @@ void ResultsMenu::applySettings(const ResultSettings &settings)
     m_live->setOptions(settings.options);
 }
 
+void ResultsMenu::setMethod(const TestMethod &method)
+{
+    m_method = method;
+}
+
 QString ResultsMenu::stateText() const
 {
     if (m_live->isRecording())
@@ -138,6 +143,7 @@ ReportContent ResultsMenu::reportContent() const
     ReportContent content;
     content.labName = m_settings.labName;
     content.benchName = m_settings.benchName;
+    content.method = m_method;
     content.info.id = m_live->testId();
     content.info.started = m_live->started();
     content.info.ended = m_live->ended();

@@ -4,6 +4,7 @@
 #include "reportcontent.h"
 #include "resultmarkers.h"
 #include "resultsettings.h"
+#include "testmethod.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,6 +47,8 @@ public slots:
     void exportReportAs();
     void printReportWithDialog();
     void applySettings(const ResultSettings &settings);
+    // The method the report names (id 0: none).
+    void setMethod(const TestMethod &method);
 
 signals:
     // The force fell below the break limit and the automatic stop is on.
@@ -68,6 +71,7 @@ private:
     QPointer<ResultsDialog> m_dialog;
     ResultMarkers m_marks;
     ResultSettings m_settings;
+    TestMethod m_method;
     QAction *m_marksAction;
     bool m_timeOnX = false;
     bool m_tension = false;

@@ -1651,6 +1651,66 @@ Choose one of %1 to %2 characters:</translation>
         <source>Page 1 of 1</source>
         <translation>Page 1 of 1</translation>
     </message>
+    <message>
+        <source> (L0 = %1·√S0)</source>
+        <translation> (L0 = %1·√S0)</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>%1, version %2</source>
+        <translation>%1, version %2</translation>
+    </message>
+    <message>
+        <source>Order / customer</source>
+        <translation>Order / customer</translation>
+    </message>
+    <message>
+        <source>Heat / batch</source>
+        <translation>Heat / batch</translation>
+    </message>
+    <message>
+        <source>Sampling position</source>
+        <translation>Sampling position</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>%1 °C</source>
+        <translation>%1 °C</translation>
+    </message>
+    <message>
+        <source>Speeds set</source>
+        <translation>Speeds set</translation>
+    </message>
+    <message>
+        <source>%1 / %2 mm/min (elastic / to Fm)</source>
+        <translation>%1 / %2 mm/min (elastic / to Fm)</translation>
+    </message>
+    <message>
+        <source>elastic range %1 mm/min (%2 1/s), to Fm %3 mm/min (%4 1/s)</source>
+        <translation>elastic range %1 mm/min (%2 1/s), to Fm %3 mm/min (%4 1/s)</translation>
+    </message>
+    <message>
+        <source>Rates</source>
+        <translation>Rates</translation>
+    </message>
+    <message>
+        <source>Operator: name, date, signature</source>
+        <translation>Operator: name, date, signature</translation>
+    </message>
+    <message>
+        <source>Reviewer: name, date, signature</source>
+        <translation>Reviewer: name, date, signature</translation>
+    </message>
 </context>
 <context>
     <name>TestResults</name>

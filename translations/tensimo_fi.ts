@@ -1651,6 +1651,66 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
         <source>Page 1 of 1</source>
         <translation>Sivu 1/1</translation>
     </message>
+    <message>
+        <source> (L0 = %1·√S0)</source>
+        <translation> (L0 = %1·√S0, suhteellinen)</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standardi</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Menetelmä</translation>
+    </message>
+    <message>
+        <source>%1, version %2</source>
+        <translation>%1, versio %2</translation>
+    </message>
+    <message>
+        <source>Order / customer</source>
+        <translation>Tilaus / asiakas</translation>
+    </message>
+    <message>
+        <source>Heat / batch</source>
+        <translation>Sulatus / erä</translation>
+    </message>
+    <message>
+        <source>Sampling position</source>
+        <translation>Näytteenottokohta</translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation>Lämpötila</translation>
+    </message>
+    <message>
+        <source>%1 °C</source>
+        <translation>%1 °C</translation>
+    </message>
+    <message>
+        <source>Speeds set</source>
+        <translation>Asetetut nopeudet</translation>
+    </message>
+    <message>
+        <source>%1 / %2 mm/min (elastic / to Fm)</source>
+        <translation>%1 / %2 mm/min (kimmoisa alue / Fm:ään)</translation>
+    </message>
+    <message>
+        <source>elastic range %1 mm/min (%2 1/s), to Fm %3 mm/min (%4 1/s)</source>
+        <translation>kimmoisa alue %1 mm/min (%2 1/s), Fm:ään %3 mm/min (%4 1/s)</translation>
+    </message>
+    <message>
+        <source>Rates</source>
+        <translation>Nopeudet</translation>
+    </message>
+    <message>
+        <source>Operator: name, date, signature</source>
+        <translation>Käyttäjä: nimi, päiväys, allekirjoitus</translation>
+    </message>
+    <message>
+        <source>Reviewer: name, date, signature</source>
+        <translation>Tarkastaja: nimi, päiväys, allekirjoitus</translation>
+    </message>
 </context>
 <context>
     <name>TestResults</name>

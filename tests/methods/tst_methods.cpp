@@ -1,7 +1,9 @@
+#include "measuredrates.h"
 #include "methodjson.h"
 #include "resultsettings.h"
 #include "seriesevaluation.h"
 #include "testmethod.h"
+#include "testrecord.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -67,6 +69,7 @@ private slots:
     void jsonRefusesWhatItCannotRead_data();
     void jsonRefusesWhatItCannotRead();
     void defaultMethodFromResultSettings();
+    void ratesMeasuredOverTheElasticRangeAndToFm();
 };
 
 void tst_Methods::statisticsOfFiveKnownTests()
@@ -312,6 +315,33 @@ void tst_Methods::defaultMethodFromResultSettings()
     QVERIFY(method.stopAtBreak);
     QCOMPARE(method.reportLab, QStringLiteral("Materials laboratory"));
     QCOMPARE(method.standardText(), QStringLiteral("ISO 6892-1, method B"));
+}
+
+void tst_Methods::ratesMeasuredOverTheElasticRangeAndToFm()
+{
+    // 0.01 mm per row (30 mm/min) while the force rises by 10 N a row, then
+    // 0.05 mm per row (150 mm/min) up to the peak at row 300.
+    TestRows rows;
+    double stretch = 0;
+    for (int k = 0; k <= 320; ++k) {
+        stretch += k <= 100 ? 0.01 : 0.05;
+        rows.stretch << stretch;
+        rows.force << (k <= 300 ? 10.0 * k : 3000 - 50.0 * (k - 300));
+        rows.forceExt << std::nan("");
+    }
+    TestResults results;
+    results.s0 = 10;  // 1 MPa per row
+    results.l0 = 50;
+    results.fmRow = 300;
+    results.elasticLowerMPa = 20; // row 20
+    results.elasticUpperMPa = 80; // row 80
+    const MeasuredRates rates = MeasuredRates::of(rows, results);
+    QCOMPARE(rates.elasticMmPerMin, 30.0);
+    QCOMPARE(rates.elasticPerSecond, 0.01 / 50 / 0.02);
+    // Rows 80 to 300: 20 at 0.01 mm and 200 at 0.05 mm over 4.4 s.
+    QCOMPARE(rates.toFmMmPerMin, (20 * 0.01 + 200 * 0.05) / 4.4 * 60);
+    results.s0 = std::nan("");
+    QVERIFY(std::isnan(MeasuredRates::of(rows, results).elasticMmPerMin));
 }
 
 QTEST_GUILESS_MAIN(tst_Methods)

@@ -360,7 +360,7 @@ void TranslationsTest::onlyNeutralTextsStayUntranslated()
     // Units, names and file patterns read the same in both languages; any
     // other text left as its source in both catalogues was not translated.
     const QSet<QString> neutral{"N", "mm", "MPa", "Newton", "Tensimo", "*.txt", "*.png;;*.jpeg",
-                                "S0 / L0", "%1 mm² / %2 mm", " N", " %", " MPa", " °C", "PDF (*.pdf)"};
+                                "S0 / L0", "%1 mm² / %2 mm", " N", " %", " MPa", " °C", "%1 °C", "PDF (*.pdf)"};
     QHash<QString, QString> finnish;
     for (const Message &message : m_catalogues.value("fi"))
         finnish.insert(message.context + '\n' + message.source, message.translation);

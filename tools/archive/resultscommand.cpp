@@ -168,6 +168,8 @@ int runReport(ArchiveCommandContext &context)
     if (!TestMethodLookup::methodOf(context, content.info, &method))
         return ExitFailure;
     content.labName = method.reportLab.isEmpty() ? settings.labName : method.reportLab;
+    if (content.info.methodId > 0)
+        content.method = method;
     content.benchName = settings.benchName;
     content.results = ResultCalculator::compute(content.rows, method.evaluated(content.info.specimen),
                                                 method.options);
