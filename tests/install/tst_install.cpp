@@ -63,6 +63,8 @@ private slots:
     void launcherSeedsFreshDataDir();
     void launcherKeepsExistingFiles();
     void launcherWithoutSamplesLeavesNothing();
+    void launcherHelpTouchesNothing_data();
+    void launcherHelpTouchesNothing();
     void stagedProgramsRun_data();
     void stagedProgramsRun();
     void debianPackage();
@@ -142,7 +144,10 @@ void InstallTest::desktopEntry()
 
 QProcessEnvironment InstallTest::launcherEnvironment(const QString &home, const QString &dataHome) const
 {
+    // No display: the program started in the folder ends at once, saying so.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
     environment.insert("HOME", home);
     if (dataHome.isNull())
         environment.remove("XDG_DATA_HOME");
@@ -168,10 +173,10 @@ void InstallTest::launcherSeedsFreshDataDir()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("home"));
     dataHome.replace('@', dir.path());
-    const Run launched = run(staged("bin/tensimo-launch"), {"--version"},
+    const Run launched = run(staged("bin/tensimo-launch"), {},
                              launcherEnvironment(dir.filePath("home"), dataHome));
-    QCOMPARE(launched.exitCode, 0);
-    QCOMPARE(launched.out, QString("tensimo 0.0.6\n"));
+    QCOMPARE(launched.exitCode, 1);
+    QVERIFY2(launched.err.contains("no display"), qPrintable(launched.err));
 
     const QString base = dir.filePath(expected);
     for (const char *name : {"settings.ini", "logo2.jpg"})
@@ -195,8 +200,8 @@ void InstallTest::launcherKeepsExistingFiles()
     settings.close();
     const QProcessEnvironment environment = launcherEnvironment(dir.path(), dir.filePath("data"));
     for (int start = 0; start < 2; ++start) {
-        const Run launched = run(staged("bin/tensimo-launch"), {"--version"}, environment);
-        QCOMPARE(launched.exitCode, 0);
+        const Run launched = run(staged("bin/tensimo-launch"), {}, environment);
+        QCOMPARE(launched.exitCode, 1);
     }
     QCOMPARE(contents(work + "/settings.ini"), QByteArray("[General]\nexternal_kerroin=0.125\n"));
     // An existing working folder is the user's: nothing is added to it.
@@ -210,12 +215,34 @@ void InstallTest::launcherWithoutSamplesLeavesNothing()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("bin"));
     QVERIFY(QFile::copy(staged("bin/tensimo-launch"), dir.filePath("bin/tensimo-launch")));
-    const Run launched = run(dir.filePath("bin/tensimo-launch"), {"--version"},
+    const Run launched = run(dir.filePath("bin/tensimo-launch"), {},
                              launcherEnvironment(dir.path(), dir.filePath("data")));
     QVERIFY(launched.exitCode != 0);
-    QVERIFY(!launched.out.contains("tensimo 0.0.6"));
+    QVERIFY(!launched.err.contains("no display"));
     // No half-filled working folder that a later start would take as done.
     QCOMPARE(QDir(dir.filePath("data/tensimo")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void InstallTest::launcherHelpTouchesNothing_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("--help") << "--help" << "Usage:";
+    QTest::newRow("-h") << "-h" << "Usage:";
+    QTest::newRow("--version") << "--version" << "tensimo 0.0.6";
+}
+
+void InstallTest::launcherHelpTouchesNothing()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const Run launched = run(staged("bin/tensimo-launch"), {option},
+                             launcherEnvironment(dir.path(), dir.filePath("data")));
+    QCOMPARE(launched.exitCode, 0);
+    QVERIFY2(launched.out.contains(shown), qPrintable(launched.out));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
 }
 
