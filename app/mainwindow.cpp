@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "accountsmenu.h"
 #include "ads.h"
 #include "applicationidentity.h"
 #include "archiveconfig.h"
@@ -74,7 +75,7 @@ MainWindow::MainWindow(QWidget *parent)
       maxforce(m_session->recording().maxforce), cross_section(m_session->crossSection()),
       ui(new Ui::MainWindow), m_prompts(new MessageBoxPrompts), m_linkDialogs(nullptr),
       m_optionManager(new OptionManager), m_linkStatus(nullptr), m_plotRefresher(nullptr),
-      m_resultsMenu(nullptr), m_testActions(nullptr), m_archiveStatus(nullptr)
+      m_resultsMenu(nullptr), m_testActions(nullptr), m_accounts(nullptr), m_archiveStatus(nullptr)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Tensimo"));
@@ -178,6 +179,9 @@ MainWindow::MainWindow(QWidget *parent)
     }, Qt::QueuedConnection);
     // The results follow the options of the session's method.
     connect(m_session, &BenchSession::methodChanged, this, &MainWindow::followMethod);
+
+    m_accounts = new AccountsMenu(this, m_session,
+                                  {ui->actionOptions, ui->actionExternal_force_sensor_calibration});
 
     // Readings computed from stale raw values must not pass for live ones.
     m_linkStatus = new QLabel(ui->statusBar);
@@ -560,6 +564,10 @@ void MainWindow::on_pB_clearData_clicked()
     question.setDefaultButton(QMessageBox::No);
     if (question.exec() != QMessageBox::Yes)
         return;
+    TestRecorder *testRecorder = m_session->recorder();
+    if (testRecorder->rowCount() > 0)
+        m_accounts->audit(AuditEntry::Test, testRecorder->currentTestUuid(),
+                          QStringLiteral("cleared"), tr("%1 rows").arg(testRecorder->rowCount()));
     m_session->clearRecording();
     force_curve->clearSamples();
     force_ext_curve->clearSamples();

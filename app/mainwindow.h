@@ -8,6 +8,7 @@
 #include "tensioncolumn.h"
 #include "ticktimecolumn.h"
 
+class AccountsMenu;
 class BenchSession;
 class ads;
 class settings;
@@ -81,6 +82,8 @@ public:
     BenchSession *session() const { return m_session; }
     // Keeps each recording as a test in the archive: its id and specimen.
     TestRecorder *recorder() const;
+    // Who works at the bench, and the audit trail of the window's changes.
+    AccountsMenu *accounts() const { return m_accounts; }
 
 public slots:
     void writesettings(QString avain, double arvo);
@@ -133,6 +136,7 @@ private:
     ResultsMenu *m_resultsMenu;
     TestActions *m_testActions;
     SeriesActions *m_seriesActions;
+    AccountsMenu *m_accounts;
     QLabel *m_archiveStatus;
 };
 

@@ -3,6 +3,7 @@
 #include "archivedatabase.h"
 #include "archivestore.h"
 #include "archivewriter.h"
+#include "audittrail.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>
@@ -109,6 +110,8 @@ void ArchiveUploader::syncNow()
             break;
         }
     }
+    if (reachable && !syncAudit(&error))
+        reachable = false;
     if (reachable) {
         m_lastFailure.clear();
     } else {
@@ -122,6 +125,36 @@ void ArchiveUploader::syncNow()
         m_timer->start(RetryIntervalMs);
     }
     emit serverState(reachable, rowsWaiting(tests));
+}
+
+bool ArchiveUploader::syncAudit(QString *error)
+{
+    AuditTrail local(m_local);
+    AuditTrail::Filter unsent;
+    unsent.afterSeq = m_auditSent;
+    const QVector<AuditEntry> entries = local.list(unsent);
+    if (!local.lastError().isEmpty()) {
+        *error = local.lastError();
+        return false;
+    }
+    if (entries.isEmpty())
+        return true;
+    if (!openServer(error))
+        return false;
+    AuditTrail server(m_server);
+    for (const AuditEntry &entry : entries) {
+        // An entry whose acknowledgement was lost is there already. On the
+        // server it takes its place in the lab's one chain: its own number
+        // and hashes, the same uuid, time and content.
+        const bool there = server.contains(entry.uuid);
+        AuditEntry copy = entry;
+        if ((!there && !server.lastError().isEmpty()) || (!there && !server.append(&copy))) {
+            *error = server.lastError();
+            return false;
+        }
+        m_auditSent = entry.seq;
+    }
+    return true;
 }
 
 bool ArchiveUploader::syncTest(const LocalTest &test, QString *error)

@@ -75,6 +75,8 @@ private:
     bool openServer(QString *error);
     void closeServer();
     bool syncTest(const LocalTest &test, QString *error);
+    // Appends the spool's new audit entries to the server's trail.
+    bool syncAudit(QString *error);
     qint64 rowsWaiting(const QVector<LocalTest> &tests) const;
 
     ArchiveConfig m_config;
@@ -88,6 +90,7 @@ private:
     QHash<QString, Synced> m_synced;            // by uuid
     QHash<QString, ServerPosition> m_positions; // by uuid
     QString m_lastFailure;
+    qint64 m_auditSent = 0; // the spool's last entry the server has
 };
 
 #endif

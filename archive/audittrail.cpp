@@ -116,6 +116,8 @@ QVector<AuditEntry> AuditTrail::list(const Filter &filter)
         add("at >= ?", ArchiveStore::isoUtc(filter.from));
     if (filter.to.isValid())
         add("at < ?", ArchiveStore::isoUtc(filter.to));
+    if (filter.afterSeq > 0)
+        add("seq > ?", filter.afterSeq);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     // Only the fixed conditions above are put into the statement.
@@ -145,6 +147,17 @@ QVector<AuditEntry> AuditTrail::list(const Filter &filter)
         entries << e;
     }
     return entries;
+}
+
+bool AuditTrail::contains(const QString &uuid)
+{
+    m_error.clear();
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT 1 FROM audit_entries WHERE uuid = ?"));
+    q.addBindValue(uuid);
+    if (!q.exec())
+        return failed(q);
+    return q.next();
 }
 
 AuditTrail::Verification AuditTrail::verify()

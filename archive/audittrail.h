@@ -26,6 +26,7 @@ public:
         QString who;        // empty: anyone
         QDateTime from;     // UTC, inclusive; invalid: open
         QDateTime to;       // UTC, exclusive; invalid: open
+        qint64 afterSeq = 0; // only entries numbered above
     };
 
     struct Verification
@@ -47,6 +48,8 @@ public:
     bool appendInTransaction(AuditEntry *entry);
     // Oldest first.
     QVector<AuditEntry> list(const Filter &filter);
+    // Whether an entry with this uuid is in the trail; false with lastError on failure.
+    bool contains(const QString &uuid);
     Verification verify();
 
 private:

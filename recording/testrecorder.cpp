@@ -234,3 +234,8 @@ void TestRecorder::showWhereKept(const QString &text)
                                         m_configProblem);
     emit whereKeptChanged(m_whereKept);
 }
+
+void TestRecorder::appendAudit(const AuditEntry &entry)
+{
+    toWriter([entry](ArchiveWriter *writer) { writer->appendAudit(entry); });
+}

@@ -2,6 +2,7 @@
 #define TESTRECORDER_H
 
 #include "archiveconfig.h"
+#include "auditentry.h"
 #include "calibrationconstants.h"
 #include "specimen.h"
 #include "testrecord.h"
@@ -68,6 +69,10 @@ public:
 
     // Results computed for a test of the bench's file, by its id.
     void storeResults(qint64 testId, const QByteArray &json);
+    // An entry of the audit trail, written by the archive's thread.
+    void appendAudit(const AuditEntry &entry);
+    // The uuid of the running test; empty between tests.
+    QString currentTestUuid() const { return m_recording ? m_currentUuid : QString(); }
 
     // Rows of the running recording; 0 between tests.
     int rowCount() const { return m_rowCount; }

@@ -39,6 +39,8 @@ void settings::setOptionsHost(OptionsHost *host)
 
 bool settings::storeValue(const QString &key, double value)
 {
+    if (m_changeGate && !m_changeGate(key, settingsfile->value(key).toString(), value))
+        return false;
     if (settingsfile->isWritable()) {
         // Every save is synced, so what the accessor holds now is on disk.
         const QVariant previous = settingsfile->value(key);
@@ -60,8 +62,10 @@ bool settings::storeValue(const QString &key, double value)
         // too); a fresh accessor reports only errors from now on.
         if (settingsfile->status() != QSettings::NoError)
             reopenSettingsFile();
-        if (written)
+        if (written) {
+            emit stored(key, previous.toString(), value);
             return true;
+        }
     }
     showSaveError();
     return false;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "passwordmanager.h"
 
 class OperatorPrompts;
@@ -30,12 +32,18 @@ public:
     void setPrompts(OperatorPrompts *prompts);
     void setOptionsHost(OptionsHost *host);
 
+    // Asked before a value is stored; a false answer leaves it as it is.
+    using ChangeGate = std::function<bool(const QString &key, const QString &oldValue, double newValue)>;
+    void setChangeGate(ChangeGate gate) { m_changeGate = std::move(gate); }
+
     // Stores one value and writes it to disk before returning. A file that
     // cannot be written is reported with the "Error" box; returns false then.
     bool storeValue(const QString &key, double value);
 
 signals:
     void sendarvoback(double);
+    // A value was stored on disk; oldValue is empty when the key was new.
+    void stored(const QString &key, const QString &oldValue, double newValue);
 
 public slots:
     double ReadSettings(QString kohde);
@@ -52,6 +60,7 @@ private:
 
     OperatorPrompts *m_prompts;
     OptionsHost *m_optionsHost;
+    ChangeGate m_changeGate;
 };
 
 #endif

@@ -2,6 +2,9 @@
 #include "accountrole.h"
 #include "accountstore.h"
 #include "archivedatabase.h"
+#include "archiveservice.h"
+#include "archivewriter.h"
+#include "testarchive.h"
 #include "audittrail.h"
 #include "postgresserver.h"
 #include "scopedworkdir.h"
@@ -63,6 +66,7 @@ private slots:
     void tamperedLocalTrailBreaksAtTheEntry();
     void tamperedServerTrailBreaksAtTheEntry_data();
     void tamperedServerTrailBreaksAtTheEntry();
+    void benchEntriesReachTheServerTrailOnceItAnswers();
 
 private:
     QScopedPointer<ScopedWorkDir> m_dir;
@@ -278,6 +282,56 @@ void TestAccounts::tamperedServerTrailBreaksAtTheEntry()
         QVERIFY2(server.psql(sql, &error), qPrintable(error));
     checkVerification(db, firstBad);
     ArchiveDatabase::close(&db);
+}
+
+void TestAccounts::benchEntriesReachTheServerTrailOnceItAnswers()
+{
+    PostgresServer server;
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QFile ini(m_dir->filePath(QStringLiteral("archive.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(server.archiveIni(server.passwordFile()));
+    ini.close();
+    ArchiveConfig config;
+    QVERIFY2(ArchiveConfig::load(m_dir->path(), &config, &error), qPrintable(error));
+    const auto serverEntries = [&config] {
+        TestArchive archive(QStringLiteral("server trail"));
+        return archive.open(config) ? AuditTrail(archive.database()).list(AuditTrail::Filter())
+                                    : QVector<AuditEntry>();
+    };
+    // An entry of another bench is on the server first.
+    {
+        TestArchive other(QStringLiteral("other bench"));
+        QVERIFY(other.open(config));
+        AuditEntry e;
+        e.who = QStringLiteral("bench2");
+        e.objectType = QString::fromLatin1(AuditEntry::Setting);
+        QVERIFY(AuditTrail(other.database()).append(&e));
+    }
+    ArchiveService service(config);
+    QVERIFY2(server.stop(&error), qPrintable(error));
+    for (int i = 0; i < 3; ++i) {
+        AuditEntry e;
+        e.who = QStringLiteral("bench1");
+        e.objectType = QString::fromLatin1(AuditEntry::ZeroPoint);
+        e.newValue = QString::number(i);
+        QMetaObject::invokeMethod(service.writer(), "appendAudit", Q_ARG(AuditEntry, e));
+    }
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QTRY_COMPARE_WITH_TIMEOUT(serverEntries().size(), 4, 30000);
+    const QVector<AuditEntry> entries = serverEntries();
+    QCOMPARE(entries.at(3).newValue, QStringLiteral("2"));
+    QCOMPARE(entries.at(3).seq, qint64(4));
+    TestArchive archive(QStringLiteral("server verify"));
+    QVERIFY(archive.open(config));
+    QVERIFY(AuditTrail(archive.database()).verify().intact);
+    // The bench's own file keeps its chain as well.
+    TestArchive local(QStringLiteral("local verify"));
+    QVERIFY(local.openLocal(config));
+    const AuditTrail::Verification spool = AuditTrail(local.database()).verify();
+    QVERIFY(spool.intact);
+    QCOMPARE(spool.entries, qint64(3));
 }
 
 QTEST_GUILESS_MAIN(TestAccounts)

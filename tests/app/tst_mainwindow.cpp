@@ -253,7 +253,8 @@ void TestMainWindow::formMenus()
     QStringList titles;
     for (QAction *menuAction : menubar->actions())
         titles << menuAction->text().remove('&');
-    QCOMPARE(titles, QStringList({"File", "Addons", "Graph", "Test"}));
+    // New menus come after these.
+    QCOMPARE(titles.mid(0, 4), QStringList({"File", "Addons", "Graph", "Test"}));
 
     const QList<QPair<QString, QStringList>> menus = {
         {"menuFile", {"actionOptions", "actionAbout", "actionExit"}},

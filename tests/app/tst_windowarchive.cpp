@@ -177,7 +177,8 @@ void TestWindowArchive::clearDataFinishesOneTestAndStartsTheNext()
 
     recordRows(5);
     const int changedAt = m_window->force.size();
-    // A constant stored through the window while measuring.
+    // A constant stored through the window while measuring, with its reason.
+    m_answerer->enqueue(ModalAnswerer::acceptText("new load cell"));
     m_window->writesettings("external_kerroin", 2.5);
     recordRows(3);
     clearData(QMessageBox::No);

@@ -171,6 +171,8 @@ void ZeroPointSaveTest::malformedFileStillReloadsMultiplier()
 
     QStringList boxes;
     ModalAnswerer answerer;
+    // A calibration change asks for its reason, then nothing else.
+    answerer.enqueue(ModalAnswerer::acceptText("recalibrated"));
     answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
     // As the calibration dialog's store button sends it.
     window.writesettings("external_kerroin", 0.75);

@@ -1,0 +1,301 @@
+#include "accountsmenu.h"
+#include "accountstore.h"
+#include "ads.h"
+#include "archivedatabase.h"
+#include "archiveservice.h"
+#include "archivewriter.h"
+#include "audittrail.h"
+#include "mainwindow.h"
+#include "modalanswerer.h"
+#include "settings.h"
+#include "systemuser.h"
+#include "testarchive.h"
+#include "testrecorder.h"
+#include "windowtestbench.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+using AccountRole::Role;
+
+const QString Password = QStringLiteral("bench password");
+
+// Answers the log-in dialog as the user would type.
+ModalAnswerer::Handler typeLogin(const QString &user, const QString &password)
+{
+    return [user, password](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>("loginUser")->setText(user);
+        dialog->findChild<QLineEdit *>("loginPassword")->setText(password);
+        ModalAnswerer::pressButton(QDialogButtonBox::Ok)(dialog);
+    };
+}
+
+// A wrong password first; once the dialog says so, the right one.
+ModalAnswerer::Handler typeWrongThenRight(const QString &user, const QString &password)
+{
+    return [user, password](QWidget *dialog) {
+        typeLogin(user, QStringLiteral("wrong password"))(dialog);
+        auto *poll = new QTimer(dialog);
+        QObject::connect(poll, &QTimer::timeout, dialog, [=] {
+            if (!dialog->findChild<QLabel *>("loginMessage")->text().contains("wrong"))
+                return;
+            poll->stop();
+            typeLogin(user, password)(dialog);
+        });
+        poll->start(10);
+    };
+}
+
+QAction *action(MainWindow &window, const char *name)
+{
+    return window.findChild<QAction *>(QLatin1String(name));
+}
+
+}
+
+class TestAccountsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void calibrationChangeNeedsAReasonAndIsAudited();
+    void firstAdministratorKeepsEveryTestAndSetting();
+    void eachRoleMayWhatItMay_data();
+    void eachRoleMayWhatItMay();
+    void idleLockLetsTheRecordingGoOn();
+
+private:
+    void openWindow();
+    void makeAccount(const QString &name, Role role);
+    QVector<AuditEntry> auditEntries();
+
+    std::unique_ptr<ScopedWorkDir> m_dir;
+    std::unique_ptr<BenchSimFixture> m_fixture;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<ModalAnswerer> m_answerer;
+};
+
+void TestAccountsWindow::init()
+{
+    m_dir.reset(new ScopedWorkDir);
+    QVERIFY(WindowTestBench::writePlainCalibration(*m_dir));
+    m_fixture = WindowTestBench::startStillBench(100, 1164, 0);
+    QVERIFY(m_fixture->isReady());
+    m_answerer.reset(new ModalAnswerer);
+}
+
+void TestAccountsWindow::cleanup()
+{
+    WindowTestBench::closeWindow(m_window);
+    m_answerer.reset();
+    m_fixture.reset();
+    m_dir.reset();
+}
+
+void TestAccountsWindow::openWindow()
+{
+    m_window.reset(new MainWindow);
+    QSignalSpy ready(m_window->accounts(), &AccountsMenu::ready);
+    m_window->show();
+    QVERIFY(ready.wait(20000));
+}
+
+void TestAccountsWindow::makeAccount(const QString &name, Role role)
+{
+    QSqlDatabase db;
+    QString error;
+    QVERIFY2(ArchiveDatabase::openLocal(m_dir->filePath("tests.sqlite"), "make account", &db, &error),
+             qPrintable(error));
+    {
+        AccountStore accounts(db);
+        if (!accounts.hasAccounts() && role != Role::Administrator)
+        {
+            Account admin;
+            admin.name = "admin";
+            admin.role = Role::Administrator;
+            QVERIFY(accounts.create(admin, Password, "setup"));
+        }
+        Account account;
+        account.name = name;
+        account.fullName = name + " Person";
+        account.role = role;
+        QVERIFY2(accounts.create(account, Password, "setup"), qPrintable(accounts.lastError()));
+    }
+    ArchiveDatabase::close(&db);
+}
+
+QVector<AuditEntry> TestAccountsWindow::auditEntries()
+{
+    TestArchive archive("audit probe");
+    if (!archive.open(ArchiveConfig::local(m_dir->path())))
+        return {};
+    return AuditTrail(archive.database()).list(AuditTrail::Filter());
+}
+
+void TestAccountsWindow::calibrationChangeNeedsAReasonAndIsAudited()
+{
+    openWindow();
+    // Without a reason the constant stays.
+    m_answerer->enqueue(ModalAnswerer::reject());
+    m_window->writesettings("external_kerroin", 2.5);
+    QCOMPARE(m_window->settings_object->ReadSettings("external_kerroin"), 1.0);
+    m_answerer->enqueue(ModalAnswerer::acceptText("reference cell replaced"));
+    m_window->writesettings("external_kerroin", 2.5);
+    QCOMPARE(m_window->ads_object->external_kerroin, 2.5);
+    // A zero point asks for nothing.
+    m_window->writesettings("force_sensor_zeropoint", 12);
+    QCOMPARE(m_answerer->answered(), 2);
+
+    QTRY_COMPARE_WITH_TIMEOUT(auditEntries().size(), 2, 10000);
+    const QVector<AuditEntry> entries = auditEntries();
+    QCOMPARE(entries.at(0).who, SystemUser::name());
+    QCOMPARE(entries.at(0).objectType, QString("calibration"));
+    QCOMPARE(entries.at(0).objectId, QString("external_kerroin"));
+    QCOMPARE(entries.at(0).oldValue, QString("1"));
+    QCOMPARE(entries.at(0).newValue, QString("2.5"));
+    QCOMPARE(entries.at(0).reason, QString("reference cell replaced"));
+    QCOMPARE(entries.at(1).objectType, QString("zero point"));
+    QCOMPARE(entries.at(1).newValue, QString("12"));
+    TestArchive archive("verify");
+    QVERIFY(archive.open(ArchiveConfig::local(m_dir->path())));
+    QVERIFY(AuditTrail(archive.database()).verify().intact);
+}
+
+void TestAccountsWindow::firstAdministratorKeepsEveryTestAndSetting()
+{
+    {
+        // A test recorded before accounts.
+        ArchiveService service(ArchiveConfig::local(m_dir->path()));
+        QSignalSpy finished(service.writer(), &ArchiveWriter::testFinished);
+        TestInfo info;
+        info.specimen.id = "OLD-1";
+        TestRows rows;
+        rows.force = {1, 2, 3};
+        rows.stretch = {0, 0.1, 0.2};
+        rows.forceExt = {0, 0, 0};
+        QMetaObject::invokeMethod(service.writer(), "startTest", Q_ARG(TestInfo, info));
+        QMetaObject::invokeMethod(service.writer(), "appendRows", Q_ARG(int, 0), Q_ARG(TestRows, rows));
+        QMetaObject::invokeMethod(service.writer(), "finishTest",
+                                  Q_ARG(QDateTime, QDateTime::currentDateTimeUtc()));
+        QVERIFY(finished.wait(10000));
+    }
+    openWindow();
+    QVERIFY(!m_window->accounts()->user().accountsMode());
+    QVERIFY(action(*m_window, "actionOptions")->isEnabled());
+    for (const QString &answer : {QString("boss"), QString("Bo Boss"), Password, Password})
+        m_answerer->enqueue(ModalAnswerer::acceptText(answer));
+    action(*m_window, "accountsNew")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->accounts()->user().loggedIn(), 10000);
+    QCOMPARE(m_window->accounts()->user().account().role, Role::Administrator);
+    QVERIFY(m_window->accounts()->user().accountsMode());
+    QCOMPARE(m_window->recorder()->specimen().operatorName, QString("Bo Boss"));
+
+    QStringList actions;
+    for (const AuditEntry &e : auditEntries())
+        actions << e.objectType + ' ' + e.action;
+    QCOMPARE(actions, QStringList({"account created", "bench accounts enabled"}));
+    TestArchive archive("probe");
+    QVERIFY(archive.open(ArchiveConfig::local(m_dir->path())));
+    const QVector<TestInfo> tests = archive.listTests();
+    QCOMPARE(tests.size(), 1);
+    QCOMPARE(tests.first().specimen.id, QString("OLD-1"));
+    QCOMPARE(tests.first().rows, 3);
+    const QSettings onDisk(m_dir->filePath("settings.ini"), QSettings::IniFormat);
+    QCOMPARE(onDisk.value("internal_kerroin").toDouble(), -1.0);
+}
+
+void TestAccountsWindow::eachRoleMayWhatItMay_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("calibrates");
+    QTest::addColumn<bool>("seesAudit");
+    QTest::newRow("operator") << int(Role::Operator) << false << false;
+    QTest::newRow("supervisor") << int(Role::Supervisor) << false << true;
+    QTest::newRow("administrator") << int(Role::Administrator) << true << true;
+}
+
+void TestAccountsWindow::eachRoleMayWhatItMay()
+{
+    QFETCH(int, role);
+    QFETCH(bool, calibrates);
+    QFETCH(bool, seesAudit);
+    makeAccount("worker", Role(role));
+    // A wrong password keeps the dialog up, saying so.
+    m_answerer->enqueue(typeWrongThenRight("worker", Password));
+    openWindow();
+    QVERIFY(m_window->accounts()->user().loggedIn());
+
+    QCOMPARE(m_window->accounts()->user().who(), QString("worker"));
+    QCOMPARE(m_window->recorder()->specimen().operatorName, QString("worker Person"));
+    QCOMPARE(action(*m_window, "actionOptions")->isEnabled(), calibrates);
+    QCOMPARE(action(*m_window, "actionExternal_force_sensor_calibration")->isEnabled(), calibrates);
+    QCOMPARE(action(*m_window, "accountsNew")->isEnabled(), calibrates);
+    QCOMPARE(action(*m_window, "accountsAuditTrail")->isEnabled(), seesAudit);
+
+    const int before = auditEntries().size();
+    // A calibration stored by someone who may not is refused, and leaves no entry.
+    QStringList boxes;
+    if (calibrates)
+        m_answerer->enqueue(ModalAnswerer::acceptText("yearly calibration"));
+    else
+        m_answerer->enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    m_window->writesettings("external_kerroin", 3);
+    QCOMPARE(m_window->settings_object->ReadSettings("external_kerroin"), calibrates ? 3.0 : 1.0);
+    if (!calibrates)
+        QVERIFY2(boxes.value(0).contains("may not"), qPrintable(boxes.join('|')));
+    // Anyone sets a zero point; the entry names them.
+    m_window->writesettings("stretch_sensor_zeropoint", 7);
+    QTRY_COMPARE_WITH_TIMEOUT(auditEntries().size(), before + (calibrates ? 2 : 1), 10000);
+    const AuditEntry last = auditEntries().last();
+    QCOMPARE(last.who, QString("worker"));
+    QCOMPARE(last.objectId, QString("stretch_sensor_zeropoint"));
+}
+
+void TestAccountsWindow::idleLockLetsTheRecordingGoOn()
+{
+    makeAccount("worker", Role::Operator);
+    m_answerer->enqueue(typeLogin("worker", Password));
+    openWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->accounts()->user().loggedIn(), 10000);
+    m_window->findChild<QPushButton *>("pB_startGraph")->click();
+    m_window->accounts()->setIdleLockSeconds(1);
+    // Nobody touches the bench: it locks, and the rows keep coming until
+    // the user logs in again.
+    int rowsAtLock = -1;
+    bool wasLocked = false;
+    QString lockedUser;
+    m_answerer->enqueue([&](QWidget *dialog) {
+        rowsAtLock = m_window->force.size();
+        wasLocked = m_window->accounts()->locked();
+        lockedUser = dialog->findChild<QLineEdit *>("loginUser")->text();
+        auto *poll = new QTimer(dialog);
+        QObject::connect(poll, &QTimer::timeout, dialog, [&, dialog, poll] {
+            if (m_window->force.size() < rowsAtLock + 25)
+                return;
+            poll->stop();
+            typeLogin("worker", Password)(dialog);
+        });
+        poll->start(10);
+    });
+    m_window->accounts()->setIdleLockSeconds(1);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsAtLock >= 0 && !m_window->accounts()->locked(), 20000);
+    QVERIFY(wasLocked);
+    QCOMPARE(lockedUser, QString("worker"));
+    QVERIFY(m_window->recorder()->rowCount() >= rowsAtLock + 25);
+    m_window->findChild<QPushButton *>("pB_startGraph")->click();
+}
+
+QTEST_MAIN(TestAccountsWindow)
+#include "tst_accountswindow.moc"
