@@ -11,7 +11,7 @@
 #include "systemuser.h"
 #include "testarchive.h"
 #include "testrecorder.h"
-#include "windowtestbench.h"
+#include "windowsuite.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -63,7 +63,7 @@ QAction *action(MainWindow &window, const char *name)
 
 }
 
-class TestAccountsWindow : public QObject
+class TestAccountsWindow : public WindowSuite
 {
     Q_OBJECT
 
@@ -77,36 +77,30 @@ private slots:
     void idleLockLetsTheRecordingGoOn();
 
 private:
-    void openWindow();
+    // Opens the window and waits until it has looked at the accounts (and
+    // the log-in, if any, is done).
+    void openAndWait();
     void makeAccount(const QString &name, Role role);
     QVector<AuditEntry> auditEntries();
 
-    std::unique_ptr<ScopedWorkDir> m_dir;
-    std::unique_ptr<BenchSimFixture> m_fixture;
-    std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<ModalAnswerer> m_answerer;
 };
 
 void TestAccountsWindow::init()
 {
-    m_dir.reset(new ScopedWorkDir);
-    QVERIFY(WindowTestBench::writePlainCalibration(*m_dir));
-    m_fixture = WindowTestBench::startStillBench(100, 1164, 0);
-    QVERIFY(m_fixture->isReady());
+    QVERIFY(setUpBench(100, 1164, 0));
     m_answerer.reset(new ModalAnswerer);
 }
 
 void TestAccountsWindow::cleanup()
 {
-    WindowTestBench::closeWindow(m_window);
     m_answerer.reset();
-    m_fixture.reset();
-    m_dir.reset();
+    tearDown();
 }
 
-void TestAccountsWindow::openWindow()
+void TestAccountsWindow::openAndWait()
 {
-    m_window.reset(new MainWindow);
+    openWindow();
     QSignalSpy ready(m_window->accounts(), &AccountsMenu::ready);
     m_window->show();
     QVERIFY(ready.wait(20000));
@@ -146,7 +140,7 @@ QVector<AuditEntry> TestAccountsWindow::auditEntries()
 
 void TestAccountsWindow::calibrationChangeNeedsAReasonAndIsAudited()
 {
-    openWindow();
+    openAndWait();
     // Without a reason the constant stays.
     m_answerer->enqueue(ModalAnswerer::reject());
     m_window->writesettings("external_kerroin", 2.5);
@@ -191,7 +185,7 @@ void TestAccountsWindow::firstAdministratorKeepsEveryTestAndSetting()
                                   Q_ARG(QDateTime, QDateTime::currentDateTimeUtc()));
         QVERIFY(finished.wait(10000));
     }
-    openWindow();
+    openAndWait();
     QVERIFY(!m_window->accounts()->user().accountsMode());
     QVERIFY(action(*m_window, "actionOptions")->isEnabled());
     for (const QString &answer : {QString("boss"), QString("Bo Boss"), Password, Password})
@@ -234,7 +228,7 @@ void TestAccountsWindow::eachRoleMayWhatItMay()
     makeAccount("worker", Role(role));
     // A wrong password keeps the dialog up, saying so.
     m_answerer->enqueue(typeWrongThenRight("worker", Password));
-    openWindow();
+    openAndWait();
     QVERIFY(m_window->accounts()->user().loggedIn());
 
     QCOMPARE(m_window->accounts()->user().who(), QString("worker"));
@@ -267,7 +261,7 @@ void TestAccountsWindow::idleLockLetsTheRecordingGoOn()
 {
     makeAccount("worker", Role::Operator);
     m_answerer->enqueue(typeLogin("worker", Password));
-    openWindow();
+    openAndWait();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->accounts()->user().loggedIn(), 10000);
     m_window->findChild<QPushButton *>("pB_startGraph")->click();
     m_window->accounts()->setIdleLockSeconds(1);
