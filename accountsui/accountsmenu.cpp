@@ -187,7 +187,8 @@ bool AccountsMenu::mayChange(const QString &key, const QString &oldValue, double
         return !refused(AccountRole::Permission::RecordTests);
     if (refused(AccountRole::Permission::Calibrate))
         return false;
-    if (!isCalibration(key))
+    // Storing the value it has changes nothing: no reason, no entry.
+    if (!isCalibration(key) || (!oldValue.isEmpty() && oldValue.toDouble() == newValue))
         return true;
     // A calibration constant changes results: it always needs a reason.
     bool ok = false;
@@ -205,6 +206,8 @@ bool AccountsMenu::mayChange(const QString &key, const QString &oldValue, double
 
 void AccountsMenu::settingStored(const QString &key, const QString &oldValue, double newValue)
 {
+    if (!oldValue.isEmpty() && oldValue.toDouble() == newValue)
+        return;
     const char *kind = isZeroPoint(key)     ? AuditEntry::ZeroPoint
                        : isCalibration(key) ? AuditEntry::Calibration
                                             : AuditEntry::Setting;

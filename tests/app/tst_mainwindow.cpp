@@ -418,6 +418,8 @@ void TestMainWindow::readoutsShowWholeRange()
     QFETCH(int, stretchRaw);
     QFETCH(QString, force);
     QFETCH(QString, stretch);
+    // The window asks why a calibration constant changes.
+    m_answerer->enqueue(ModalAnswerer::acceptText("range check"));
     QVERIFY(m_window->session()->storeCalibration("internal_kerroin", internalKerroin));
     pin(Bench::ForceSymbol, forceRaw);
     pin(Bench::StretchSymbol, stretchRaw);
@@ -434,6 +436,7 @@ void TestMainWindow::lateTickShowsItsNewestReadings()
     // newest good values, and a force missing in the newest rows leaves the
     // last good one and the maximum as they were.
     ads *link = m_window->ads_object;
+    m_answerer->enqueue(ModalAnswerer::acceptText("range check"));
     QVERIFY(m_window->session()->storeCalibration("internal_kerroin", 1.0)); // force = -raw
     const auto slotsRead = [link] { return link->slotCounts().read; };
     link->startReading();
