@@ -60,7 +60,10 @@ AccountsMenu::AccountsMenu(QMainWindow *window, BenchSession *session,
     m_switchUser = m_menu->addAction(tr("Switch user..."), this, &AccountsMenu::switchUser);
     m_lock = m_menu->addAction(tr("Lock"), this, &AccountsMenu::lock);
     m_menu->addSeparator();
-    m_newAccount = m_menu->addAction(QString(), this, &AccountsMenu::newAccount);
+    // Two entries, not one retitled, so each keeps its mnemonic.
+    m_firstAdministrator =
+        m_menu->addAction(tr("Create first administrator..."), this, &AccountsMenu::newAccount);
+    m_newAccount = m_menu->addAction(tr("New account..."), this, &AccountsMenu::newAccount);
     m_changeRole = m_menu->addAction(tr("Change role..."), this, &AccountsMenu::changeRole);
     m_deactivate = m_menu->addAction(tr("Deactivate account..."), this,
                                      &AccountsMenu::deactivateAccount);
@@ -68,6 +71,7 @@ AccountsMenu::AccountsMenu(QMainWindow *window, BenchSession *session,
     m_auditTrail = m_menu->addAction(tr("Audit trail..."), this, &AccountsMenu::showAuditTrail);
     m_switchUser->setObjectName(QStringLiteral("accountsSwitchUser"));
     m_lock->setObjectName(QStringLiteral("accountsLock"));
+    m_firstAdministrator->setObjectName(QStringLiteral("accountsFirstAdministrator"));
     m_newAccount->setObjectName(QStringLiteral("accountsNew"));
     m_changeRole->setObjectName(QStringLiteral("accountsChangeRole"));
     m_deactivate->setObjectName(QStringLiteral("accountsDeactivate"));
@@ -136,7 +140,8 @@ void AccountsMenu::userChanged()
         action->setEnabled(m_user.permits(AccountRole::Permission::Calibrate));
     m_switchUser->setEnabled(accounts);
     m_lock->setEnabled(accounts && m_user.loggedIn());
-    m_newAccount->setText(accounts ? tr("New account...") : tr("Create first administrator..."));
+    m_firstAdministrator->setVisible(!accounts);
+    m_newAccount->setVisible(accounts);
     m_newAccount->setEnabled(m_user.permits(AccountRole::Permission::ManageAccounts));
     m_changeRole->setEnabled(accounts && m_user.permits(AccountRole::Permission::ManageAccounts));
     m_deactivate->setEnabled(accounts && m_user.permits(AccountRole::Permission::ManageAccounts));

@@ -82,6 +82,7 @@ private:
     QMenu *m_menu;
     QAction *m_switchUser;
     QAction *m_lock;
+    QAction *m_firstAdministrator;
     QAction *m_newAccount;
     QAction *m_changeRole;
     QAction *m_deactivate;

@@ -190,7 +190,7 @@ void TestAccountsWindow::firstAdministratorKeepsEveryTestAndSetting()
     QVERIFY(action(*m_window, "actionOptions")->isEnabled());
     for (const QString &answer : {QString("boss"), QString("Bo Boss"), Password, Password})
         m_answerer->enqueue(ModalAnswerer::acceptText(answer));
-    action(*m_window, "accountsNew")->trigger();
+    action(*m_window, "accountsFirstAdministrator")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->accounts()->user().loggedIn(), 10000);
     QCOMPARE(m_window->accounts()->user().account().role, Role::Administrator);
     QVERIFY(m_window->accounts()->user().accountsMode());
