@@ -64,6 +64,113 @@
     </message>
 </context>
 <context>
+    <name>AccountsMenu</name>
+    <message>
+        <source>Accounts</source>
+        <translation>Accounts</translation>
+    </message>
+    <message>
+        <source>Switch user...</source>
+        <translation>Switch user...</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>Create first administrator...</source>
+        <translation>Create first administrator...</translation>
+    </message>
+    <message>
+        <source>New account...</source>
+        <translation>New account...</translation>
+    </message>
+    <message>
+        <source>Change role...</source>
+        <translation>Change role...</translation>
+    </message>
+    <message>
+        <source>Deactivate account...</source>
+        <translation>Deactivate account...</translation>
+    </message>
+    <message>
+        <source>Audit trail...</source>
+        <translation>Audit trail...</translation>
+    </message>
+    <message>
+        <source>This bench has accounts: log in to work at it.</source>
+        <translation>This bench has accounts: log in to work at it.</translation>
+    </message>
+    <message>
+        <source>Not permitted</source>
+        <translation>Not permitted</translation>
+    </message>
+    <message>
+        <source>%1 (%2) may not do this.</source>
+        <translation>%1 (%2) may not do this.</translation>
+    </message>
+    <message>
+        <source>Log in first.</source>
+        <translation>Log in first.</translation>
+    </message>
+    <message>
+        <source>Reason for the change</source>
+        <translation>Reason for the change</translation>
+    </message>
+    <message>
+        <source>Why does %1 change from %2 to %3?</source>
+        <translation>Why does %1 change from %2 to %3?</translation>
+    </message>
+    <message>
+        <source>Log in as another user.</source>
+        <translation>Log in as another user.</translation>
+    </message>
+    <message>
+        <source>The bench is locked; the recording goes on. Log in to work at it.</source>
+        <translation>The bench is locked; the recording goes on. Log in to work at it.</translation>
+    </message>
+    <message>
+        <source>First administrator</source>
+        <translation>First administrator</translation>
+    </message>
+    <message>
+        <source>New account</source>
+        <translation>New account</translation>
+    </message>
+    <message>
+        <source>User name:</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>Full name:</source>
+        <translation>Full name:</translation>
+    </message>
+    <message>
+        <source>Role:</source>
+        <translation>Role:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>The password again:</source>
+        <translation>The password again:</translation>
+    </message>
+    <message>
+        <source>The passwords do not match.</source>
+        <translation>The passwords do not match.</translation>
+    </message>
+    <message>
+        <source>Change role</source>
+        <translation>Change role</translation>
+    </message>
+    <message>
+        <source>Deactivate account</source>
+        <translation>Deactivate account</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveConfig</name>
     <message>
         <source>&quot;%1&quot; cannot be read.</source>
@@ -168,6 +275,105 @@
     </message>
 </context>
 <context>
+    <name>AuditDialog</name>
+    <message>
+        <source>Audit trail</source>
+        <translation>Audit trail</translation>
+    </message>
+    <message>
+        <source>All objects</source>
+        <translation>All objects</translation>
+    </message>
+    <message>
+        <source>any</source>
+        <translation>any</translation>
+    </message>
+    <message>
+        <source>anyone</source>
+        <translation>anyone</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Time (UTC)</source>
+        <translation>Time (UTC)</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Object</source>
+        <translation>Object</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>Id</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Old value</source>
+        <translation>Old value</translation>
+    </message>
+    <message>
+        <source>New value</source>
+        <translation>New value</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>From:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>To:</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Export csv...</source>
+        <translation>Export csv...</translation>
+    </message>
+    <message>
+        <source>Reading...</source>
+        <translation>Reading...</translation>
+    </message>
+    <message>
+        <source>The audit trail cannot be read: %1</source>
+        <translation>The audit trail cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>%1 entries</source>
+        <translation>%1 entries</translation>
+    </message>
+    <message>
+        <source>Export the audit trail</source>
+        <translation>Export the audit trail</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be written: %2</source>
+        <translation>&quot;%1&quot; cannot be written: %2</translation>
+    </message>
+</context>
+<context>
     <name>AuditTrail</name>
     <message>
         <source>The audit trail has no head.</source>
@@ -268,6 +474,29 @@
     <message>
         <source>%1 must be at least %2 hex digits.</source>
         <translation>%1 must be at least %2 hex digits.</translation>
+    </message>
+</context>
+<context>
+    <name>LoginDialog</name>
+    <message>
+        <source>Log in</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Checking...</source>
+        <translation>Checking...</translation>
+    </message>
+    <message>
+        <source>The accounts cannot be read: %1</source>
+        <translation>The accounts cannot be read: %1</translation>
     </message>
 </context>
 <context>
@@ -535,6 +764,10 @@ The archive is set in &quot;%2&quot;.</translation>
     <message>
         <source>Saved &quot;%1&quot;</source>
         <translation>Saved &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 rows</translation>
     </message>
 </context>
 <context>

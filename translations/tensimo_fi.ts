@@ -64,6 +64,113 @@
     </message>
 </context>
 <context>
+    <name>AccountsMenu</name>
+    <message>
+        <source>Accounts</source>
+        <translation>Tunnukset</translation>
+    </message>
+    <message>
+        <source>Switch user...</source>
+        <translation>Vaihda käyttäjää...</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Lukitse</translation>
+    </message>
+    <message>
+        <source>Create first administrator...</source>
+        <translation>Luo ensimmäinen ylläpitäjä...</translation>
+    </message>
+    <message>
+        <source>New account...</source>
+        <translation>Uusi tunnus...</translation>
+    </message>
+    <message>
+        <source>Change role...</source>
+        <translation>Vaihda rooli...</translation>
+    </message>
+    <message>
+        <source>Deactivate account...</source>
+        <translation>Poista tunnus käytöstä...</translation>
+    </message>
+    <message>
+        <source>Audit trail...</source>
+        <translation>Muutosloki...</translation>
+    </message>
+    <message>
+        <source>This bench has accounts: log in to work at it.</source>
+        <translation>Tällä laitteella on tunnukset: kirjaudu sisään käyttääksesi sitä.</translation>
+    </message>
+    <message>
+        <source>Not permitted</source>
+        <translation>Ei sallittu</translation>
+    </message>
+    <message>
+        <source>%1 (%2) may not do this.</source>
+        <translation>%1 (%2) ei saa tehdä tätä.</translation>
+    </message>
+    <message>
+        <source>Log in first.</source>
+        <translation>Kirjaudu ensin sisään.</translation>
+    </message>
+    <message>
+        <source>Reason for the change</source>
+        <translation>Muutoksen syy</translation>
+    </message>
+    <message>
+        <source>Why does %1 change from %2 to %3?</source>
+        <translation>Miksi %1 muuttuu arvosta %2 arvoon %3?</translation>
+    </message>
+    <message>
+        <source>Log in as another user.</source>
+        <translation>Kirjaudu toisena käyttäjänä.</translation>
+    </message>
+    <message>
+        <source>The bench is locked; the recording goes on. Log in to work at it.</source>
+        <translation>Laite on lukittu; tallennus jatkuu. Kirjaudu sisään jatkaaksesi.</translation>
+    </message>
+    <message>
+        <source>First administrator</source>
+        <translation>Ensimmäinen ylläpitäjä</translation>
+    </message>
+    <message>
+        <source>New account</source>
+        <translation>Uusi tunnus</translation>
+    </message>
+    <message>
+        <source>User name:</source>
+        <translation>Käyttäjätunnus:</translation>
+    </message>
+    <message>
+        <source>Full name:</source>
+        <translation>Koko nimi:</translation>
+    </message>
+    <message>
+        <source>Role:</source>
+        <translation>Rooli:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Salasana:</translation>
+    </message>
+    <message>
+        <source>The password again:</source>
+        <translation>Salasana uudelleen:</translation>
+    </message>
+    <message>
+        <source>The passwords do not match.</source>
+        <translation>Salasanat eivät täsmää.</translation>
+    </message>
+    <message>
+        <source>Change role</source>
+        <translation>Vaihda rooli</translation>
+    </message>
+    <message>
+        <source>Deactivate account</source>
+        <translation>Poista tunnus käytöstä</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveConfig</name>
     <message>
         <source>&quot;%1&quot; cannot be read.</source>
@@ -168,6 +275,105 @@
     </message>
 </context>
 <context>
+    <name>AuditDialog</name>
+    <message>
+        <source>Audit trail</source>
+        <translation>Muutosloki</translation>
+    </message>
+    <message>
+        <source>All objects</source>
+        <translation>Kaikki kohteet</translation>
+    </message>
+    <message>
+        <source>any</source>
+        <translation>mikä tahansa</translation>
+    </message>
+    <message>
+        <source>anyone</source>
+        <translation>kuka tahansa</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>Nro</translation>
+    </message>
+    <message>
+        <source>Time (UTC)</source>
+        <translation>Aika (UTC)</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Käyttäjä</translation>
+    </message>
+    <message>
+        <source>Object</source>
+        <translation>Kohde</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>Tunniste</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Toimenpide</translation>
+    </message>
+    <message>
+        <source>Old value</source>
+        <translation>Vanha arvo</translation>
+    </message>
+    <message>
+        <source>New value</source>
+        <translation>Uusi arvo</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Syy</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>Käyttäjä:</translation>
+    </message>
+    <message>
+        <source>From:</source>
+        <translation>Alkaen:</translation>
+    </message>
+    <message>
+        <source>To:</source>
+        <translation>Asti:</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Näytä</translation>
+    </message>
+    <message>
+        <source>Export csv...</source>
+        <translation>Vie csv...</translation>
+    </message>
+    <message>
+        <source>Reading...</source>
+        <translation>Luetaan...</translation>
+    </message>
+    <message>
+        <source>The audit trail cannot be read: %1</source>
+        <translation>Muutoslokia ei voi lukea: %1</translation>
+    </message>
+    <message>
+        <source>%1 entries</source>
+        <translation>%1 merkintää</translation>
+    </message>
+    <message>
+        <source>Export the audit trail</source>
+        <translation>Vie muutosloki</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-tiedostot (*.csv)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be written: %2</source>
+        <translation>Tiedostoon &quot;%1&quot; ei voi kirjoittaa: %2</translation>
+    </message>
+</context>
+<context>
     <name>AuditTrail</name>
     <message>
         <source>The audit trail has no head.</source>
@@ -268,6 +474,29 @@
     <message>
         <source>%1 must be at least %2 hex digits.</source>
         <translation>%1 pitää olla vähintään %2 heksadesimaalinumeroa.</translation>
+    </message>
+</context>
+<context>
+    <name>LoginDialog</name>
+    <message>
+        <source>Log in</source>
+        <translation>Kirjaudu sisään</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>Käyttäjä:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Salasana:</translation>
+    </message>
+    <message>
+        <source>Checking...</source>
+        <translation>Tarkistetaan...</translation>
+    </message>
+    <message>
+        <source>The accounts cannot be read: %1</source>
+        <translation>Tunnuksia ei voi lukea: %1</translation>
     </message>
 </context>
 <context>
@@ -535,6 +764,10 @@ Arkisto asetetaan tiedostossa &quot;%2&quot;.</translation>
     <message>
         <source>Saved &quot;%1&quot;</source>
         <translation>Tallennettu &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 riviä</translation>
     </message>
 </context>
 <context>
