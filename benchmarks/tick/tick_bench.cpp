@@ -707,7 +707,7 @@ private:
 
 void printCpu(int seconds, const QMap<QString, double> &percent, const char *x)
 {
-    std::printf("recording CPU over %d s at eight hours, x = %s (all threads but the "
+    std::printf("recording CPU over %d s, x = %s (all threads but the "
                 "simulator's): %.1f %% of a core;", seconds, x, percent.value(QString()));
     for (auto it = percent.begin(); it != percent.end(); ++it)
         if (!it.key().isEmpty() && it.value() >= 0.05)
@@ -790,8 +790,9 @@ int main(int argc, char *argv[])
     w.resize(1280, 720);
     w.show();
     PlotBench bench(w, fixture, options);
-    std::printf("live plot at eight hours, three curves, offscreen; times per tick including "
-                "its repaint\n");
+    std::printf("live plot at %d rows, %s, three curves, offscreen; times per tick including "
+                "its repaint\n",
+                options.rows, options.cycleMs > 0 ? "rows at the PLC's cycle" : "a row per 20 ms slot");
 
     QCoreApplication::processEvents();
     if (!options.pansOnly.isEmpty()) {
