@@ -45,6 +45,7 @@ bool asksForTextOnly(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    ApplicationIdentity::nameInUsage(argv, ApplicationName);
     const QStringList arguments = rawArguments(argc, argv);
     QCommandLineParser parser;
     ApplicationIdentity::addStandardOptions(parser, description());

@@ -10,6 +10,12 @@ QString version()
     return QStringLiteral(TENSIMO_VERSION);
 }
 
+void nameInUsage(char *argv[], const char *name)
+{
+    // Qt takes the usage line's program from the first argument.
+    argv[0] = const_cast<char *>(name);
+}
+
 void apply(const QString &applicationName)
 {
     QCoreApplication::setApplicationName(applicationName);

@@ -13,6 +13,10 @@ namespace ApplicationIdentity {
 // The project's version, as CMake's project() states it.
 QString version();
 
+// The usage line of --help names the program, not the path it was started
+// by; call before the application object is made. The name is a literal.
+void nameInUsage(char *argv[], const char *name);
+
 // Sets the application and organisation names and the version.
 void apply(const QString &applicationName);
 

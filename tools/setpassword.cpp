@@ -28,6 +28,7 @@ int fail(const QString &message, int code)
 
 int main(int argc, char *argv[])
 {
+    ApplicationIdentity::nameInUsage(argv, "tensimo-setpassword");
     QCoreApplication app(argc, argv);
     ApplicationIdentity::apply(QStringLiteral("tensimo-setpassword"));
 

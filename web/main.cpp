@@ -48,6 +48,7 @@ int main(int argc, char *argv[])
     // No window is ever shown: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ApplicationIdentity::nameInUsage(argv, "tensimo-web");
     QApplication app(argc, argv);
     ApplicationIdentity::apply(QStringLiteral("tensimo-web"));
     QTextStream out(stdout);

@@ -73,6 +73,8 @@ void CommandLineTest::program_data()
     QTest::newRow("--version") << QStringList{"--version"} << "" << 0 << "tensimo 0.0.6\n" << "";
     QTest::newRow("-v") << QStringList{"-v"} << "" << 0 << "tensimo 0.0.6\n" << "";
     QTest::newRow("--help") << QStringList{"--help"} << "" << 0 << "--version" << "";
+    // Its name, not the path it was started by.
+    QTest::newRow("--help usage") << QStringList{"--help"} << "" << 0 << "Usage: tensimo [options]" << "";
     QTest::newRow("no display") << QStringList() << "" << 1 << "" << "there is no display";
     // A display that is named but not there (no X server on this number).
     QTest::newRow("unreachable display") << QStringList() << ":64731" << 1 << "" << "cannot be reached";
