@@ -95,6 +95,9 @@ void ArchiveWriter::startTest(const TestInfo &info)
     test.maxForce = 0;
     test.calibrationChanges.clear();
 
+    // Held before the test is in the archive, so no other program ever sees
+    // it unheld while it runs.
+    m_lease.reset(new TestLease(m_config.localFile, test.uuid));
     qint64 id = 0;
     if (m_store->begin()) {
         id = m_store->insertTest(test);
@@ -217,6 +220,7 @@ void ArchiveWriter::finishTest(const QDateTime &ended)
         return;
     }
     m_testId = 0;
+    m_lease.reset();
     m_pending = TestRows();
     m_commitTimer->stop();
     // With a server the upload reads the blocks as they were written; it

@@ -4,6 +4,7 @@
 #include "archiveconfig.h"
 #include "archivestore.h"
 #include "auditentry.h"
+#include "testlease.h"
 #include "testrecord.h"
 
 #include <QByteArray>
@@ -84,6 +85,7 @@ private:
     QString m_connectionName;
 
     qint64 m_testId = 0;
+    std::unique_ptr<TestLease> m_lease; // while m_testId is open
     int m_rowCount = 0;     // one past the last row of the open test
     double m_maxForce = 0;  // N, over the valid rows
     bool m_anyForce = false;

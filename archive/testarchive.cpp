@@ -3,6 +3,7 @@
 #include "archivedatabase.h"
 #include "archivestore.h"
 #include "methodseriesstore.h"
+#include "testlease.h"
 
 #include <QCoreApplication>
 
@@ -36,11 +37,13 @@ bool TestArchive::openLocal(const ArchiveConfig &config)
     m_store.reset(new ArchiveStore(m_db));
     m_methodSeries.reset(new MethodSeriesStore(m_db));
     m_location = config.localLabel();
+    m_localFile = config.localFile;
     return true;
 }
 
 void TestArchive::close()
 {
+    m_localFile.clear();
     m_methodSeries.reset();
     m_store.reset();
     ArchiveDatabase::close(&m_db);
@@ -127,6 +130,18 @@ QVector<TestInfo> TestArchive::unclosedTests()
         return {};
     const QVector<TestInfo> tests = m_store->listInState(TestInfo::State::Recording);
     m_error = m_store->lastError();
+    return tests;
+}
+
+QVector<TestInfo> TestArchive::abandonedTests()
+{
+    QVector<TestInfo> tests = unclosedTests();
+    if (!m_localFile.isEmpty())
+        tests.erase(std::remove_if(tests.begin(), tests.end(),
+                                   [this](const TestInfo &test) {
+                                       return TestLease::heldElsewhere(m_localFile, test.uuid);
+                                   }),
+                    tests.end());
     return tests;
 }
 

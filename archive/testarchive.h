@@ -54,8 +54,12 @@ public:
     // from one snapshot, undecoded.
     bool loadBlocks(qint64 id, int fromRow, int toRow, TestInfo *info,
                     QVector<ArchiveStore::Block> *blocks);
-    // Tests left in state recording (a crash or power cut), oldest first.
+    // Tests in state recording, oldest first: being recorded now, or left
+    // so by a crash or power cut.
     QVector<TestInfo> unclosedTests();
+    // Of those in the local file, the ones no program records now (none
+    // holds its lease): what a crash or power cut left.
+    QVector<TestInfo> abandonedTests();
     bool markRecovered(qint64 id);
     // Empty when none are stored.
     bool loadResults(qint64 id, QByteArray *json);
@@ -75,6 +79,7 @@ private:
     QString m_error;
     bool m_notFound = false;
     QString m_location;
+    QString m_localFile; // when the local file is open
 };
 
 #endif

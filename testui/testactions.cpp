@@ -47,7 +47,7 @@ void TestActions::offerRecovery()
     ArchiveTask::run<QVector<TestInfo>>(
         m_recorder->config(), ArchiveTask::Where::LocalFile, this,
         [](TestArchive &archive, QVector<TestInfo> *tests) {
-            *tests = archive.unclosedTests();
+            *tests = archive.abandonedTests();
             return archive.errorString().isEmpty();
         },
         [this](const ArchiveResult<QVector<TestInfo>> &result) {

@@ -4,7 +4,9 @@
 #include "mainwindow.h"
 
 #include "ads.h"
+#include "archiveservice.h"
 #include "archivetestdata.h"
+#include "archivewriter.h"
 #include "modalanswerer.h"
 #include "rowblock.h"
 #include "terminationsignals.h"
@@ -35,6 +37,7 @@ private slots:
     void unusableConstantRefusesStartGraph_data();
     void unusableConstantRefusesStartGraph();
     void refusedArchiveIniIsSaidAtStart();
+    void liveRecordingOfAnotherProgramIsLeftAlone();
     void damagedRecordingOffered_data();
     void damagedRecordingOffered();
     void terminationSignalFinishesTheTest();
@@ -112,6 +115,33 @@ void tst_HostileWindow::refusedArchiveIniIsSaidAtStart()
     const QLabel *status = m_window->findChild<QLabel *>(QStringLiteral("archiveStatus"));
     QVERIFY(status);
     QTRY_VERIFY2(status->text().contains(QStringLiteral("archive.ini ignored")), qPrintable(status->text()));
+}
+
+// Another program on the same folder records: its test is not offered as
+// left open by a crash, and so not marked recovered under it.
+void tst_HostileWindow::liveRecordingOfAnotherProgramIsLeftAlone()
+{
+    ArchiveService other(ArchiveConfig::local(m_dir->path()));
+    ArchiveWriter *writer = other.writer();
+    QSignalSpy committed(writer, &ArchiveWriter::committed);
+    QMetaObject::invokeMethod(writer, "startTest", Q_ARG(TestInfo, TestInfo()));
+    QMetaObject::invokeMethod(writer, "appendRows", Q_ARG(int, 0),
+                              Q_ARG(TestRows, ArchiveTestData::rows(20)));
+    QVERIFY(committed.wait(10000));
+
+    ModalAnswerer answerer;
+    QStringList boxes;
+    answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::No));
+    openWindow();
+    TestActions *actions = m_window->findChild<TestActions *>();
+    QVERIFY(actions);
+    QSignalSpy done(actions, &TestActions::recoveryDone);
+    QVERIFY(done.wait(20000));
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('\n'))));
+    closeWindow();
+    const QVector<TestInfo> tests = ArchiveTestData::list(m_dir->path());
+    QCOMPARE(tests.size(), 1);
+    QCOMPARE(tests.first().state, TestInfo::State::Recording);
 }
 
 void tst_HostileWindow::damagedRecordingOffered_data()
