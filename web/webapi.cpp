@@ -1,6 +1,9 @@
 #include "webapi.h"
 
 #include "curvequery.h"
+#include "methodseriesstore.h"
+#include "seriesevaluation.h"
+#include "seriesjson.h"
 #include "reportcontent.h"
 #include "resultcalculator.h"
 #include "resultsettings.h"
@@ -64,23 +67,26 @@ WebResponse WebApi::serve(const WebRequest &request)
         QStringLiteral("^/(api/)?tests/([^/]+)(?:/(results|curve|export\\.tensimo|export\\.csv|report\\.pdf))?$"));
     const bool list = request.path == QLatin1String("/api/tests");
     const bool recording = request.path == QLatin1String("/api/recording");
+    static const QRegularExpression seriesPath(QStringLiteral("^/api/series(?:/([^/]+))?$"));
+    const QRegularExpressionMatch seriesMatch = seriesPath.match(request.path);
     const QRegularExpressionMatch match = testPath.match(request.path);
     const bool api = match.hasMatch() && !match.captured(1).isEmpty();
     const QString part = match.captured(3);
     const bool isDownload = match.hasMatch() && !api && !part.isEmpty()
         && part != QLatin1String("results") && part != QLatin1String("curve");
-    if (!list && !recording && !(api && (part.isEmpty() || part == QLatin1String("results")
+    if (!list && !recording && !seriesMatch.hasMatch() && !(api && (part.isEmpty() || part == QLatin1String("results")
                                          || part == QLatin1String("curve")))
         && !isDownload)
         return WebResponse::error(404, QStringLiteral("Not found."));
 
     qint64 id = 0;
-    if (match.hasMatch()) {
+    const QString idText = match.hasMatch() ? match.captured(2) : seriesMatch.captured(1);
+    if (match.hasMatch() || !idText.isEmpty()) {
         // Digits only, no sign or leading zero, within range.
         static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]{0,17}$"));
-        if (!digits.match(match.captured(2)).hasMatch())
-            return WebResponse::error(400, QStringLiteral("\"%1\" is not a test id.").arg(match.captured(2)));
-        id = match.captured(2).toLongLong();
+        if (!digits.match(idText).hasMatch())
+            return WebResponse::error(400, QStringLiteral("\"%1\" is not an id.").arg(idText));
+        id = idText.toLongLong();
     }
 
     QString error;
@@ -91,6 +97,8 @@ WebResponse WebApi::serve(const WebRequest &request)
         return tests(*archive, request);
     if (recording)
         return this->recording(*archive);
+    if (seriesMatch.hasMatch())
+        return series(*archive, id);
     if (isDownload)
         return download(*archive, id, part);
     if (part == QLatin1String("results"))
@@ -243,6 +251,42 @@ WebResponse WebApi::recording(TestArchive &archive)
     for (const TestInfo &info : tests)
         entries.append(listEntry(info));
     return WebResponse::json(QJsonDocument(QJsonObject{{QStringLiteral("tests"), entries}}));
+}
+
+WebResponse WebApi::series(TestArchive &archive, qint64 id)
+{
+    // The keys of tensimo-archive series list --json and series show --json.
+    MethodSeriesStore *store = archive.methodsAndSeries();
+    if (!store)
+        return WebResponse::error(503, QStringLiteral("The archive is not open."));
+    const QVector<MethodSeriesStore::SeriesInfo> all = store->series();
+    if (!store->lastError().isEmpty())
+        return WebResponse::error(500, store->lastError());
+    QJsonArray list;
+    for (const MethodSeriesStore::SeriesInfo &series : all) {
+        if (id != 0 && series.id != id)
+            continue;
+        TestMethod current;
+        QVector<SeriesMember> members;
+        if (!store->method(series.methodId, 0, &current) || !store->members(series.id, &members))
+            return WebResponse::error(500, store->lastError());
+        const SeriesEvaluation evaluation(members, store->versions(series.methodId), current);
+        if (id != 0) {
+            QJsonObject object = SeriesJson::toJson(series.name, evaluation);
+            object.insert(QStringLiteral("id"), series.id);
+            return WebResponse::json(QJsonDocument(object));
+        }
+        list.append(QJsonObject{{QStringLiteral("id"), series.id},
+                                {QStringLiteral("name"), series.name},
+                                {QStringLiteral("method"), series.methodName},
+                                {QStringLiteral("method_version"), current.version},
+                                {QStringLiteral("created"), ArchiveStore::isoUtc(series.created)},
+                                {QStringLiteral("tests"), series.tests},
+                                {QStringLiteral("pass"), SeriesJson::verdict(evaluation.verdict())}});
+    }
+    if (id != 0)
+        return WebResponse::error(404, QStringLiteral("There is no series %1.").arg(id));
+    return WebResponse::json(QJsonDocument(QJsonObject{{QStringLiteral("series"), list}}));
 }
 
 WebResponse WebApi::download(TestArchive &archive, qint64 id, const QString &kind)

@@ -36,6 +36,7 @@ private:
     WebResponse results(TestArchive &archive, qint64 id, const WebRequest &request);
     WebResponse curve(TestArchive &archive, qint64 id, const WebRequest &request);
     WebResponse recording(TestArchive &archive);
+    WebResponse series(TestArchive &archive, qint64 id);
     WebResponse download(TestArchive &archive, qint64 id, const QString &kind);
     WebResponse failure(TestArchive &archive);
 

@@ -79,6 +79,7 @@ private slots:
     void downloadsMatchTheTool();
     void reportIsThePdf();
     void recording();
+    void seriesMatchTheTool();
     void language_data();
     void language();
 
@@ -453,6 +454,24 @@ void TestWebApi::recording()
     QCOMPARE(test.value(QStringLiteral("rows")).toInt(), 500);
     QCOMPARE(test.value(QStringLiteral("state")).toString(), QStringLiteral("recording"));
     QCOMPARE(test.value(QStringLiteral("bench")).toString(), QStringLiteral("10.0.0.2.1.1"));
+}
+
+void TestWebApi::seriesMatchTheTool()
+{
+    QVERIFY(m_web->series() > 0);
+    const QJsonArray toolList = QJsonDocument::fromJson(runTool(m_web->workDir(), {"series", "list", "--json"})).array();
+    const QJsonArray webList = m_web->json(QStringLiteral("/api/series")).object().value(QStringLiteral("series")).toArray();
+    QCOMPARE(webList.size(), 1);
+    QCOMPARE(toolList.size(), 1);
+    QJsonObject listed = webList.first().toObject();
+    QCOMPARE(listed.take(QStringLiteral("id")).toVariant().toLongLong(), m_web->series());
+    QCOMPARE(listed, toolList.first().toObject());
+
+    QJsonObject shown = m_web->json(QStringLiteral("/api/series/%1").arg(m_web->series())).object();
+    QCOMPARE(shown.take(QStringLiteral("id")).toVariant().toLongLong(), m_web->series());
+    QCOMPARE(shown, QJsonDocument::fromJson(runTool(m_web->workDir(), {"series", "show", "Lot 7", "--json"})).object());
+    QCOMPARE(m_web->get(QStringLiteral("/api/series/999")).status, 404);
+    QCOMPARE(m_web->get(QStringLiteral("/api/series/x")).status, 400);
 }
 
 void TestWebApi::language_data()

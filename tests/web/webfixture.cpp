@@ -1,6 +1,10 @@
 #include "webfixture.h"
 
 #include "archivetestdata.h"
+#include "methodseriesstore.h"
+#include "resultsettings.h"
+#include "testarchive.h"
+#include "testmethod.h"
 #include "syntheticcurve.h"
 #include "testreport.h"
 
@@ -40,6 +44,21 @@ WebFixture::WebFixture(const QByteArray &token)
     running.started = QDateTime(QDate(2026, 3, 6), QTime(10, 0), Qt::UTC);
     running.specimen.id = QStringLiteral("RUN-3");
     m_running = ArchiveTestData::write(config, running, ArchiveTestData::rows(500), false);
+
+    // A series under a method, holding the tensile test.
+    {
+        TestArchive archive(QStringLiteral("fixture-series"));
+        TestInfo info;
+        if (archive.open(config) && archive.loadInfo(m_tensile, &info)) {
+            MethodSeriesStore &store = *archive.methodsAndSeries();
+            TestMethod method = TestMethod::fromResultSettings(QStringLiteral("ALU-ISO"), ResultSettings());
+            int number = 0;
+            if (store.saveMethod(&method, true))
+                m_series = store.createSeries(QStringLiteral("Lot 7"), method.id);
+            if (m_series == 0 || !store.addTest(m_series, info.uuid, &number))
+                m_series = 0;
+        }
+    }
 
     m_archives.reset(new ThreadArchive(config));
     // The test's thread paints the report, as the program's main thread does.

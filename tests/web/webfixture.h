@@ -35,6 +35,8 @@ public:
     qint64 tensile() const { return m_tensile; }
     qint64 flat() const { return m_flat; }
     qint64 running() const { return m_running; }
+    // The series "Lot 7" holding the tensile test.
+    qint64 series() const { return m_series; }
 
     WebResponse get(const QString &pathAndQuery, const QHash<QByteArray, QByteArray> &headers = {}) const;
     WebResponse send(const WebRequest &request) const { return m_router->handle(request); }
@@ -47,6 +49,7 @@ private:
     qint64 m_tensile = 0;
     qint64 m_flat = 0;
     qint64 m_running = 0;
+    qint64 m_series = 0;
     std::unique_ptr<ThreadArchive> m_archives;
     std::unique_ptr<WebApi> m_api;
     std::unique_ptr<WebPages> m_pages;
