@@ -2249,6 +2249,66 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
         <source>The archive cannot be read.</source>
         <translation>Arkistoa ei voi lukea.</translation>
     </message>
+    <message>
+        <source>Series</source>
+        <translation>Sarjat</translation>
+    </message>
+    <message>
+        <source>No series.</source>
+        <translation>Ei sarjoja.</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Menetelmä</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Versio</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Tulos</translation>
+    </message>
+    <message>
+        <source>pass</source>
+        <translation>hyväksytty</translation>
+    </message>
+    <message>
+        <source>fail</source>
+        <translation>hylätty</translation>
+    </message>
+    <message>
+        <source>Valid</source>
+        <translation>Kelpaa</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>kyllä</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>ei</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Tilastot</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>Numero</translation>
+    </message>
+    <message>
+        <source>Mean</source>
+        <translation>Keskiarvo</translation>
+    </message>
+    <message>
+        <source>Standard deviation</source>
+        <translation>Keskihajonta</translation>
+    </message>
+    <message>
+        <source>Curves laid over each other</source>
+        <translation>Käyrät päällekkäin</translation>
+    </message>
 </context>
 <context>
     <name>ads</name>

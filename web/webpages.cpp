@@ -36,8 +36,9 @@ WebPages::WebPages(const QString &chartLibraryDir)
     registerPages();
     m_pages = {{QStringLiteral("/"), QStringLiteral(":/web/tests.html")},
                {QStringLiteral("/test"), QStringLiteral(":/web/test.html")},
-               {QStringLiteral("/recording"), QStringLiteral(":/web/recording.html")}};
-    for (const char *name : {"tensimo.css", "common.js", "tests.js", "test.js", "recording.js"})
+               {QStringLiteral("/recording"), QStringLiteral(":/web/recording.html")},
+               {QStringLiteral("/series"), QStringLiteral(":/web/series.html")}};
+    for (const char *name : {"tensimo.css", "common.js", "tests.js", "test.js", "recording.js", "series.js"})
         m_assets.insert(QStringLiteral("/assets/") + QLatin1String(name),
                         QStringLiteral(":/web/") + QLatin1String(name));
     const QDir charts(chartLibraryDir);

@@ -62,6 +62,21 @@ const char *const Texts[] = {
     QT_TRANSLATE_NOOP("WebPages", "Access token"),
     QT_TRANSLATE_NOOP("WebPages", "The token is not valid."),
     QT_TRANSLATE_NOOP("WebPages", "The archive cannot be read."),
+    QT_TRANSLATE_NOOP("WebPages", "Series"),
+    QT_TRANSLATE_NOOP("WebPages", "No series."),
+    QT_TRANSLATE_NOOP("WebPages", "Method"),
+    QT_TRANSLATE_NOOP("WebPages", "Version"),
+    QT_TRANSLATE_NOOP("WebPages", "Verdict"),
+    QT_TRANSLATE_NOOP("WebPages", "pass"),
+    QT_TRANSLATE_NOOP("WebPages", "fail"),
+    QT_TRANSLATE_NOOP("WebPages", "Valid"),
+    QT_TRANSLATE_NOOP("WebPages", "yes"),
+    QT_TRANSLATE_NOOP("WebPages", "no"),
+    QT_TRANSLATE_NOOP("WebPages", "Statistics"),
+    QT_TRANSLATE_NOOP("WebPages", "Number"),
+    QT_TRANSLATE_NOOP("WebPages", "Mean"),
+    QT_TRANSLATE_NOOP("WebPages", "Standard deviation"),
+    QT_TRANSLATE_NOOP("WebPages", "Curves laid over each other"),
 };
 
 }

@@ -147,12 +147,14 @@ int main(int argc, char *argv[])
             std::printf("cannot open the archive: %s\n", qPrintable(error));
             return 1;
         }
-        ArchiveStore store(db);
-        std::printf("building: an eight-hour test as stored after its stop (3000-row blocks), one as while recording (25-row blocks), 10 000 short tests\n");
-        finished = writeTest(store, QStringLiteral("EIGHT-HOURS"), EightHours, ArchiveWriter::MaxBlockRows, true);
-        running = writeTest(store, QStringLiteral("EIGHT-HOURS-RUNNING"), EightHours, 25, true);
-        for (int i = 0; i < 10000; ++i)
-            writeTest(store, QStringLiteral("S-%1").arg(i), 500, 500, true);
+        {
+            ArchiveStore store(db);
+            std::printf("building: an eight-hour test as stored after its stop (3000-row blocks), one as while recording (25-row blocks), 10 000 short tests\n");
+            finished = writeTest(store, QStringLiteral("EIGHT-HOURS"), EightHours, ArchiveWriter::MaxBlockRows, true);
+            running = writeTest(store, QStringLiteral("EIGHT-HOURS-RUNNING"), EightHours, 25, true);
+            for (int i = 0; i < 10000; ++i)
+                writeTest(store, QStringLiteral("S-%1").arg(i), 500, 500, true);
+        }
         ArchiveDatabase::close(&db);
     }
 

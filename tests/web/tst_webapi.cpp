@@ -220,7 +220,7 @@ void TestWebApi::pagesHoldNoInlineScript()
     const QRegularExpression inlineScript(QStringLiteral("<script(?![^>]*\\ssrc=)[^>]*>"));
     const QRegularExpression handler(QStringLiteral("\\son[a-z]+\\s*="), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpression style(QStringLiteral("<style|\\sstyle\\s*="), QRegularExpression::CaseInsensitiveOption);
-    for (const char *path : {"/", "/test?id=1", "/recording", "/login"}) {
+    for (const char *path : {"/", "/test?id=1", "/recording", "/series", "/login"}) {
         const QString page = QString::fromUtf8(m_web->get(QLatin1String(path)).body);
         QVERIFY2(page.contains(QLatin1String("<html")), path);
         QVERIFY2(!inlineScript.match(page).hasMatch(), path);
@@ -491,7 +491,7 @@ void TestWebApi::language()
     QFETCH(QByteArray, accept);
     QFETCH(QString, language);
     static const WebTexts texts;
-    for (const char *path : {"/", "/test?id=1", "/recording", "/login"}) {
+    for (const char *path : {"/", "/test?id=1", "/recording", "/series", "/login"}) {
         const WebResponse response = m_web->get(QLatin1String(path), {{"accept-language", accept}});
         const QString page = QString::fromUtf8(response.body);
         QVERIFY2(page.contains(QStringLiteral("<html lang=\"%1\">").arg(language)), path);

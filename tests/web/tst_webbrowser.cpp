@@ -93,6 +93,9 @@ void TestWebBrowser::sqliteArchive()
                                              QJsonObject{{QStringLiteral("id"), archive.flat()},
                                                          {QStringLiteral("specimen"), QStringLiteral("FLAT-2")}}}},
         {QStringLiteral("absentWhenFinished"), QStringLiteral("RUN-3")},
+        {QStringLiteral("series"), QJsonObject{{QStringLiteral("id"), archive.series()},
+                                               {QStringLiteral("name"), QStringLiteral("Lot 7")},
+                                               {QStringLiteral("specimens"), QJsonArray{QStringLiteral("AL-1")}}}},
         {QStringLiteral("recording"), QStringLiteral("LIVE-1")},
         {QStringLiteral("languages"), true}};
     QByteArray output;

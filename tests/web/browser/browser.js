@@ -126,6 +126,24 @@ async function recordingPage(browser, width) {
   await page.close();
 }
 
+async function seriesPages(browser, width) {
+  const page = await newPage(browser, width);
+  await page.goto(checks.url + '/series', { waitUntil: 'networkidle0' });
+  await page.waitForSelector('body[data-loaded="true"]');
+  const names = await page.$$eval('#all tbody a', (links) => links.map((a) => a.textContent));
+  check(names.includes(checks.series.name), `series page at ${width} px lists "${checks.series.name}"`);
+  await page.goto(checks.url + '/series?id=' + checks.series.id, { waitUntil: 'networkidle0' });
+  await page.waitForSelector('body[data-loaded="true"]');
+  const members = await page.$$eval('#members tbody tr', (rows) => rows.map((r) => r.cells[2].textContent));
+  check(JSON.stringify(members) === JSON.stringify(checks.series.specimens), `series ${checks.series.id} shows its tests ${members}`);
+  check(await page.$$eval('#statistics tbody tr', (rows) => rows.length) > 0, `series ${checks.series.id} shows its statistics`);
+  check(await page.$eval('#overlay', (o) => Number(o.dataset.curves)) === checks.series.specimens.length && await page.$('#overlay canvas') !== null,
+    `series ${checks.series.id} lays its curves over each other`);
+  check(await fitsWidth(page), `series page fits ${width} px`);
+  check(page.problems.length === 0, `series page without script errors ${page.problems.join('; ')}`);
+  await page.close();
+}
+
 async function languages(browser) {
   for (const [language, heading] of [['fi-FI,fi;q=0.9', 'Testit'], ['en-GB,en;q=0.8', 'Tests']]) {
     const page = await newPage(browser, 1280, language);
@@ -147,6 +165,7 @@ async function languages(browser) {
       await testsPage(browser, width);
       for (const test of checks.tests) await testPage(browser, test, width);
       if (checks.recording) await recordingPage(browser, width);
+      if (checks.series) await seriesPages(browser, width);
     }
     if (checks.languages) await languages(browser);
   } catch (error) {
