@@ -65,6 +65,7 @@ private slots:
     void auditVerifyNamesTheEntryEditedOrDeleted_data();
     void auditVerifyNamesTheEntryEditedOrDeleted();
     void twoBenchesShareAccountsAndTrailOnTheServer();
+    void methodChangesNeedASupervisorAndAreAudited();
 };
 
 void TestAccountsTool::changesNeedAnAdministratorOnceAccountsExist()
@@ -181,6 +182,36 @@ void TestAccountsTool::twoBenchesShareAccountsAndTrailOnTheServer()
     run = runTool(benchA.path(), {"audit", "verify"});
     QCOMPARE(run.exitCode, 3);
     QVERIFY2(run.out.contains("broken at entry 3"), run.out.constData());
+}
+
+void TestAccountsTool::methodChangesNeedASupervisorAndAreAudited()
+{
+    ScopedWorkDir dir;
+    makeAccounts(dir.path());
+    QFile method(dir.filePath(QStringLiteral("wire.json")));
+    QVERIFY(method.open(QIODevice::WriteOnly));
+    method.write(R"({"format": "tensimo-method", "format_version": 1, "name": "Wire 300",
+        "specimen": {"shape": "round", "d0_mm": 4, "L0_mm": 200}})");
+    method.close();
+    const QStringList import = {"methods", "import", method.fileName()};
+    QCOMPARE(runTool(dir.path(), import).exitCode, 1);
+    ToolRun run = runTool(dir.path(), import, "op\noperator pass\n");
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("may not"), run.err.constData());
+    QVERIFY(jsonOf(runTool(dir.path(), {"methods", "list", "--json"})).isEmpty());
+    run = runTool(dir.path(), import, "boss\n" + BossPassword + '\n');
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    run = runTool(dir.path(), {"methods", "lock", "Wire 300"}, "boss\n" + BossPassword + '\n');
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+
+    const QJsonArray entries =
+        jsonOf(runTool(dir.path(), {"audit", "list", "--json", "--object", "method:Wire 300"}));
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0).toObject().value("who").toString(), QStringLiteral("boss"));
+    QCOMPARE(entries.at(0).toObject().value("action").toString(), QStringLiteral("saved"));
+    QCOMPARE(entries.at(0).toObject().value("new_value").toString(), QStringLiteral("1"));
+    QCOMPARE(entries.at(1).toObject().value("action").toString(), QStringLiteral("locked"));
+    QCOMPARE(runTool(dir.path(), {"audit", "verify"}).exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(TestAccountsTool)

@@ -2,6 +2,7 @@
 
 #include "accountpassword.h"
 #include "accountstore.h"
+#include "audittrail.h"
 #include "secretline.h"
 #include "systemuser.h"
 #include "testarchive.h"
@@ -181,4 +182,25 @@ bool ArchiveCommandContext::newPassword(QString *password)
     *password = QString::fromUtf8(first.c_str(), int(first.size()));
     SecretLine::wipe(&first);
     return true;
+}
+
+bool ArchiveCommandContext::audit(const QSqlDatabase &db, const QString &who,
+                                  const char *objectType, const QString &objectId,
+                                  const QString &action, const QString &newValue,
+                                  const QString &reason)
+{
+    AuditEntry entry;
+    entry.who = who;
+    entry.objectType = QString::fromLatin1(objectType);
+    entry.objectId = objectId;
+    entry.action = action;
+    entry.newValue = newValue;
+    entry.reason = reason;
+    AuditTrail trail(db);
+    if (trail.append(&entry))
+        return true;
+    err << QStringLiteral("The change is made, but its audit entry cannot be stored: %1")
+               .arg(trail.lastError())
+        << '\n';
+    return false;
 }

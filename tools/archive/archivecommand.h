@@ -41,6 +41,10 @@ struct ArchiveCommandContext
     // them, the user and password typed at the terminal (never taken from
     // an argument), whose role must permit the change. Says why not on err.
     bool actingUser(const QSqlDatabase &db, AccountRole::Permission needed, QString *who);
+    // Appends who's change to the archive's audit trail; says why not on err.
+    bool audit(const QSqlDatabase &db, const QString &who, const char *objectType,
+               const QString &objectId, const QString &action,
+               const QString &newValue = QString(), const QString &reason = QString());
     // A new password, twice on a terminal; false with the reason on err.
     bool newPassword(QString *password);
 };

@@ -1,5 +1,6 @@
 // tensimo-archive methods list|show|import|export|lock|unlock|delete
 
+#include "auditentry.h"
 #include "methodjson.h"
 #include "methodseriesstore.h"
 #include "subcommand.h"
@@ -170,11 +171,17 @@ int runImport(ArchiveCommandContext &context)
     TestArchive archive(QStringLiteral("tensimo-archive methods"));
     if (!open(context, &archive))
         return ExitFailure;
+    QString who;
+    if (!context.actingUser(archive.database(), AccountRole::Permission::EditMethods, &who))
+        return ExitFailure;
     MethodSeriesStore &store = *archive.methodsAndSeries();
     if (!store.saveMethod(&method, admin))
         return failed(context, store);
     context.out << QStringLiteral("%1 version %2").arg(method.name).arg(method.version) << '\n';
-    return ExitOk;
+    return context.audit(archive.database(), who, AuditEntry::Method, method.name,
+                         QStringLiteral("saved"), QString::number(method.version))
+        ? ExitOk
+        : ExitFailure;
 }
 
 int runExport(ArchiveCommandContext &context)
@@ -205,7 +212,7 @@ int runExport(ArchiveCommandContext &context)
 }
 
 // lock, unlock and delete: one method by name, the password for a locked one.
-int change(ArchiveCommandContext &context, const QString &description,
+int change(ArchiveCommandContext &context, const QString &description, const char *action,
            bool (*apply)(MethodSeriesStore &, const QString &, bool))
 {
     QCommandLineParser parser;
@@ -221,16 +228,22 @@ int change(ArchiveCommandContext &context, const QString &description,
     TestArchive archive(QStringLiteral("tensimo-archive methods"));
     if (!open(context, &archive))
         return ExitFailure;
+    QString who;
+    if (!context.actingUser(archive.database(), AccountRole::Permission::EditMethods, &who))
+        return ExitFailure;
     MethodSeriesStore &store = *archive.methodsAndSeries();
     if (!apply(store, parser.positionalArguments().first(), admin))
         return failed(context, store);
-    return ExitOk;
+    return context.audit(archive.database(), who, AuditEntry::Method,
+                         parser.positionalArguments().first(), QLatin1String(action))
+        ? ExitOk
+        : ExitFailure;
 }
 
 int runLock(ArchiveCommandContext &context)
 {
     return change(context, QStringLiteral("Locks a method: changing it then needs the password."),
-                  [](MethodSeriesStore &store, const QString &name, bool admin) {
+                  "locked", [](MethodSeriesStore &store, const QString &name, bool admin) {
                       return store.setLocked(name, true, admin);
                   });
 }
@@ -238,7 +251,7 @@ int runLock(ArchiveCommandContext &context)
 int runUnlock(ArchiveCommandContext &context)
 {
     return change(context, QStringLiteral("Unlocks a method (with the administrator password)."),
-                  [](MethodSeriesStore &store, const QString &name, bool admin) {
+                  "unlocked", [](MethodSeriesStore &store, const QString &name, bool admin) {
                       return store.setLocked(name, false, admin);
                   });
 }
@@ -248,7 +261,7 @@ int runDelete(ArchiveCommandContext &context)
     return change(context,
                   QStringLiteral("Takes a method out of the list; the tests that ran under it "
                                  "keep its versions."),
-                  [](MethodSeriesStore &store, const QString &name, bool admin) {
+                  "deleted", [](MethodSeriesStore &store, const QString &name, bool admin) {
                       return store.deleteMethod(name, admin);
                   });
 }

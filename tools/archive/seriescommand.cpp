@@ -7,6 +7,7 @@
 #include "seriesjson.h"
 #include "seriesreport.h"
 #include "seriestable.h"
+#include "auditentry.h"
 #include "subcommand.h"
 #include "testarchive.h"
 
@@ -127,6 +128,9 @@ int runNew(ArchiveCommandContext &context)
     TestArchive archive(QStringLiteral("tensimo-archive series"));
     if (!context.openArchive(&archive))
         return ExitFailure;
+    QString who;
+    if (!context.actingUser(archive.database(), AccountRole::Permission::RecordTests, &who))
+        return ExitFailure;
     MethodSeriesStore &store = *archive.methodsAndSeries();
     TestMethod m;
     if (!store.method(parser.value(method), 0, &m))
@@ -135,7 +139,11 @@ int runNew(ArchiveCommandContext &context)
                                    : store.lastError());
     if (store.createSeries(parser.positionalArguments().first(), m.id) == 0)
         return failed(context, store.lastError());
-    return ExitOk;
+    return context.audit(archive.database(), who, AuditEntry::Series,
+                         parser.positionalArguments().first(), QStringLiteral("created"),
+                         m.name)
+        ? ExitOk
+        : ExitFailure;
 }
 
 // Stores the test's results under the series' method when it has none, so
@@ -187,6 +195,9 @@ int runAdd(ArchiveCommandContext &context)
     TestArchive archive(QStringLiteral("tensimo-archive series"));
     if (!context.openArchive(&archive))
         return ExitFailure;
+    QString who;
+    if (!context.actingUser(archive.database(), AccountRole::Permission::RecordTests, &who))
+        return ExitFailure;
     MethodSeriesStore &store = *archive.methodsAndSeries();
     MethodSeriesStore::SeriesInfo series;
     TestMethod method;
@@ -202,6 +213,9 @@ int runAdd(ArchiveCommandContext &context)
         if (!store.addTest(series.id, info.uuid, &number))
             return failed(context, QStringLiteral("Test %1: %2").arg(id).arg(store.lastError()));
         context.out << id << '\t' << number << '\n';
+        if (!context.audit(archive.database(), who, AuditEntry::Series, series.name,
+                           QStringLiteral("test added"), info.uuid))
+            return ExitFailure;
     }
     return ExitOk;
 }
@@ -232,6 +246,9 @@ int validity(ArchiveCommandContext &context, bool valid)
     TestArchive archive(QStringLiteral("tensimo-archive series"));
     if (!context.openArchive(&archive))
         return ExitFailure;
+    QString who;
+    if (!context.actingUser(archive.database(), AccountRole::Permission::InvalidateTests, &who))
+        return ExitFailure;
     MethodSeriesStore &store = *archive.methodsAndSeries();
     MethodSeriesStore::SeriesInfo series;
     TestInfo info;
@@ -241,7 +258,11 @@ int validity(ArchiveCommandContext &context, bool valid)
         return failed(context, archive.errorString());
     if (!store.setValidity(series.id, info.uuid, valid, valid ? QString() : parser.value(reason)))
         return failed(context, QStringLiteral("Test %1: %2").arg(id).arg(store.lastError()));
-    return ExitOk;
+    return context.audit(archive.database(), who, AuditEntry::Test, info.uuid,
+                         valid ? QStringLiteral("marked valid") : QStringLiteral("marked invalid"),
+                         series.name, valid ? QString() : parser.value(reason))
+        ? ExitOk
+        : ExitFailure;
 }
 
 int runInvalidate(ArchiveCommandContext &context)
