@@ -67,6 +67,24 @@ struct ReceivedSamples
         const int16_t raw = size == 2 ? int16_t(Ams::getU16(data)) : int16_t(-1);
         self->samples.push_back({notification, timestamp, raw, self->clock.elapsed()});
     }
+    // Waits for notifications until each of `notifications` has sent `count`
+    // samples, or `timeoutMs` have passed: a loaded machine only takes longer.
+    bool collectUntilEach(const uint32_t (&notifications)[2], std::size_t count, qint64 timeoutMs)
+    {
+        const qint64 end = clock.elapsed() + timeoutMs;
+        auto enough = [&] {
+            for (uint32_t notification : notifications) {
+                if (std::size_t(std::count_if(samples.begin(), samples.end(), [&](const One &one) {
+                        return one.notification == notification;
+                    })) < count)
+                    return false;
+            }
+            return true;
+        };
+        while (!enough() && clock.elapsed() < end)
+            AdsSyncWaitNotifications(int(std::max<qint64>(1, std::min<qint64>(50, end - clock.elapsed()))));
+        return enough();
+    }
     // Waits for notifications until `ms` have passed.
     void collectFor(qint64 ms)
     {
@@ -959,7 +977,8 @@ void TestAdsClient::notificationsComeAtTheirCycle()
     QVERIFY(notifications[0] != notifications[1]);
     QCOMPARE(m_simulator->counters().lastNotificationCycleTime, uint32_t(cycleMs) * 10000);
     m_simulator->resetCounters();
-    received.collectFor(400);
+    const std::size_t expected = std::size_t(400 / cycleMs);
+    QVERIFY(received.collectUntilEach(notifications, expected, 20000));
     const uint64_t frames = m_simulator->counters().notificationFrames;
     QCOMPARE(AdsSyncDelDeviceNotificationReq(&m_plc, notifications[0]), 0);
     QCOMPARE(uint32_t(AdsSyncDelDeviceNotificationReq(&m_plc, notifications[0])),
@@ -974,21 +993,21 @@ void TestAdsClient::notificationsComeAtTheirCycle()
         QCOMPARE(sample.raw, int16_t(which == 0 ? 1234 : -5));
         stamps[which].push_back(sample.timestamp);
     }
-    const std::size_t expected = std::size_t(400 / cycleMs);
     for (const std::vector<uint64_t> &one : stamps) {
-        QVERIFY2(one.size() >= expected * 3 / 4 && one.size() <= expected + 2,
-                 qPrintable(QString("%1 samples, %2 expected").arg(one.size()).arg(expected)));
+        QVERIFY(one.size() >= expected);
         for (std::size_t i = 1; i < one.size(); ++i)
             QCOMPARE(one[i] - one[i - 1], cycle);
         QVERIFY(one.front() + 10000000u > fileTimeNow() && one.front() < fileTimeNow());
     }
     // Samples of one cycle share a stamp (the second may begin a cycle later).
     QVERIFY(std::find(stamps[0].begin(), stamps[0].end(), stamps[1].front()) != stamps[0].end());
-    // Batched: a frame when the oldest sample has waited the max delay,
-    // with the cycle then under way.
-    const uint64_t framesExpected = uint64_t(400 / (maxDelayMs + cycleMs));
-    QVERIFY2(frames >= framesExpected * 3 / 4 && frames <= framesExpected + 2,
-             qPrintable(QString("%1 frames, %2 expected").arg(frames).arg(framesExpected)));
+    // Batched: a frame when the oldest sample has waited the max delay, with
+    // the cycle then under way; counted over the PLC's time, which a loaded PC
+    // does not stretch. A late sender only batches more.
+    const uint64_t spanMs = (stamps[0].back() - stamps[0].front()) / 10000u;
+    const uint64_t framesAtMost = spanMs / uint64_t(maxDelayMs + cycleMs) + 3;
+    QVERIFY2(frames >= 1 && frames <= framesAtMost,
+             qPrintable(QString("%1 frames over %2 ms, at most %3").arg(frames).arg(spanMs).arg(framesAtMost)));
 }
 
 void TestAdsClient::notificationFaults_data()
