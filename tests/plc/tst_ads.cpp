@@ -25,6 +25,8 @@ QVector<Sample> record(ads &link, int count)
         samples += link.takeSamples();
     }
     link.stopReading();
+    // The slots read after the last take, however late a loaded machine made it.
+    samples += link.takeSamples();
     return samples;
 }
 
