@@ -206,7 +206,7 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
     // Test and specimen, two columns of label and value.
     const QString dateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     const double seconds = info.rows * info.rowSeconds;
-    const QVector<QPair<QString, QString>> facts = {
+    QVector<QPair<QString, QString>> facts = {
         {tr("Date"), info.started.isValid() ? info.started.toLocalTime().toString(dateFormat) : QString()},
         {tr("Specimen"), specimen.id},
         {tr("Operator"), specimen.operatorName},
@@ -244,6 +244,7 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
         measured = tr("elastic range %1 mm/min (%2 1/s), to Fm %3 mm/min (%4 1/s)")
                        .arg(number(rates.elasticMmPerMin, 2), c.toString(rates.elasticPerSecond, 'g', 3),
                             number(rates.toFmMmPerMin, 2), c.toString(rates.toFmPerSecond, 'g', 3));
+    facts += lot;
     const double labelWidth = page.mm(22);
     for (int i = 0; i < facts.size(); i += 2) {
         for (int col = 0; col < 2; ++col) {
@@ -256,18 +257,6 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
             page.font(9);
             page.colour(Ink);
             page.text(x + labelWidth, half - labelWidth - page.mm(2), 5, facts[i + col].second);
-        }
-        page.advance(5);
-    }
-    for (int i = 0; i < lot.size(); i += 2) {
-        for (int col = 0; col < 2 && i + col < lot.size(); ++col) {
-            const double x = page.left() + col * half;
-            page.font(9, true);
-            page.colour(Quiet);
-            page.text(x, labelWidth, 5, lot[i + col].first);
-            page.font(9);
-            page.colour(Ink);
-            page.text(x + labelWidth, half - labelWidth - page.mm(2), 5, lot[i + col].second);
         }
         page.advance(5);
     }
