@@ -387,9 +387,12 @@ void TestMainWindow::tickReadsConvertsAndAppends()
     QVERIFY(qAbs(m_window->findChild<QLCDNumber *>("lcd_current_stretch")->value() - 10.0017)
             < 1e-3);
     // One sum read a slot, of force and stretch only: the external sensor is not wanted.
+    // Slots read after the last tick's take, however late a loaded machine made
+    // the stop, wait untaken in the link.
     const BenchSimulator::Counters counters = simulator().counters();
-    QVERIFY2(counters.sumReads >= uint32_t(read) && counters.sumReads <= uint32_t(rows),
-             qPrintable(QString::number(counters.sumReads)));
+    const uint32_t untaken = uint32_t(m_window->ads_object->takeSamples().size());
+    QVERIFY2(counters.sumReads >= uint32_t(read) && counters.sumReads <= uint32_t(rows) + untaken + 1,
+             qPrintable(QString("%1 sum reads, %2 rows, %3 untaken").arg(counters.sumReads).arg(rows).arg(untaken)));
     QCOMPARE(counters.lastReadWriteReadLength, 2 * 4 + 2 * 2u);
     QCOMPARE(m_window->force_curve->dataSize(), size_t(rows));
     const int first = m_window->force.indexOf(250.0);
