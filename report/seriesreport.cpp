@@ -1,14 +1,12 @@
 #include "seriesreport.h"
 
-#include "savedfile.h"
+#include "pdffile.h"
 #include "seriesplot.h"
 #include "seriestable.h"
 
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <qwt_plot_renderer.h>
 
@@ -160,27 +158,8 @@ SeriesReport::SeriesReport(const SeriesReportContent &content) : m_content(conte
 
 bool SeriesReport::writePdf(const QString &path, QString *error) const
 {
-    // Written aside and renamed, so a full disk leaves no half or empty PDF.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(600);
-        writer.setTitle(tr("Series %1").arg(m_content.seriesName));
-        writer.setCreator(QStringLiteral("Tensimo"));
-        if (!paintOn(&writer, error))
-            return false;
-    }
-    QString reason;
-    if (SavedFile::commit(&file, &reason))
-        return true;
-    if (error)
-        *error = reason;
-    return false;
+    return PdfFile::write(path, tr("Series %1").arg(m_content.seriesName),
+                          [this](QPagedPaintDevice *device, QString *why) { return paintOn(device, why); }, error);
 }
 
 bool SeriesReport::print(QPrinter *printer, QString *error) const

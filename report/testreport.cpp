@@ -2,16 +2,14 @@
 
 #include "curveplot.h"
 #include "measuredrates.h"
+#include "pdffile.h"
 #include "resultnumber.h"
-#include "savedfile.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <qwt_plot_renderer.h>
 
@@ -124,27 +122,8 @@ QString TestReport::shapeText(const Specimen &s)
 
 bool TestReport::writePdf(const QString &path, QString *error) const
 {
-    // Written aside and renamed, so a full disk leaves no half or empty PDF.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(600);
-        writer.setTitle(tr("Tensile test %1").arg(m_content.info.id));
-        writer.setCreator(QStringLiteral("Tensimo"));
-        if (!paintOn(&writer, error))
-            return false;
-    }
-    QString reason;
-    if (SavedFile::commit(&file, &reason))
-        return true;
-    if (error)
-        *error = reason;
-    return false;
+    return PdfFile::write(path, tr("Tensile test %1").arg(m_content.info.id),
+                          [this](QPagedPaintDevice *device, QString *why) { return paintOn(device, why); }, error);
 }
 
 bool TestReport::print(QPrinter *printer, QString *error) const
