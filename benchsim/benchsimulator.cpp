@@ -130,6 +130,16 @@ void BenchSimulator::restart()
     m_server->restart();
 }
 
+void BenchSimulator::restartBehindConnections(std::chrono::milliseconds stopped)
+{
+    m_server->restartBehindConnections(stopped);
+}
+
+void BenchSimulator::shiftClock(std::chrono::milliseconds by)
+{
+    m_server->shiftClock(by);
+}
+
 BenchSimulator::Counters BenchSimulator::counters() const
 {
     return m_server->withPlc([](SimulatedPlc &plc, double) { return plc.counters(); });

@@ -52,6 +52,7 @@ public:
         uint32_t connectionsAccepted = 0;
         uint32_t lastReadLength = 0;            // length of the last Read (command 2)
         uint32_t lastReadWriteReadLength = 0;   // read length of the last ReadWrite (command 9)
+        uint32_t handleRequests = 0;            // 0xF003 requests answered
         std::string lastHandleName;             // bytes of the last 0xF003 name, as received
         uint32_t sumReads = 0;                  // sum reads (0xF080) answered
         uint32_t notificationsAdded = 0;
@@ -134,6 +135,14 @@ public:
     // A restarted PLC: all handles are forgotten, later handles get new
     // numbers, connections are closed. Pinned values stay.
     void restart();
+    // A PLC restarted behind the open connections, as by a new configuration:
+    // its handles and every notification are gone, later handles get new
+    // numbers; for `stopped` its ADS state is STOP and every request but
+    // ReadState is answered 0x707 (not ready), then it runs again.
+    void restartBehindConnections(std::chrono::milliseconds stopped);
+    // The PLC's clock is set ahead, or back when `by` is below 0: the stamps
+    // of the samples taken from now on.
+    void shiftClock(std::chrono::milliseconds by);
 
     Counters counters() const;
     void resetCounters();

@@ -120,9 +120,25 @@ void BenchSimulatorServer::restart()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_plc.restart();
+        m_plc.restart(0);
     }
     closeConnections();
+}
+
+void BenchSimulatorServer::restartBehindConnections(std::chrono::milliseconds stopped)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_plc.restart(tickAt(Clock::now() + stopped));
+    }
+    wake();
+}
+
+void BenchSimulatorServer::shiftClock(std::chrono::milliseconds by)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // FILETIME wraps no sooner than in the year 60056.
+    m_fileTimeAtStart += uint64_t(int64_t(by.count()) * 10000);
 }
 
 int BenchSimulatorServer::connectionCount() const
@@ -159,7 +175,7 @@ void BenchSimulatorServer::run()
                 closeTicket = m_closeRequests;
             restartDue = m_faults.takeRestartDue(Clock::now());
             if (restartDue) {
-                m_plc.restart();
+                m_plc.restart(0);
                 ++m_plc.counters().scheduledRestarts;
             }
         }
@@ -335,6 +351,7 @@ void BenchSimulatorServer::answerRequest(Connection &connection, const Ams::AmsF
     ServerFaults::Action action = ServerFaults::Action::Answer;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        dropNotificationsOfEarlierRuns(connection);
         // A reply sent to the PLC takes none.
         if (!m_plc.answer(frame, modelSecondsLocked(), &reply, &connection.notifications,
                           tickAt(Clock::now())))
@@ -432,16 +449,17 @@ void BenchSimulatorServer::sendNotifications(Clock::time_point now)
         std::lock_guard<std::mutex> lock(m_mutex);
         const bool silent = m_faults.silent();
         for (auto &c : m_connections) {
+            dropNotificationsOfEarlierRuns(*c);
             NotificationTable &table = c->notifications;
             if (table.empty())
                 continue;
-            table.sampleUpTo(tick, [this](int symbol, int64_t sampleTick) {
+            table.sampleUpTo(tick, m_fileTimeAtStart, [this](int symbol, int64_t sampleTick) {
                 const double seconds = m_options.realTime ? double(sampleTick) / 1000.0 : m_modelSeconds;
                 return m_plc.currentRaw(symbol, seconds);
             });
             if (tick < table.flushTick())
                 continue;
-            const std::vector<Ams::NotificationStamp> stamps = table.takePending(m_fileTimeAtStart);
+            const std::vector<Ams::NotificationStamp> stamps = table.takePending();
             uint64_t samples = 0;
             for (const Ams::NotificationStamp &stamp : stamps)
                 samples += stamp.samples.size();
@@ -465,6 +483,14 @@ void BenchSimulatorServer::sendNotifications(Clock::time_point now)
     }
     for (auto &[connection, bytes] : frames)
         queueBytes(*connection, std::move(bytes));
+}
+
+void BenchSimulatorServer::dropNotificationsOfEarlierRuns(Connection &connection)
+{
+    if (connection.plcRun == m_plc.run())
+        return;
+    connection.notifications.clear();
+    connection.plcRun = m_plc.run();
 }
 
 void BenchSimulatorServer::count(uint32_t BenchSimulator::Counters::*counter)

@@ -54,6 +54,8 @@ public:
     // Both return once the server thread has closed every connection.
     void closeConnections();
     void restart();
+    void restartBehindConnections(std::chrono::milliseconds stopped);
+    void shiftClock(std::chrono::milliseconds by);
     int connectionCount() const;
 
 private:
@@ -84,6 +86,7 @@ private:
         Clock::time_point floodSince{};
         uint64_t floodFrames = 0; // foreign frames due since floodSince, sent or skipped
         NotificationTable notifications;
+        uint32_t plcRun = 0; // the PLC's run its notifications were added in
     };
 
     void run();
@@ -102,6 +105,8 @@ private:
     // Samples every connection's notifications up to now and queues the
     // frames whose max delay has passed.
     void sendNotifications(Clock::time_point now);
+    // Caller holds m_mutex. A restarted PLC has forgotten the connection's notifications.
+    void dropNotificationsOfEarlierRuns(Connection &connection);
     int64_t tickAt(Clock::time_point time) const;
     Clock::time_point timeOfTick(int64_t tick) const;
     void count(uint32_t BenchSimulator::Counters::*counter);

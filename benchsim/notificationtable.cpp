@@ -36,12 +36,18 @@ int64_t NotificationTable::flushTick() const
     return due;
 }
 
-std::vector<Ams::NotificationStamp> NotificationTable::takePending(uint64_t fileTimeOfTickZero)
+void NotificationTable::clear()
+{
+    m_notifications.clear();
+    m_pending.clear();
+}
+
+std::vector<Ams::NotificationStamp> NotificationTable::takePending()
 {
     std::vector<Ams::NotificationStamp> stamps;
     for (const Pending &p : m_pending) {
-        if (stamps.empty() || stamps.back().timestamp != fileTimeOfTickZero + uint64_t(p.tick) * TaskCycle)
-            stamps.push_back({fileTimeOfTickZero + uint64_t(p.tick) * TaskCycle, {}});
+        if (stamps.empty() || stamps.back().timestamp != p.stamp)
+            stamps.push_back({p.stamp, {}});
         const uint16_t raw = uint16_t(p.value);
         stamps.back().samples.push_back({p.handle, {uint8_t(raw & 0xFF), uint8_t(raw >> 8)}});
     }

@@ -24,15 +24,18 @@ public:
     bool remove(uint32_t handle);
     bool empty() const { return m_notifications.empty(); }
 
-    // Takes the samples of every cycle up to and including `tick`;
+    // Takes the samples of every cycle up to and including `tick`, stamped
+    // with the PLC's clock (FILETIME of tick 0) as it stands now;
     // value(symbol, tick) gives a symbol's raw value in a task cycle.
     template <typename Value>
-    void sampleUpTo(int64_t tick, Value value);
+    void sampleUpTo(int64_t tick, uint64_t fileTimeOfTickZero, Value value);
     // The tick at which the oldest sample, taken or still to take, has
     // waited its max delay.
     int64_t flushTick() const;
     // The samples taken, one stamp per task cycle, oldest first.
-    std::vector<Ams::NotificationStamp> takePending(uint64_t fileTimeOfTickZero);
+    std::vector<Ams::NotificationStamp> takePending();
+    // A restarted PLC forgets them all.
+    void clear();
 
 private:
     struct Notification
@@ -50,6 +53,7 @@ private:
     struct Pending
     {
         int64_t tick;
+        uint64_t stamp;
         int64_t dueTick;
         uint32_t handle;
         int16_t value;
@@ -61,7 +65,7 @@ private:
 };
 
 template <typename Value>
-void NotificationTable::sampleUpTo(int64_t tick, Value value)
+void NotificationTable::sampleUpTo(int64_t tick, uint64_t fileTimeOfTickZero, Value value)
 {
     for (;;) {
         // The earliest cycle due next, so that the pending samples stay in order.
@@ -74,7 +78,8 @@ void NotificationTable::sampleUpTo(int64_t tick, Value value)
             return;
         const int16_t raw = value(next->symbol, next->nextTick);
         if (!next->onChangeOnly || !next->sentOnce || raw != next->last)
-            m_pending.push_back({next->nextTick, next->nextTick + next->maxDelayTicks, next->handle, raw});
+            m_pending.push_back({next->nextTick, fileTimeOfTickZero + uint64_t(next->nextTick) * TaskCycle,
+                                 next->nextTick + next->maxDelayTicks, next->handle, raw});
         next->sentOnce = true;
         next->last = raw;
         next->nextTick += next->cycleTicks;

@@ -97,9 +97,11 @@ void SimulatedPlc::setSymbolReadError(int symbol, uint32_t adsResult)
         m_symbolReadError[symbol] = adsResult;
 }
 
-void SimulatedPlc::restart()
+void SimulatedPlc::restart(int64_t runningAgainAt)
 {
     m_handles.forgetAll();
+    ++m_run;
+    m_stoppedUntil = runningAgainAt;
 }
 
 bool SimulatedPlc::answer(const Ams::AmsFrame &request, double modelSeconds,
@@ -134,9 +136,11 @@ bool SimulatedPlc::answer(const Ams::AmsFrame &request, double modelSeconds,
         m_counters.lastReadWriteReadLength = request.data.size() >= 16 ? Ams::getU32(&request.data[8]) : 0;
 
     std::vector<uint8_t> data;
-    if (m_forcedError != AdsResult::NoError) {
-        data = carriesReadData(header.commandId) ? readFailure(m_forcedError)
-                                                 : Ams::encodeResultResponse(m_forcedError);
+    const bool stopped = tick < m_stoppedUntil;
+    const uint32_t refusal = stopped && header.commandId != Ams::Command::ReadState ? AdsResult::NotReady
+                                                                                    : m_forcedError;
+    if (refusal != AdsResult::NoError) {
+        data = carriesReadData(header.commandId) ? readFailure(refusal) : Ams::encodeResultResponse(refusal);
     } else {
         switch (header.commandId) {
         case Ams::Command::ReadDeviceInfo:
@@ -149,7 +153,8 @@ bool SimulatedPlc::answer(const Ams::AmsFrame &request, double modelSeconds,
             data = write(request.data);
             break;
         case Ams::Command::ReadState:
-            data = Ams::encodeReadStateResponse({AdsResult::NoError, Ams::AdsState::Run, 0});
+            data = Ams::encodeReadStateResponse(
+                {AdsResult::NoError, stopped ? Ams::AdsState::Stop : Ams::AdsState::Run, 0});
             break;
         case Ams::Command::ReadWrite:
             data = readWrite(request.data, modelSeconds);
@@ -296,6 +301,7 @@ std::vector<uint8_t> SimulatedPlc::readWrite(const std::vector<uint8_t> &data, d
 
 std::vector<uint8_t> SimulatedPlc::handleByName(const Ams::ReadWriteRequest &request)
 {
+    ++m_counters.handleRequests;
     m_counters.lastHandleName.assign(request.writeData.begin(), request.writeData.end());
     const int symbol = symbolIndex(Ams::symbolNameFromWriteData(request.writeData));
     if (symbol < 0)

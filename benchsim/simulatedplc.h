@@ -39,7 +39,10 @@ public:
     // Without, sum reads are answered 0x701, as by devices that have none.
     void setSumReadSupported(bool supported) { m_sumReadSupported = supported; }
     // Handles are forgotten; pinned values stay, they are the test's script.
-    void restart();
+    // Until `runningAgainAt` (a task cycle) the runtime is in STOP.
+    void restart(int64_t runningAgainAt);
+    // Counts the restarts: the notifications of an earlier run are gone.
+    uint32_t run() const { return m_run; }
 
     AmsNetId netId() const { return m_netId; }
     BenchSimulator::Counters &counters() { return m_counters; }
@@ -65,6 +68,8 @@ private:
     std::array<int16_t, SymbolCount> m_pinnedRaw{};
     uint32_t m_forcedError = 0;
     bool m_sumReadSupported = true;
+    uint32_t m_run = 0;
+    int64_t m_stoppedUntil = 0; // task cycle
     std::array<uint32_t, SymbolCount> m_symbolReadError{};
     BenchSimulator::Counters m_counters;
 };

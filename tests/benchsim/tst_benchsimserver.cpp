@@ -1,3 +1,4 @@
+#include "adsresult.h"
 #include "amsframe.h"
 #include "benchconstants.h"
 #include "benchmodel.h"
@@ -480,6 +481,31 @@ private slots:
         QVERIFY(newForce != oldForce && newForce != oldStretch);
         QVERIFY(newStretch != oldForce && newStretch != oldStretch);
         QCOMPARE(readByHandle(newForce, 2, &fresh).result, 0u);
+    }
+
+    void restartBehindTheConnectionStopsAndForgetsTheHandles()
+    {
+        const uint32_t oldForce = handleOf("MAIN.Force_");
+        const auto adsState = [this] {
+            Ams::ReadStateResponse state{0xFFFFFFFF, 0, 0};
+            if (!Ams::decodeReadStateResponse(ask(Ams::Command::ReadState, {}).data, &state))
+                qWarning("reply is no state");
+            return state.adsState;
+        };
+        QCOMPARE(adsState(), Ams::AdsState::Run);
+        m_sim->restartBehindConnections(std::chrono::milliseconds(300));
+        QCOMPARE(adsState(), Ams::AdsState::Stop);
+        QCOMPARE(readByHandle(oldForce).result, uint32_t(AdsResult::NotReady));
+        QCOMPARE(askRead(Ams::Command::ReadWrite, handleRequestData("MAIN.Force_", 4)).result,
+                 uint32_t(AdsResult::NotReady));
+        QTRY_COMPARE(adsState(), Ams::AdsState::Run);
+        // Running again on the same connection, with new handles.
+        QCOMPARE(readByHandle(oldForce).result, uint32_t(AdsResult::SymbolNotFound));
+        const uint32_t newForce = handleOf("MAIN.Force_");
+        QVERIFY(newForce != 0 && newForce != oldForce);
+        QCOMPARE(readByHandle(newForce).result, 0u);
+        QCOMPARE(m_sim->counters().connectionsAccepted, 1u);
+        QCOMPARE(m_sim->connectionCount(), 1);
     }
 
     void closeConnectionsDropsEveryClient()
