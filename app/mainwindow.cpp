@@ -74,7 +74,8 @@ MainWindow::MainWindow(QWidget *parent)
       timeonx(false), jannitys(false), stretchincluded(false),
       maxforce(m_session->recording().maxforce), cross_section(m_session->crossSection()),
       ui(new Ui::MainWindow), m_prompts(new MessageBoxPrompts), m_linkDialogs(nullptr),
-      m_optionManager(new OptionManager), m_linkStatus(nullptr), m_plotRefresher(nullptr),
+      m_optionManager(new OptionManager), m_linkStatus(nullptr), m_notRecorded(nullptr),
+      m_plotRefresher(nullptr),
       m_resultsMenu(nullptr), m_testActions(nullptr), m_accounts(nullptr), m_archiveStatus(nullptr)
 {
     ui->setupUi(this);
@@ -179,6 +180,13 @@ MainWindow::MainWindow(QWidget *parent)
     }, Qt::QueuedConnection);
     // The results follow the options of the session's method.
     connect(m_session, &BenchSession::methodChanged, this, &MainWindow::followMethod);
+
+    // Between the read-outs and the toggles.
+    m_notRecorded = new QLabel(tr("Live, not recorded"), ui->centralwidget);
+    m_notRecorded->setObjectName(QStringLiteral("readoutsNotRecorded"));
+    m_notRecorded->setGeometry(30, 201, 170, 18);
+    connect(m_session, &BenchSession::readingChanged, m_notRecorded, &QLabel::setHidden);
+    connect(m_session, &BenchSession::idleReadingChanged, this, &MainWindow::showIdleReadings);
 
     m_accounts = new AccountsMenu(this, m_session,
                                   {ui->actionOptions, ui->actionExternal_force_sensor_calibration});
@@ -293,6 +301,16 @@ void MainWindow::showNewestReadings()
         showForceReadings(*newest);
     if (const std::optional<double> newest = m_session->newestStretch())
         LcdReadout::show(ui->lcd_current_stretch, *newest, LcdReadout::MillimetreDecimals);
+}
+
+void MainWindow::showIdleReadings()
+{
+    if (m_session->isReading())
+        return;
+    if (const std::optional<double> force = m_session->idleForce())
+        showForceReadings(*force);
+    if (const std::optional<double> stretch = m_session->idleStretch())
+        LcdReadout::show(ui->lcd_current_stretch, *stretch, LcdReadout::MillimetreDecimals);
 }
 
 void MainWindow::openAbout()

@@ -115,6 +115,7 @@ private slots:
 
 private:
     void showNewestReadings();
+    void showIdleReadings();
     void setReading(bool on);
     void updateExternalWanted();
     void showForceReadings(double currentForce);
@@ -130,6 +131,8 @@ private:
     LinkDialogs *m_linkDialogs;
     OptionManager *m_optionManager;
     QLabel *m_linkStatus;
+    // Says the read-outs are live but not recorded while no recording runs.
+    QLabel *m_notRecorded;
     QLabel *m_savedFile;
     // Draws a tick's new samples without a replot while the scales stay.
     LivePlotRefresher *m_plotRefresher;

@@ -75,6 +75,7 @@ ads::ads(QObject *parent)
     stretch_name = QString::fromLatin1(Bench::StretchSymbol);
     connect(m_reader, &PlcReader::reportChanged, this, &ads::takeReport, Qt::QueuedConnection);
     connect(m_reader, &PlcReader::replied, this, &ads::takeReply, Qt::QueuedConnection);
+    connect(m_reader, &PlcReader::idleRead, this, &ads::takeIdleRead, Qt::QueuedConnection);
     // The program keeps this object until the process ends; the reader must
     // let go of the client port before the port's static owner is destroyed.
     if (QCoreApplication *application = QCoreApplication::instance())
@@ -139,6 +140,17 @@ void ads::stopReading()
 void ads::setExternalWanted(bool wanted)
 {
     m_reader->setExternalWanted(wanted);
+}
+
+void ads::setIdlePolling(bool on)
+{
+    m_reader->setIdlePolling(on);
+}
+
+void ads::takeIdleRead(const Sample &reading)
+{
+    keepGoodRaws(reading);
+    emit idleRead(reading);
 }
 
 QVector<Sample> ads::takeSamples()

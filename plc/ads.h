@@ -71,6 +71,9 @@ public:
     void stopReading();
     // Whether the slots read the external force sensor too.
     void setExternalWanted(bool wanted);
+    // Whether the values are read about ten times a second while no
+    // recording runs, for the read-outs (idleRead()); off at first.
+    void setIdlePolling(bool on);
     // The slots read since the last call, in order and without gaps. The raw
     // members take the last good value of each variable.
     QVector<Sample> takeSamples();
@@ -109,10 +112,13 @@ signals:
     void sendsensortestnewtons(double internalN, double externalN);
     // The link went from live to failing or back; see linkStatusText().
     void linkStateChanged();
+    // An idle poll's values; the raw members have taken the good ones.
+    void idleRead(const Sample &reading);
 
 private slots:
     void takeReport(const LinkReport &report);
     void takeReply(const ReadReply &reply);
+    void takeIdleRead(const Sample &reading);
 
 private:
     void setZeroPoints(const Sample &reading);

@@ -30,6 +30,8 @@ constexpr std::chrono::milliseconds MaxDelay{20};
 constexpr std::chrono::milliseconds SilenceLimit{500};
 // The longest wait for notifications, so that requests are served meanwhile.
 constexpr int WaitSliceMs = 50;
+// About ten read-outs a second while idle: live to the eye, light on the PLC.
+constexpr std::chrono::milliseconds IdlePollInterval{100};
 
 constexpr uint32_t hundredNanoseconds(std::chrono::milliseconds time)
 {
@@ -39,6 +41,7 @@ constexpr uint32_t hundredNanoseconds(std::chrono::milliseconds time)
 const int registeredTypes = [] {
     qRegisterMetaType<LinkReport>("LinkReport");
     qRegisterMetaType<ReadReply>("ReadReply");
+    qRegisterMetaType<Sample>("Sample");
     return 0;
 }();
 
@@ -171,6 +174,16 @@ void PlcReader::setExternalWanted(bool wanted)
     m_externalWanted = wanted;
 }
 
+void PlcReader::setIdlePolling(bool on)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_idlePolling = on;
+        m_nextIdlePoll = Clock::now();
+    }
+    m_wake.notify_all();
+}
+
 QVector<Sample> PlcReader::takeSamples()
 {
     QVector<Sample> taken;
@@ -240,10 +253,20 @@ void PlcReader::run()
             lock.lock();
             continue;
         }
+        const bool idle = m_idlePolling && !m_recording;
+        if (idle && Clock::now() >= m_nextIdlePoll) {
+            const bool external = m_externalWanted;
+            lock.unlock();
+            pollIdle(external);
+            lock.lock();
+            continue;
+        }
         if (listening)
             m_wake.wait_until(lock, m_nextSubscribe);
         else if (m_recording)
             m_wake.wait_until(lock, m_t0 + m_nextSlot * SlotLength);
+        else if (idle)
+            m_wake.wait_until(lock, m_nextIdlePoll);
         else
             m_wake.wait(lock);
     }
@@ -486,6 +509,28 @@ void PlcReader::readSlot(qint64 slot, int run, Clock::time_point t0, bool extern
         }
     }
     publishReport();
+}
+
+void PlcReader::pollIdle(bool external)
+{
+    // A PLC slower than the interval is polled as fast as it answers.
+    const Clock::time_point began = Clock::now();
+    Sample reading;
+    const Wanted wanted[] = {{LinkReport::Force, &reading.force},
+                             {LinkReport::Stretch, &reading.stretch},
+                             {LinkReport::ForceExt, &reading.forceExt}};
+    read(wanted, external ? 3 : 2, Clock::time_point::max());
+    bool stillIdle = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_counts.idle;
+        m_nextIdlePoll = began + IdlePollInterval;
+        stillIdle = !m_recording;
+    }
+    publishReport();
+    // A recording started meanwhile has the read-outs now.
+    if (stillIdle)
+        emit idleRead(reading);
 }
 
 void PlcReader::count(const Sample &sample, bool lateStart)

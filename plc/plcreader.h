@@ -27,7 +27,10 @@
 //   of this thread loses nothing the PLC still buffers. The notifications are
 //   added at the start of a recording, again after a reconnect or a silence
 //   (a restarted PLC), and deleted at its stop.
-// Between slots or batches it serves the dialogs' one-off reads.
+// Between slots or batches it serves the dialogs' one-off reads. While no
+// recording runs it can poll the read-outs' values ten times a second, in
+// either mode: single sum reads, since notifications exist for the gap-free
+// rows of a recording, not for a display.
 class PlcReader : public QObject
 {
     Q_OBJECT
@@ -44,6 +47,7 @@ public:
         qint64 failed = 0;    // a request failed
         qint64 skipped = 0;   // not served: the reader was still busy with an earlier one
         qint64 lateStart = 0; // its reads began more than half a slot late
+        qint64 idle = 0;      // idle polls, outside any recording
     };
 
     explicit PlcReader(QObject *parent = nullptr);
@@ -64,6 +68,8 @@ public:
     void stopRecording();
     // Whether the slots read the external sensor, from the next slot on.
     void setExternalWanted(bool wanted);
+    // Whether the values are polled while no recording runs (idleRead()).
+    void setIdlePolling(bool on);
     // The samples queued since the last call, in slot order, without gaps.
     QVector<Sample> takeSamples();
     // Answered by replied(); requests are served in order.
@@ -74,6 +80,8 @@ signals:
     // Emitted on the reader's thread; connect with a queued connection.
     void reportChanged(const LinkReport &report);
     void replied(const ReadReply &reply);
+    // An idle poll's values; never part of a recording.
+    void idleRead(const Sample &reading);
 
 private:
     struct Variable
@@ -87,6 +95,7 @@ private:
     void openPort();
     void resolveMissingHandles(bool atOpen);
     void readSlot(qint64 slot, int run, Clock::time_point t0, bool external);
+    void pollIdle(bool external);
     void serve(const ReadRequest &request);
     struct Wanted
     {
@@ -140,6 +149,8 @@ private:
     bool m_stopping = false;
     bool m_recording = false;
     bool m_externalWanted = false;
+    bool m_idlePolling = false;
+    Clock::time_point m_nextIdlePoll{};
     int m_run = 0;
     Clock::time_point m_t0{};
     qint64 m_nextSlot = 0;

@@ -49,6 +49,7 @@ struct ReadReply
     QVector<Sample> reads; // one per repetition, in order; slot is unused
 };
 
+Q_DECLARE_METATYPE(Sample)
 Q_DECLARE_METATYPE(ReadReply)
 
 #endif

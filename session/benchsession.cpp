@@ -31,6 +31,9 @@ BenchSession::BenchSession(const QString &workDir, const QString &programVersion
     takeSpecimen(m_recorder->specimen());
     connect(m_link, &ads::linkStateChanged, this, &BenchSession::noteBench);
     noteBench();
+    // An operator clamping a specimen watches the force before recording.
+    connect(m_link, &ads::idleRead, this, &BenchSession::takeIdleReading);
+    m_link->setIdlePolling(true);
 
     LiveSeries series;
     series.rows = [this] { return m_recording.rows(); };
@@ -174,6 +177,18 @@ void BenchSession::appendRow(const Sample &sample)
         m_newestForce = force;
     if (sample.stretch.ok())
         m_newestStretch = stretch;
+}
+
+void BenchSession::takeIdleReading(const Sample &reading)
+{
+    // Polled before the recording started: the rows have the read-outs now.
+    if (m_reading || (!reading.force.ok() && !reading.stretch.ok()))
+        return;
+    if (reading.force.ok())
+        m_idleForce = m_link->forceFromRaw(reading.force.raw);
+    if (reading.stretch.ok())
+        m_idleStretch = m_link->stretchFromRaw(reading.stretch.raw);
+    emit idleReadingChanged();
 }
 
 void BenchSession::clearRecording()

@@ -72,6 +72,10 @@ public:
     // The newest values that those rows read, for the read-outs.
     std::optional<double> newestForce() const { return m_newestForce; }
     std::optional<double> newestStretch() const { return m_newestStretch; }
+    // While not reading, the link polls the bench for the read-outs: the
+    // newest good values, which no series, test or result takes.
+    std::optional<double> idleForce() const { return m_idleForce; }
+    std::optional<double> idleStretch() const { return m_idleStretch; }
     // Ends the running test and empties the recording ("Clear data").
     void clearRecording();
     // The recording becomes a stored test's rows; the newest force read, if any.
@@ -97,6 +101,8 @@ public:
 signals:
     void readingChanged(bool reading);
     void rowsAppended(int rows);
+    // idleForce() or idleStretch() took a newer value.
+    void idleReadingChanged();
     void recordingCleared();
     void calibrationChanged(const CalibrationConstants &constants);
     void specimenChanged(const Specimen &specimen);
@@ -107,6 +113,7 @@ signals:
 
 private:
     void appendRow(const Sample &sample);
+    void takeIdleReading(const Sample &reading);
     void takeSpecimen(const Specimen &specimen);
     void noteBench();
     void reloadFromStore(const QString &key);
@@ -121,6 +128,8 @@ private:
     bool m_reading = false;
     std::optional<double> m_newestForce;
     std::optional<double> m_newestStretch;
+    std::optional<double> m_idleForce;
+    std::optional<double> m_idleStretch;
     TestMethod m_method;
     qint64 m_seriesId = 0;
     Account m_user;

@@ -570,6 +570,10 @@ Tensimo developers</translation>
         <translation>Current Stretch</translation>
     </message>
     <message>
+        <source>Live, not recorded</source>
+        <translation>Live, not recorded</translation>
+    </message>
+    <message>
         <source>mm</source>
         <translation>mm</translation>
     </message>

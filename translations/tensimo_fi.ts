@@ -570,6 +570,10 @@ Tensimon kehittäjät</translation>
         <translation>Venymä nyt</translation>
     </message>
     <message>
+        <source>Live, not recorded</source>
+        <translation>Seuranta, ei tallenneta</translation>
+    </message>
+    <message>
         <source>mm</source>
         <translation>mm</translation>
     </message>

@@ -5,6 +5,7 @@
 #include "testrecorder.h"
 
 #include "ads.h"
+#include "archivetestdata.h"
 #include "benchconstants.h"
 #include "benchsession.h"
 #include "benchsimfixture.h"
@@ -75,6 +76,8 @@ private slots:
     void startState();
     void startAndStopButton();
     void tickReadsConvertsAndAppends();
+    void readoutsFollowTheBenchBeforeStart_data();
+    void readoutsFollowTheBenchBeforeStart();
     void readoutsShowWholeRange_data();
     void readoutsShowWholeRange();
     void lateTickShowsItsNewestReadings();
@@ -313,8 +316,6 @@ void TestMainWindow::startState()
     QCOMPARE(m_window->maxforce, 0.0);
     QCOMPARE(m_window->sample_time, 0.0);
     QVERIFY(m_window->force.isEmpty() && m_window->time.isEmpty());
-    // No PLC variable is read before the graph starts.
-    QCOMPARE(simulator().counters().requestsByCommand[2], 0u);
 
     QCOMPARE(m_window->plot->parentWidget(), m_window.get());
     QCOMPARE(m_window->plot->geometry(), QRect(200, 50, 800, 680));
@@ -362,6 +363,7 @@ void TestMainWindow::tickReadsConvertsAndAppends()
     pin(Bench::ForceSymbol, 250);
     pin(Bench::StretchSymbol, 1164);
     simulator().resetCounters();
+    const qint64 idleBefore = m_window->ads_object->slotCounts().idle;
     recordRows(3);
     const int rows = m_window->force.size();
     QVERIFY(rows >= 3);
@@ -388,15 +390,78 @@ void TestMainWindow::tickReadsConvertsAndAppends()
             < 1e-3);
     // One sum read a slot, of force and stretch only: the external sensor is not wanted.
     // Slots read after the last tick's take, however late a loaded machine made
-    // the stop, wait untaken in the link.
+    // the stop, wait untaken in the link; the idle polls before the start and
+    // after the stop are counted apart.
     const BenchSimulator::Counters counters = simulator().counters();
     const uint32_t untaken = uint32_t(m_window->ads_object->takeSamples().size());
-    QVERIFY2(counters.sumReads >= uint32_t(read) && counters.sumReads <= uint32_t(rows) + untaken + 1,
-             qPrintable(QString("%1 sum reads, %2 rows, %3 untaken").arg(counters.sumReads).arg(rows).arg(untaken)));
+    const uint32_t idle = uint32_t(m_window->ads_object->slotCounts().idle - idleBefore);
+    QVERIFY2(counters.sumReads >= uint32_t(read) && counters.sumReads <= uint32_t(rows) + untaken + idle + 1,
+             qPrintable(QString("%1 sum reads, %2 rows, %3 untaken, %4 idle")
+                            .arg(counters.sumReads).arg(rows).arg(untaken).arg(idle)));
     QCOMPARE(counters.lastReadWriteReadLength, 2 * 4 + 2 * 2u);
     QCOMPARE(m_window->force_curve->dataSize(), size_t(rows));
     const int first = m_window->force.indexOf(250.0);
     QCOMPARE(m_window->force_curve->sample(first), QPointF(1164 / 116.38, 250));
+}
+
+void TestMainWindow::readoutsFollowTheBenchBeforeStart_data()
+{
+    QTest::addColumn<QString>("sampling");
+    QTest::newRow("poll") << QString();
+    QTest::newRow("notify") << "[sampling]\nmode=notify\n";
+}
+
+void TestMainWindow::readoutsFollowTheBenchBeforeStart()
+{
+    QFETCH(QString, sampling);
+    if (!sampling.isEmpty()) {
+        QVERIFY(m_fixture->writeAdsIni(sampling));
+        openWindow();
+    }
+    auto *force = m_window->findChild<QLCDNumber *>("lcd_current_force");
+    auto *stretch = m_window->findChild<QLCDNumber *>("lcd_current_stretch");
+    auto *mark = m_window->findChild<QLabel *>("readoutsNotRecorded");
+    auto *status = m_window->findChild<QLabel *>("linkStatus");
+    QVERIFY(mark && !mark->isHidden());
+    QCOMPARE(mark->text(), QString("Live, not recorded"));
+
+    const struct { int force; int stretch; } steps[] = {{250, 1164}, {-1200, 2328}};
+    for (const auto &step : steps) {
+        pin(Bench::ForceSymbol, step.force);
+        pin(Bench::StretchSymbol, step.stretch);
+        QTRY_COMPARE(force->value(), double(step.force));
+        QTRY_VERIFY(qAbs(stretch->value() - step.stretch / 116.38) < 1e-3);
+    }
+    QTRY_VERIFY2(status->text().endsWith(" connected"), qPrintable(status->text()));
+
+    // A failing poll is said, and the read-outs keep their last values.
+    simulator().setForcedError(0x745);
+    pin(Bench::ForceSymbol, 500);
+    QTRY_VERIFY2(!status->text().endsWith(" connected"), qPrintable(status->text()));
+    QCOMPARE(force->value(), -1200.0);
+    simulator().setForcedError(0);
+    QTRY_COMPARE(force->value(), 500.0);
+    QTRY_VERIFY2(status->text().endsWith(" connected"), qPrintable(status->text()));
+
+    // Nothing of it was recorded: no row, no maximum, no test in the archive.
+    QVERIFY(m_window->force.isEmpty() && m_window->time.isEmpty());
+    QCOMPARE(m_window->maxforce, 0.0);
+    QCOMPARE(m_window->findChild<QLCDNumber *>("lcd_max_force")->value(), 0.0);
+    QCOMPARE(m_window->recorder()->rowCount(), 0);
+    QVERIFY(ArchiveTestData::list(m_dir->path()).isEmpty());
+
+    QPushButton *start = m_window->findChild<QPushButton *>("pB_startGraph");
+    start->click();
+    QVERIFY(mark->isHidden());
+    QTRY_VERIFY(m_window->force.size() >= 3 && m_window->force.last() == 500.0);
+    start->click();
+    QVERIFY(!mark->isHidden());
+    // The rows keep to their own ticks, the read-outs go on following the bench.
+    const int rows = m_window->force.size();
+    pin(Bench::ForceSymbol, 700);
+    QTRY_COMPARE(force->value(), 700.0);
+    QCOMPARE(m_window->force.size(), rows);
+    QCOMPARE(m_window->maxforce, 500.0);
 }
 
 void TestMainWindow::readoutsShowWholeRange_data()
