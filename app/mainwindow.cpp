@@ -404,13 +404,13 @@ void MainWindow::on_pB_startGraph_clicked()
         plot->setAutoReplot(true);
         graph_running = true;
         ui->pB_startGraph->setText(tr("Stop Graph"));
-        m_resultsMenu->setRecording(true);
+        m_session->setRecording(true);
     } else {
         setReading(false);
         plot->setAutoReplot(false);
         graph_running = false;
         ui->pB_startGraph->setText(tr("Start Graph"));
-        m_resultsMenu->setRecording(false);
+        m_session->setRecording(false);
     }
 }
 

@@ -58,11 +58,6 @@ ResultsDialog *ResultsMenu::dialog() const
     return m_dialog.data();
 }
 
-void ResultsMenu::setRecording(bool on)
-{
-    m_live->setRecording(on);
-}
-
 void ResultsMenu::setView(bool timeOnX, bool tension)
 {
     m_timeOnX = timeOnX;

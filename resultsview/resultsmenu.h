@@ -19,8 +19,8 @@ class ResultsDialog;
 // The window's results: the entries of the Test menu ("Results...", the
 // marks on the plot, "Export report...", "Print report..."), the results
 // dialog, the marks of Rp, Rm and the break on the live plot and the stop at
-// the break. The window hands over its series and says when rows come, when
-// it records and how its plot shows them.
+// the break. The results follow the session's recording; the window says
+// how its plot shows them.
 class ResultsMenu : public QObject
 {
     Q_OBJECT
@@ -40,7 +40,6 @@ public:
     bool printReport(QPrinter *printer, QString *error);
 
 public slots:
-    void setRecording(bool on);
     // x: time instead of stretch; y: tension instead of force.
     void setView(bool timeOnX, bool tension);
     void openResults();

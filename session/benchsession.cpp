@@ -50,6 +50,7 @@ BenchSession::BenchSession(const QString &workDir, const QString &programVersion
     connect(this, &BenchSession::specimenChanged, m_live, [this](const Specimen &specimen) {
         m_live->setSpecimen(m_method.evaluated(specimen));
     });
+    connect(this, &BenchSession::recordingChanged, m_live, &LiveResults::setRecording);
     connect(m_recorder, &TestRecorder::testStarted, m_live, &LiveResults::setTestId);
     connect(m_live, &LiveResults::storeResults, m_recorder, &TestRecorder::storeResults);
 }
@@ -127,6 +128,14 @@ void BenchSession::stopReading()
         return;
     m_reading = false;
     emit readingChanged(false);
+}
+
+void BenchSession::setRecording(bool on)
+{
+    if (on == m_recordingTest)
+        return;
+    m_recordingTest = on;
+    emit recordingChanged(on);
 }
 
 void BenchSession::setExternalWanted(bool wanted)

@@ -65,6 +65,9 @@ public:
     void startReading();
     void stopReading();
     bool isReading() const { return m_reading; }
+    // A test is recorded ("Start graph" to "Stop graph"); the live results follow.
+    void setRecording(bool on);
+    bool isRecording() const { return m_recordingTest; }
     void setExternalWanted(bool wanted);
     // Makes the slots read since the last call rows of the recording and
     // hands them to the recorder and the results; how many.
@@ -100,6 +103,7 @@ public:
 
 signals:
     void readingChanged(bool reading);
+    void recordingChanged(bool recording);
     void rowsAppended(int rows);
     // idleForce() or idleStretch() took a newer value.
     void idleReadingChanged();
@@ -126,6 +130,7 @@ private:
     RecordingColumns m_recording;
     double m_crossSection = 0;
     bool m_reading = false;
+    bool m_recordingTest = false;
     std::optional<double> m_newestForce;
     std::optional<double> m_newestStretch;
     std::optional<double> m_idleForce;

@@ -77,9 +77,9 @@ struct Host
     // A whole test from its start to its stop.
     void recordWholeCurve()
     {
-        results->setRecording(true);
+        live.setRecording(true);
         append(curve.size());
-        results->setRecording(false);
+        live.setRecording(false);
     }
     QAction *action(const char *name) const { return menu.findChild<QAction *>(QLatin1String(name)); }
 };
@@ -128,7 +128,7 @@ void tst_ResultsMenu::followsTheRecordingAndStoresTheResults()
     QSignalSpy changed(live, &LiveResults::resultsChanged);
     QSignalSpy stored(live, &LiveResults::storeResults);
 
-    host.results->setRecording(true);
+    host.live.setRecording(true);
     host.append(3000);
     host.action("actionResults")->trigger();
     ResultsDialog *dialog = host.results->dialog();
@@ -140,7 +140,7 @@ void tst_ResultsMenu::followsTheRecordingAndStoresTheResults()
     QTRY_VERIFY_WITH_TIMEOUT(live->results().validRows == host.curve.size(), 5000);
     QCOMPARE(stored.size(), 0); // nothing stored while the test runs
 
-    host.results->setRecording(false);
+    host.live.setRecording(false);
     QTRY_COMPARE_WITH_TIMEOUT(stored.size(), 1, 5000);
     QCOMPARE(stored.first().at(0).toLongLong(), 12);
     TestResults back;
@@ -265,7 +265,7 @@ void tst_ResultsMenu::stopAtTheBreakOnlyWhenSet()
 {
     Host host;
     QSignalSpy stop(host.results.get(), &ResultsMenu::stopRequested);
-    host.results->setRecording(true);
+    host.live.setRecording(true);
     host.append(host.curve.size());
     QCOMPARE(stop.size(), 0); // off by default
 
@@ -275,7 +275,7 @@ void tst_ResultsMenu::stopAtTheBreakOnlyWhenSet()
     Host second;
     second.results->applySettings(on);
     QSignalSpy secondStop(second.results.get(), &ResultsMenu::stopRequested);
-    second.results->setRecording(true);
+    second.live.setRecording(true);
     int rows = 0;
     while (secondStop.isEmpty() && rows < second.curve.size())
         second.append(rows += 7);
@@ -299,7 +299,7 @@ void tst_ResultsMenu::clearedSeriesStartANewTest()
     host.stretch.clear();
     host.forceExt.clear();
     host.tension.clear();
-    host.results->setRecording(true);
+    host.live.setRecording(true);
     host.append(500);
     live->recompute();
     QTRY_VERIFY_WITH_TIMEOUT(live->results().validRows == 500, 5000);

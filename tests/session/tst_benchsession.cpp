@@ -291,13 +291,17 @@ void tst_BenchSession::resultsFollowTheRows()
     m_bench->simulator().pinRaw(Bench::ForceSymbol, -1990); // 10 + 1990 = 2000 N
     m_bench->simulator().pinRaw(Bench::StretchSymbol, 500);
     LiveResults *live = m_session->liveResults();
-    live->setRecording(true);
+    QSignalSpy recordingChanged(m_session.get(), &BenchSession::recordingChanged);
+    m_session->setRecording(true);
+    QVERIFY(live->isRecording());
     m_session->startReading();
     const RecordingColumns &r = m_session->recording();
     QTRY_VERIFY((m_session->takeRows(), r.rows() >= 20 && r.force.at(r.rows() - 1) == 2000));
     m_session->stopReading();
     m_session->takeRows();
-    live->setRecording(false);
+    m_session->setRecording(false);
+    QVERIFY(!live->isRecording());
+    QCOMPARE(recordingChanged.size(), 2);
     // The stop's computation has all the rows.
     QTRY_VERIFY(live->hasResults() && live->results().fmN.isDetermined());
     QCOMPARE(live->results().s0, 20.0);
