@@ -8,9 +8,20 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
+class TestArchive;
+
 // Everything a series report shows, as plain values.
 struct SeriesReportContent
 {
+    // The series as the archive holds it, printed now by this program. One
+    // test's rows at a time, each thinned before the next is read. None on
+    // the archive's error.
+    static std::optional<SeriesReportContent> fromArchive(TestArchive &archive, const QString &name,
+                                                          const SeriesEvaluation &evaluation);
+
+
     QString seriesName;
     SeriesEvaluation evaluation;
     QVector<OverlayCurve> curves;

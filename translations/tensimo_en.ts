@@ -2313,6 +2313,14 @@ Choose one of %1 to %2 characters:</translation>
         <source>Curves laid over each other</source>
         <translation>Curves laid over each other</translation>
     </message>
+    <message>
+        <source>Series report (PDF)</source>
+        <translation>Series report (PDF)</translation>
+    </message>
+    <message>
+        <source>Tests of this series</source>
+        <translation>Tests of this series</translation>
+    </message>
 </context>
 <context>
     <name>ads</name>

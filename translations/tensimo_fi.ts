@@ -2313,6 +2313,14 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
         <source>Curves laid over each other</source>
         <translation>Käyrät päällekkäin</translation>
     </message>
+    <message>
+        <source>Series report (PDF)</source>
+        <translation>Sarjan raportti (PDF)</translation>
+    </message>
+    <message>
+        <source>Tests of this series</source>
+        <translation>Sarjan testit</translation>
+    </message>
 </context>
 <context>
     <name>ads</name>

@@ -2,7 +2,6 @@
 
 #include "applicationidentity.h"
 #include "archiveconfig.h"
-#include "testreport.h"
 #include "threadarchive.h"
 #include "webaccess.h"
 #include "webapi.h"
@@ -14,31 +13,17 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QHostAddress>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <thread>
 
 namespace {
 
-// The report draws its curve with a plot widget, so it is painted on the
-// application's thread; the worker that asked waits for the bytes.
-bool writeReport(const ReportContent &content, QByteArray *pdf, QString *error)
+// The reports draw their curves with a plot widget, so they are painted on
+// the application's thread; the worker that asked waits for them.
+void paintOnApplicationThread(const std::function<void()> &paint)
 {
-    bool ok = false;
-    QMetaObject::invokeMethod(
-        qApp,
-        [&] {
-            QTemporaryDir dir;
-            const QString path = dir.filePath(QStringLiteral("report.pdf"));
-            ok = dir.isValid() && TestReport(content).writePdf(path, error);
-            QFile file(path);
-            ok = ok && file.open(QIODevice::ReadOnly);
-            if (ok)
-                *pdf = file.readAll();
-        },
-        Qt::BlockingQueuedConnection);
-    return ok;
+    QMetaObject::invokeMethod(qApp, paint, Qt::BlockingQueuedConnection);
 }
 
 }
@@ -125,7 +110,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     ThreadArchive archives(config);
-    WebApi api(archives, workDir, writeReport);
+    WebApi api(archives, workDir, paintOnApplicationThread);
     WebPages pages(QStringLiteral(TENSIMO_CHART_LIBRARY_DIR));
     const WebRouter router(api, pages, token.isEmpty() ? WebAccess() : WebAccess(token));
     WebServer server(router, limits);

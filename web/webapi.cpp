@@ -4,12 +4,14 @@
 #include "methodseriesstore.h"
 #include "seriesevaluation.h"
 #include "seriesjson.h"
+#include "seriesreport.h"
 #include "reportcontent.h"
 #include "resultcalculator.h"
 #include "resultsettings.h"
 #include "resultsjson.h"
 #include "testarchive.h"
 #include "testexport.h"
+#include "testreport.h"
 #include "testtext.h"
 #include "threadarchive.h"
 #include "webrequest.h"
@@ -20,9 +22,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -37,6 +42,26 @@ QJsonObject listEntry(const TestInfo &info)
     QJsonObject object = TestText::summary(info);
     object.insert(QStringLiteral("duration_s"), info.rows * info.rowSeconds);
     return object;
+}
+
+// Digits only, no sign or leading zero, within range.
+bool parseId(const QString &text, qint64 *id)
+{
+    static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]{0,17}$"));
+    if (!digits.match(text).hasMatch())
+        return false;
+    *id = text.toLongLong();
+    return true;
+}
+
+// A series judged with its method's versions; null with the store's error.
+std::unique_ptr<SeriesEvaluation> evaluate(MethodSeriesStore &store, const MethodSeriesStore::SeriesInfo &series)
+{
+    TestMethod current;
+    QVector<SeriesMember> members;
+    if (!store.method(series.methodId, 0, &current) || !store.members(series.id, &members))
+        return nullptr;
+    return std::make_unique<SeriesEvaluation>(members, store.versions(series.methodId), current);
 }
 
 bool positive(const QString &text, int *value)
@@ -55,57 +80,65 @@ ResultSettings resultSettings(const QString &workDir)
 
 }
 
-WebApi::WebApi(ThreadArchive &archives, const QString &workDir, ReportWriter reportWriter)
-    : m_archives(archives), m_workDir(workDir), m_reportWriter(std::move(reportWriter))
+WebApi::WebApi(ThreadArchive &archives, const QString &workDir, Painter painter)
+    : m_archives(archives), m_workDir(workDir), m_painter(std::move(painter))
 {
 }
 
 WebResponse WebApi::serve(const WebRequest &request)
 {
-    // /api/tests, /api/tests/ID[/results|/curve], /api/recording, /tests/ID/FILE
-    static const QRegularExpression testPath(
-        QStringLiteral("^/(api/)?tests/([^/]+)(?:/(results|curve|export\\.tensimo|export\\.csv|report\\.pdf))?$"));
-    const bool list = request.path == QLatin1String("/api/tests");
-    const bool recording = request.path == QLatin1String("/api/recording");
-    static const QRegularExpression seriesPath(QStringLiteral("^/api/series(?:/([^/]+))?$"));
-    const QRegularExpressionMatch seriesMatch = seriesPath.match(request.path);
-    const QRegularExpressionMatch match = testPath.match(request.path);
-    const bool api = match.hasMatch() && !match.captured(1).isEmpty();
-    const QString part = match.captured(3);
-    const bool isDownload = match.hasMatch() && !api && !part.isEmpty()
-        && part != QLatin1String("results") && part != QLatin1String("curve");
-    if (!list && !recording && !seriesMatch.hasMatch() && !(api && (part.isEmpty() || part == QLatin1String("results")
-                                         || part == QLatin1String("curve")))
-        && !isDownload)
+    enum class Resource { Tests, Test, Results, Curve, Recording, SeriesList, Series, Download, SeriesReport };
+    // The first capture is the id, a second the file.
+    static const struct
+    {
+        QRegularExpression path;
+        Resource resource;
+    } routes[] = {
+        {QRegularExpression(QStringLiteral("^/api/tests$")), Resource::Tests},
+        {QRegularExpression(QStringLiteral("^/api/tests/([^/]+)$")), Resource::Test},
+        {QRegularExpression(QStringLiteral("^/api/tests/([^/]+)/results$")), Resource::Results},
+        {QRegularExpression(QStringLiteral("^/api/tests/([^/]+)/curve$")), Resource::Curve},
+        {QRegularExpression(QStringLiteral("^/api/recording$")), Resource::Recording},
+        {QRegularExpression(QStringLiteral("^/api/series$")), Resource::SeriesList},
+        {QRegularExpression(QStringLiteral("^/api/series/([^/]+)$")), Resource::Series},
+        {QRegularExpression(QStringLiteral("^/tests/([^/]+)/(export\\.tensimo|export\\.csv|report\\.pdf)$")),
+         Resource::Download},
+        {QRegularExpression(QStringLiteral("^/series/([^/]+)/report\\.pdf$")), Resource::SeriesReport}};
+    const auto *route = std::begin(routes);
+    QRegularExpressionMatch match;
+    while (route != std::end(routes) && !(match = route->path.match(request.path)).hasMatch())
+        ++route;
+    if (route == std::end(routes))
         return WebResponse::error(404, QStringLiteral("Not found."));
 
     qint64 id = 0;
-    const QString idText = match.hasMatch() ? match.captured(2) : seriesMatch.captured(1);
-    if (match.hasMatch() || !idText.isEmpty()) {
-        // Digits only, no sign or leading zero, within range.
-        static const QRegularExpression digits(QStringLiteral("^[1-9][0-9]{0,17}$"));
-        if (!digits.match(idText).hasMatch())
-            return WebResponse::error(400, QStringLiteral("\"%1\" is not an id.").arg(idText));
-        id = idText.toLongLong();
-    }
+    if (match.lastCapturedIndex() >= 1 && !parseId(match.captured(1), &id))
+        return WebResponse::error(400, QStringLiteral("\"%1\" is not an id.").arg(match.captured(1)));
 
     QString error;
     TestArchive *archive = m_archives.archive(&error);
     if (!archive)
         return WebResponse::error(503, QStringLiteral("The archive cannot be opened: %1").arg(error));
-    if (list)
+    switch (route->resource) {
+    case Resource::Tests:
         return tests(*archive, request);
-    if (recording)
-        return this->recording(*archive);
-    if (seriesMatch.hasMatch())
-        return series(*archive, id);
-    if (isDownload)
-        return download(*archive, id, part);
-    if (part == QLatin1String("results"))
+    case Resource::Test:
+        return test(*archive, id);
+    case Resource::Results:
         return results(*archive, id, request);
-    if (part == QLatin1String("curve"))
+    case Resource::Curve:
         return curve(*archive, id, request);
-    return test(*archive, id);
+    case Resource::Recording:
+        return recording(*archive);
+    case Resource::SeriesList:
+    case Resource::Series:
+        return series(*archive, id);
+    case Resource::Download:
+        return download(*archive, id, match.captured(2));
+    case Resource::SeriesReport:
+        return seriesReport(*archive, id);
+    }
+    return WebResponse::error(404, QStringLiteral("Not found."));
 }
 
 WebResponse WebApi::failure(TestArchive &archive)
@@ -132,6 +165,20 @@ WebResponse WebApi::tests(TestArchive &archive, const WebRequest &request)
     TestInfo::State state = TestInfo::State::Recording;
     if (!stateName.isEmpty() && !TestInfo::stateFromName(stateName, &state))
         return WebResponse::error(400, QStringLiteral("state is recording, finished or recovered."));
+    // A series' tests, by their numbers in the archive.
+    QSet<qint64> members;
+    const QString seriesText = request.parameter(QStringLiteral("series"));
+    qint64 seriesId = 0;
+    if (!seriesText.isEmpty()) {
+        if (!parseId(seriesText, &seriesId))
+            return WebResponse::error(400, QStringLiteral("series is a series' id."));
+        MethodSeriesStore *store = archive.methodsAndSeries();
+        QVector<SeriesMember> inSeries;
+        if (!store || !store->members(seriesId, &inSeries))
+            return WebResponse::error(500, store ? store->lastError() : QStringLiteral("The archive is not open."));
+        for (const SeriesMember &member : inSeries)
+            members.insert(member.testId);
+    }
     int page = 1;
     int perPage = DefaultPageSize;
     const QString pageText = request.parameter(QStringLiteral("page"));
@@ -148,7 +195,8 @@ WebResponse WebApi::tests(TestArchive &archive, const WebRequest &request)
     for (const TestInfo &info : all) {
         if (!benches.contains(info.bench))
             benches << info.bench;
-        if ((bench.isEmpty() || info.bench == bench) && (stateName.isEmpty() || info.state == state))
+        if ((bench.isEmpty() || info.bench == bench) && (stateName.isEmpty() || info.state == state)
+            && (seriesId == 0 || members.contains(info.id)))
             chosen << info;
     }
     benches.sort();
@@ -266,27 +314,74 @@ WebResponse WebApi::series(TestArchive &archive, qint64 id)
     for (const MethodSeriesStore::SeriesInfo &series : all) {
         if (id != 0 && series.id != id)
             continue;
-        TestMethod current;
-        QVector<SeriesMember> members;
-        if (!store->method(series.methodId, 0, &current) || !store->members(series.id, &members))
+        const std::unique_ptr<SeriesEvaluation> evaluation = evaluate(*store, series);
+        if (!evaluation)
             return WebResponse::error(500, store->lastError());
-        const SeriesEvaluation evaluation(members, store->versions(series.methodId), current);
         if (id != 0) {
-            QJsonObject object = SeriesJson::toJson(series.name, evaluation);
+            QJsonObject object = SeriesJson::toJson(series.name, *evaluation);
             object.insert(QStringLiteral("id"), series.id);
             return WebResponse::json(QJsonDocument(object));
         }
         list.append(QJsonObject{{QStringLiteral("id"), series.id},
                                 {QStringLiteral("name"), series.name},
                                 {QStringLiteral("method"), series.methodName},
-                                {QStringLiteral("method_version"), current.version},
+                                {QStringLiteral("method_version"), evaluation->current().version},
                                 {QStringLiteral("created"), ArchiveStore::isoUtc(series.created)},
                                 {QStringLiteral("tests"), series.tests},
-                                {QStringLiteral("pass"), SeriesJson::verdict(evaluation.verdict())}});
+                                {QStringLiteral("pass"), SeriesJson::verdict(evaluation->verdict())}});
     }
     if (id != 0)
         return WebResponse::error(404, QStringLiteral("There is no series %1.").arg(id));
     return WebResponse::json(QJsonDocument(QJsonObject{{QStringLiteral("series"), list}}));
+}
+
+WebResponse WebApi::seriesReport(TestArchive &archive, qint64 id)
+{
+    MethodSeriesStore *store = archive.methodsAndSeries();
+    if (!store)
+        return WebResponse::error(503, QStringLiteral("The archive is not open."));
+    const QVector<MethodSeriesStore::SeriesInfo> all = store->series();
+    if (!store->lastError().isEmpty())
+        return WebResponse::error(500, store->lastError());
+    const auto series = std::find_if(all.begin(), all.end(), [id](const auto &s) { return s.id == id; });
+    if (series == all.end())
+        return WebResponse::error(404, QStringLiteral("There is no series %1.").arg(id));
+    const std::unique_ptr<SeriesEvaluation> evaluation = evaluate(*store, *series);
+    if (!evaluation)
+        return WebResponse::error(500, store->lastError());
+    const std::optional<SeriesReportContent> content = SeriesReportContent::fromArchive(archive, series->name, *evaluation);
+    if (!content)
+        return failure(archive);
+    WebResponse response;
+    QString error;
+    const auto write = [&content](const QString &path, QString *error) {
+        return SeriesReport(*content).writePdf(path, error);
+    };
+    if (!pdf(write, &response, &error))
+        return WebResponse::error(500, error);
+    response.addHeader("Content-Disposition", "attachment; filename=\"series-" + QByteArray::number(id) + ".pdf\"");
+    return response;
+}
+
+bool WebApi::pdf(const PdfWriter &write, WebResponse *response, QString *error) const
+{
+    if (!m_painter) {
+        *error = QStringLiteral("This server draws no reports.");
+        return false;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    bool written = false;
+    m_painter([&] { written = dir.isValid() && write(path, error); });
+    QFile file(path);
+    if (!written || !file.open(QIODevice::ReadOnly)) {
+        if (written)
+            *error = file.errorString();
+        return false;
+    }
+    response->body = file.readAll();
+    response->contentType = "application/pdf";
+    return true;
 }
 
 WebResponse WebApi::download(TestArchive &archive, qint64 id, const QString &kind)
@@ -304,8 +399,8 @@ WebResponse WebApi::download(TestArchive &archive, qint64 id, const QString &kin
         content.benchName = settings.benchName;
         content.results = ResultCalculator::compute(content.rows, content.info.specimen, settings.options);
         content.printedAt = QDateTime::currentDateTime();
-        written = m_reportWriter && m_reportWriter(content, &response.body, &error);
-        response.contentType = "application/pdf";
+        written = pdf([&content](const QString &path, QString *error) { return TestReport(content).writePdf(path, error); },
+                      &response, &error);
         name = QStringLiteral("test-%1.pdf").arg(id);
     } else {
         QBuffer buffer(&response.body);

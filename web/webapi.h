@@ -11,18 +11,22 @@
 
 class ThreadArchive;
 class TestArchive;
-struct ReportContent;
 struct WebRequest;
 
-// The JSON API under /api/ and the downloads under /tests/ID/: the keys are
-// those of tensimo-archive --json, the files those tensimo-archive writes.
+// The JSON API under /api/ and the downloads under /tests/ID/ and
+// /series/ID/: the keys are those of tensimo-archive --json, the files those
+// tensimo-archive writes.
 class WebApi
 {
 public:
-    // Writes a report as PDF bytes; the program runs it where widgets may be drawn.
-    using ReportWriter = std::function<bool(const ReportContent &content, QByteArray *pdf, QString *error)>;
+    // Runs a painting where widgets may be drawn and returns when it is done:
+    // the reports draw their curves with a plot.
+    using Painter = std::function<void(const std::function<void()> &paint)>;
+    // Writes a report to the PDF file at the path.
+    using PdfWriter = std::function<bool(const QString &path, QString *error)>;
 
-    WebApi(ThreadArchive &archives, const QString &workDir, ReportWriter reportWriter);
+    // Without a painter no report is served.
+    WebApi(ThreadArchive &archives, const QString &workDir, Painter painter);
 
     // 404 for a path that is none of the API's.
     WebResponse serve(const WebRequest &request);
@@ -37,12 +41,15 @@ private:
     WebResponse curve(TestArchive &archive, qint64 id, const WebRequest &request);
     WebResponse recording(TestArchive &archive);
     WebResponse series(TestArchive &archive, qint64 id);
+    WebResponse seriesReport(TestArchive &archive, qint64 id);
     WebResponse download(TestArchive &archive, qint64 id, const QString &kind);
     WebResponse failure(TestArchive &archive);
+    // The bytes a writer puts into its file, as the download's body.
+    bool pdf(const PdfWriter &write, WebResponse *response, QString *error) const;
 
     ThreadArchive &m_archives;
     QString m_workDir;
-    ReportWriter m_reportWriter;
+    Painter m_painter;
     StretchIndex m_index;
     WebTexts m_texts;
 };

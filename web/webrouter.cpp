@@ -58,7 +58,8 @@ WebResponse WebRouter::route(const WebRequest &request) const
         response.addHeader("WWW-Authenticate", "Bearer realm=\"tensimo-web\"");
         return response;
     }
-    if (request.path.startsWith(QLatin1String("/api/")) || request.path.startsWith(QLatin1String("/tests/")))
+    if (request.path.startsWith(QLatin1String("/api/")) || request.path.startsWith(QLatin1String("/tests/"))
+        || request.path.startsWith(QLatin1String("/series/")))
         return m_api.serve(request);
     return m_pages.serve(request);
 }

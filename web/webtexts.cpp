@@ -77,6 +77,8 @@ const char *const Texts[] = {
     QT_TRANSLATE_NOOP("WebPages", "Mean"),
     QT_TRANSLATE_NOOP("WebPages", "Standard deviation"),
     QT_TRANSLATE_NOOP("WebPages", "Curves laid over each other"),
+    QT_TRANSLATE_NOOP("WebPages", "Series report (PDF)"),
+    QT_TRANSLATE_NOOP("WebPages", "Tests of this series"),
 };
 
 }

@@ -142,16 +142,10 @@ double timeReport(const QString &dir, const QString &name, const QString &pdf, i
     const std::unique_ptr<SeriesEvaluation> evaluation = openSeries(archive, name);
     if (!evaluation)
         return -1;
-    SeriesReportContent content{name, *evaluation, {}, QDateTime::currentDateTime(),
-                                QStringLiteral(TENSIMO_VERSION)};
-    for (const SeriesMember &member : evaluation->members()) {
-        TestInfo info;
-        TestRows rows;
-        if (!archive.loadTest(member.testId, &info, &rows))
-            return -1;
-        content.curves << OverlayCurve::of(member.number, member.valid, rows, member.results);
-    }
-    const SeriesReport report(content);
+    const std::optional<SeriesReportContent> content = SeriesReportContent::fromArchive(archive, name, *evaluation);
+    if (!content)
+        return -1;
+    const SeriesReport report(*content);
     QString error;
     if (!report.writePdf(pdf, &error)) {
         std::printf("report failed: %s\n", qPrintable(error));

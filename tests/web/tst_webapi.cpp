@@ -80,6 +80,7 @@ private slots:
     void reportIsThePdf();
     void recording();
     void seriesMatchTheTool();
+    void seriesReportIsTheTools();
     void language_data();
     void language();
 
@@ -121,6 +122,9 @@ void TestWebApi::listFilters_data()
     QTest::newRow("from") << "from=2026-03-05" << QList<int>{3, 2} << 2;
     QTest::newRow("to") << "to=2026-03-04" << QList<int>{1} << 1;
     QTest::newRow("bench and state") << "bench=10.0.0.2.1.1&state=finished" << QList<int>{2} << 1;
+    QTest::newRow("series") << "series=%s" << QList<int>{1} << 1;
+    QTest::newRow("series and state") << "series=%s&state=recording" << QList<int>{} << 0;
+    QTest::newRow("a series that is none") << "series=999" << QList<int>{} << 0;
     QTest::newRow("second page") << "per_page=2&page=2" << QList<int>{1} << 3;
     QTest::newRow("past the end") << "page=9" << QList<int>{} << 3;
     QTest::newRow("a wildcard is a character") << "specimen=%25" << QList<int>{} << 0;
@@ -131,7 +135,8 @@ void TestWebApi::listFilters()
     QFETCH(QString, query);
     QFETCH(QList<int>, want);
     QFETCH(int, total);
-    const QJsonDocument list = m_web->json(QStringLiteral("/api/tests?") + query);
+    // %s: the fixture's series.
+    const QJsonDocument list = m_web->json(QStringLiteral("/api/tests?") + query.replace(QLatin1String("%s"), QString::number(m_web->series())));
     const qint64 byNumber[] = {0, m_web->tensile(), m_web->flat(), m_web->running()};
     QList<qint64> expected;
     for (int n : want)
@@ -157,6 +162,10 @@ void TestWebApi::refusals_data()
     QTest::newRow("date not a date") << "/api/tests?from=yesterday" << 400;
     QTest::newRow("page size too large") << "/api/tests?per_page=100000" << 400;
     QTest::newRow("page zero") << "/api/tests?page=0" << 400;
+    QTest::newRow("series not an id") << "/api/tests?series=Lot%207" << 400;
+    QTest::newRow("no such series' report") << "/series/999/report.pdf" << 404;
+    QTest::newRow("series report of id zero") << "/series/0/report.pdf" << 400;
+    QTest::newRow("unknown series download") << "/series/1/report.csv" << 404;
     QTest::newRow("curve axis unknown") << "/api/tests/1/curve?x=depth" << 400;
     QTest::newRow("curve no pixels") << "/api/tests/1/curve?px=0" << 400;
     QTest::newRow("curve too many pixels") << "/api/tests/1/curve?px=100000" << 400;
@@ -472,6 +481,38 @@ void TestWebApi::seriesMatchTheTool()
     QCOMPARE(shown, QJsonDocument::fromJson(runTool(m_web->workDir(), {"series", "show", "Lot 7", "--json"})).object());
     QCOMPARE(m_web->get(QStringLiteral("/api/series/999")).status, 404);
     QCOMPARE(m_web->get(QStringLiteral("/api/series/x")).status, 400);
+}
+
+void TestWebApi::seriesReportIsTheTools()
+{
+    // Byte for byte: the PDF writer orders its fonts by hash, so both sides
+    // hash alike; the report says the minute it was made and the file the
+    // second, so a pair made across a minute is made again.
+    qSetGlobalQHashSeed(0);
+    qputenv("QT_HASH_SEED", "0");
+    static const QRegularExpression created(QStringLiteral("/CreationDate \\(D:[0-9]+Z?\\)"));
+    const auto latin1 = [](const QByteArray &pdf) { return QString::fromLatin1(pdf.constData(), pdf.size()); };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("series.pdf"));
+    WebResponse response;
+    QByteArray want;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QString minute = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmm"));
+        response = m_web->get(QStringLiteral("/series/%1/report.pdf").arg(m_web->series()));
+        runTool(m_web->workDir(), {"series", "report", "Lot 7", path});
+        want = readFile(path);
+        if (QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmm")) == minute)
+            break;
+    }
+    qputenv("QT_HASH_SEED", "");
+    qSetGlobalQHashSeed(-1);
+    QCOMPARE(response.status, 200);
+    QCOMPARE(response.contentType, QByteArray("application/pdf"));
+    QCOMPARE(response.header("Content-Disposition"), QByteArray("attachment; filename=\"series-%1.pdf\"").replace("%1", QByteArray::number(m_web->series())));
+    QVERIFY(want.startsWith("%PDF-"));
+    QCOMPARE(response.body.size(), want.size());
+    QVERIFY(created.match(latin1(want)).hasMatch());
+    QVERIFY(latin1(response.body).remove(created) == latin1(want).remove(created));
 }
 
 void TestWebApi::language_data()

@@ -6,9 +6,7 @@
 #include "testarchive.h"
 #include "testmethod.h"
 #include "syntheticcurve.h"
-#include "testreport.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QUrl>
 #include <QUrlQuery>
@@ -61,16 +59,8 @@ WebFixture::WebFixture(const QByteArray &token)
     }
 
     m_archives.reset(new ThreadArchive(config));
-    // The test's thread paints the report, as the program's main thread does.
-    m_api.reset(new WebApi(*m_archives, workDir(), [](const ReportContent &content, QByteArray *pdf, QString *error) {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("r.pdf"));
-        QFile file(path);
-        if (!TestReport(content).writePdf(path, error) || !file.open(QIODevice::ReadOnly))
-            return false;
-        *pdf = file.readAll();
-        return true;
-    }));
+    // The test's thread paints the reports, as the program's main thread does.
+    m_api.reset(new WebApi(*m_archives, workDir(), [](const std::function<void()> &paint) { paint(); }));
     m_pages.reset(new WebPages(QStringLiteral(TENSIMO_CHART_LIBRARY_DIR)));
     m_router.reset(new WebRouter(*m_api, *m_pages, token.isEmpty() ? WebAccess() : WebAccess(token)));
 }

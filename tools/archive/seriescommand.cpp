@@ -12,7 +12,6 @@
 #include "testarchive.h"
 
 #include <QCommandLineParser>
-#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -368,19 +367,12 @@ int runReport(ArchiveCommandContext &context)
     const std::unique_ptr<SeriesEvaluation> evaluation = namedSeries(context, archive, name);
     if (!evaluation)
         return ExitFailure;
-    SeriesReportContent content{name, *evaluation, {}, QDateTime::currentDateTime(),
-                                QStringLiteral(TENSIMO_VERSION)};
-    // One test's rows at a time: each is thinned before the next is read.
-    for (const SeriesMember &member : evaluation->members()) {
-        TestInfo info;
-        TestRows rows;
-        if (!archive.loadTest(member.testId, &info, &rows))
-            return failed(context, archive.errorString());
-        content.curves << OverlayCurve::of(member.number, member.valid, rows, member.results);
-    }
+    const std::optional<SeriesReportContent> content = SeriesReportContent::fromArchive(archive, name, *evaluation);
+    if (!content)
+        return failed(context, archive.errorString());
     const QString path = QDir::current().absoluteFilePath(parser.positionalArguments().at(1));
     QString error;
-    if (!SeriesReport(content).writePdf(path, &error))
+    if (!SeriesReport(*content).writePdf(path, &error))
         return failed(context, QStringLiteral("The report \"%1\" cannot be written: %2").arg(path, error));
     return ExitOk;
 }

@@ -25,6 +25,8 @@
     return;
   }
   document.getElementById('one').hidden = false;
+  document.getElementById('series-report').href = '/series/' + id + '/report.pdf';
+  document.getElementById('series-tests').href = '/?series=' + id;
   Tensimo.json('/api/series/' + id).then((series) => {
     document.getElementById('title').textContent = series.name;
     document.getElementById('method').textContent = series.method + ' ' + series.method_version;

@@ -17,9 +17,15 @@
   form.addEventListener('submit', (event) => { event.preventDefault(); go({ page: 1 }); });
 
   const api = new URLSearchParams();
-  for (const name of ['bench', 'from', 'to', 'specimen', 'state']) {
+  for (const name of ['bench', 'from', 'to', 'specimen', 'series', 'state']) {
     if (params.get(name)) api.set(name, params.get(name));
   }
+  // The series to choose from, by name, asked for beside the list.
+  const series = Tensimo.json('/api/series').then((data) => {
+    const select = document.getElementById('series');
+    for (const s of data.series) select.add(new Option(s.name, s.id));
+    select.value = params.get('series') || '';
+  });
   api.set('page', page);
   Tensimo.json('/api/tests?' + api.toString()).then((data) => {
     const bench = document.getElementById('bench');
@@ -51,6 +57,8 @@
     next.disabled = page >= pages;
     previous.addEventListener('click', () => go({ page: page - 1 }));
     next.addEventListener('click', () => go({ page: page + 1 }));
+    return series;
+  }).then(() => {
     document.body.dataset.loaded = 'true';
   }).catch(() => Tensimo.showError(true));
 })();

@@ -140,7 +140,25 @@ async function seriesPages(browser, width) {
   check(await page.$eval('#overlay', (o) => Number(o.dataset.curves)) === checks.series.specimens.length && await page.$('#overlay canvas') !== null,
     `series ${checks.series.id} lays its curves over each other`);
   check(await fitsWidth(page), `series page fits ${width} px`);
+  const report = await page.$eval('#series-report', (a) => fetch(a.href).then(async (r) =>
+    [r.status, r.headers.get('content-type'), new TextDecoder().decode((await r.arrayBuffer()).slice(0, 5))]));
+  check(JSON.stringify(report) === JSON.stringify([200, 'application/pdf', '%PDF-']), `series ${checks.series.id} report downloads as PDF`);
   check(page.problems.length === 0, `series page without script errors ${page.problems.join('; ')}`);
+
+  // Its tests in the list: filtered by the series, which the filter shows chosen.
+  await Promise.all([page.waitForNavigation({ waitUntil: 'networkidle0' }), page.click('#series-tests')]);
+  await page.waitForSelector('body[data-loaded="true"]');
+  const listed = await page.$$eval('#tests tbody tr', (rows) => rows.map((r) => r.cells[3].textContent));
+  const chosen = await page.$eval('select[name="series"]', (s) => s.options[s.selectedIndex].textContent);
+  check(JSON.stringify(listed) === JSON.stringify(checks.series.specimens) && chosen === checks.series.name,
+    `tests of series "${chosen}" are ${listed}`);
+  // Any series again: the filter's other tests come back.
+  await page.select('select[name="series"]', '');
+  await Promise.all([page.waitForNavigation({ waitUntil: 'networkidle0' }), page.click('#filter button[type="submit"]')]);
+  await page.waitForSelector('body[data-loaded="true"]');
+  const all = await page.$$eval('#tests tbody tr', (rows) => rows.length);
+  check(!page.url().includes('series=') && all > checks.series.specimens.length, `any series lists all ${all} tests`);
+  check(page.problems.length === 0, `series filter without script errors ${page.problems.join('; ')}`);
   await page.close();
 }
 
