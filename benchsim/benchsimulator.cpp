@@ -38,17 +38,19 @@ AmsNetId BenchSimulator::netId() const
 
 void BenchSimulator::pinRaw(const std::string &symbol, int16_t raw)
 {
-    m_server->withPlc([&](SimulatedPlc &plc, double) { plc.pinRaw(SimulatedPlc::symbolIndex(symbol), raw); });
+    m_server->withPlcInCycle(
+        [&](SimulatedPlc &plc, int64_t tick) { plc.pinRaw(SimulatedPlc::symbolIndex(symbol), raw, tick); });
 }
 
 void BenchSimulator::unpinRaw(const std::string &symbol)
 {
-    m_server->withPlc([&](SimulatedPlc &plc, double) { plc.unpinRaw(SimulatedPlc::symbolIndex(symbol)); });
+    m_server->withPlcInCycle(
+        [&](SimulatedPlc &plc, int64_t tick) { plc.unpinRaw(SimulatedPlc::symbolIndex(symbol), tick); });
 }
 
 void BenchSimulator::unpinAll()
 {
-    m_server->withPlc([](SimulatedPlc &plc, double) { plc.unpinAll(); });
+    m_server->withPlcInCycle([](SimulatedPlc &plc, int64_t tick) { plc.unpinAll(tick); });
 }
 
 int16_t BenchSimulator::currentRaw(const std::string &symbol) const

@@ -455,7 +455,7 @@ void BenchSimulatorServer::sendNotifications(Clock::time_point now)
                 continue;
             table.sampleUpTo(tick, m_fileTimeAtStart, [this](int symbol, int64_t sampleTick) {
                 const double seconds = m_options.realTime ? double(sampleTick) / 1000.0 : m_modelSeconds;
-                return m_plc.currentRaw(symbol, seconds);
+                return m_plc.rawInCycle(symbol, sampleTick, seconds);
             });
             if (tick < table.flushTick())
                 continue;

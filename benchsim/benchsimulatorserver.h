@@ -38,6 +38,13 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return f(m_plc, modelSecondsLocked());
     }
+    // The same, with the PLC's task cycle under way.
+    template <typename F>
+    auto withPlcInCycle(F f)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return f(m_plc, tickAt(Clock::now()));
+    }
     // Runs f on the fault script under the same lock and wakes the server
     // thread, whose timers may have changed.
     template <typename F>

@@ -60,30 +60,41 @@ int16_t SimulatedPlc::currentRaw(int symbol, double modelSeconds) const
 {
     if (symbol < 0 || symbol >= SymbolCount)
         return 0;
-    if (m_pinned[symbol])
-        return m_pinnedRaw[symbol];
+    if (const std::optional<int16_t> pinned = m_pinned.latest(symbol))
+        return *pinned;
+    return modelRaw(symbol, modelSeconds);
+}
+
+int16_t SimulatedPlc::rawInCycle(int symbol, int64_t tick, double modelSeconds) const
+{
+    if (symbol < 0 || symbol >= SymbolCount)
+        return 0;
+    if (const std::optional<int16_t> pinned = m_pinned.at(symbol, tick))
+        return *pinned;
+    return modelRaw(symbol, modelSeconds);
+}
+
+int16_t SimulatedPlc::modelRaw(int symbol, double modelSeconds) const
+{
     const BenchModel::Sample sample = m_model.sampleAt(modelSeconds);
     const int16_t raws[SymbolCount] = {sample.forceRaw, sample.forceExtRaw, sample.stretchRaw};
     return raws[symbol];
 }
 
-void SimulatedPlc::pinRaw(int symbol, int16_t raw)
+void SimulatedPlc::pinRaw(int symbol, int16_t raw, int64_t tick)
 {
-    if (symbol < 0 || symbol >= SymbolCount)
-        return;
-    m_pinned[symbol] = true;
-    m_pinnedRaw[symbol] = raw;
+    m_pinned.pin(symbol, raw, tick);
 }
 
-void SimulatedPlc::unpinRaw(int symbol)
+void SimulatedPlc::unpinRaw(int symbol, int64_t tick)
 {
-    if (symbol >= 0 && symbol < SymbolCount)
-        m_pinned[symbol] = false;
+    m_pinned.unpin(symbol, tick);
 }
 
-void SimulatedPlc::unpinAll()
+void SimulatedPlc::unpinAll(int64_t tick)
 {
-    m_pinned.fill(false);
+    for (int symbol = 0; symbol < SymbolCount; ++symbol)
+        m_pinned.unpin(symbol, tick);
 }
 
 void SimulatedPlc::setForcedError(uint32_t adsResult)
@@ -150,7 +161,7 @@ bool SimulatedPlc::answer(const Ams::AmsFrame &request, double modelSeconds,
             data = read(request.data, modelSeconds);
             break;
         case Ams::Command::Write:
-            data = write(request.data);
+            data = write(request.data, tick);
             break;
         case Ams::Command::ReadState:
             data = Ams::encodeReadStateResponse(
@@ -264,7 +275,7 @@ std::vector<uint8_t> SimulatedPlc::sumRead(const Ams::ReadWriteRequest &request,
     return readReply(Ams::encodeSumReadReplyData(parts));
 }
 
-std::vector<uint8_t> SimulatedPlc::write(const std::vector<uint8_t> &data)
+std::vector<uint8_t> SimulatedPlc::write(const std::vector<uint8_t> &data, int64_t tick)
 {
     Ams::WriteRequest request{};
     if (!Ams::decodeWriteRequest(data, &request))
@@ -275,7 +286,7 @@ std::vector<uint8_t> SimulatedPlc::write(const std::vector<uint8_t> &data)
             return Ams::encodeResultResponse(AdsResult::SymbolNotFound);
         if (request.data.size() != VariableSize)
             return Ams::encodeResultResponse(AdsResult::InvalidSize);
-        pinRaw(symbol, static_cast<int16_t>(Ams::getU16(request.data.data())));
+        pinRaw(symbol, static_cast<int16_t>(Ams::getU16(request.data.data())), tick);
         return Ams::encodeResultResponse(AdsResult::NoError);
     }
     if (request.indexGroup == Ams::IndexGroup::ReleaseHandle) {

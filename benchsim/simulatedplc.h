@@ -5,6 +5,7 @@
 #include "benchmodel.h"
 #include "benchsimulator.h"
 #include "notificationtable.h"
+#include "pinnedvalues.h"
 #include "symbolhandletable.h"
 
 #include <array>
@@ -30,9 +31,12 @@ public:
     // Index of a symbol name, case-insensitive; -1 if the PLC has no such symbol.
     static int symbolIndex(const std::string &name);
     int16_t currentRaw(int symbol, double modelSeconds) const;
-    void pinRaw(int symbol, int16_t raw);
-    void unpinRaw(int symbol);
-    void unpinAll();
+    // The raw value in a task cycle, for a notification sampled after it.
+    int16_t rawInCycle(int symbol, int64_t tick, double modelSeconds) const;
+    // Pins hold from the task cycle `tick` on.
+    void pinRaw(int symbol, int16_t raw, int64_t tick);
+    void unpinRaw(int symbol, int64_t tick);
+    void unpinAll(int64_t tick);
 
     void setForcedError(uint32_t adsResult);
     void setSymbolReadError(int symbol, uint32_t adsResult);
@@ -50,7 +54,7 @@ public:
 private:
     std::vector<uint8_t> readDeviceInfo() const;
     std::vector<uint8_t> read(const std::vector<uint8_t> &data, double modelSeconds);
-    std::vector<uint8_t> write(const std::vector<uint8_t> &data);
+    std::vector<uint8_t> write(const std::vector<uint8_t> &data, int64_t tick);
     std::vector<uint8_t> readWrite(const std::vector<uint8_t> &data, double modelSeconds);
     std::vector<uint8_t> handleByName(const Ams::ReadWriteRequest &request);
     std::vector<uint8_t> addNotification(const std::vector<uint8_t> &data, NotificationTable *notifications,
@@ -58,14 +62,15 @@ private:
     std::vector<uint8_t> deleteNotification(const std::vector<uint8_t> &data,
                                             NotificationTable *notifications);
     std::vector<uint8_t> sumRead(const Ams::ReadWriteRequest &request, double modelSeconds);
+    int16_t modelRaw(int symbol, double modelSeconds) const;
     // The result and bytes of one read by handle of at least the variable's size.
     Ams::SumReadPart readByHandle(uint32_t handle, uint32_t length, double modelSeconds) const;
 
     AmsNetId m_netId;
     BenchModel m_model;
     SymbolHandleTable m_handles;
-    std::array<bool, SymbolCount> m_pinned{};
-    std::array<int16_t, SymbolCount> m_pinnedRaw{};
+    static_assert(PinnedValues::SymbolCount == SymbolCount, "a pin for every symbol");
+    PinnedValues m_pinned;
     uint32_t m_forcedError = 0;
     bool m_sumReadSupported = true;
     uint32_t m_run = 0;
