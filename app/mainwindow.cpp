@@ -172,6 +172,10 @@ MainWindow::MainWindow(QWidget *parent)
     seriesAction->setObjectName(QStringLiteral("actionSeries"));
     ui->menuTest->addAction(seriesAction);
     connect(seriesAction, &QAction::triggered, m_seriesActions, &SeriesActions::showSeries);
+    auto *methodsAction = new QAction(tr("Methods..."), this);
+    methodsAction->setObjectName(QStringLiteral("actionMethods"));
+    ui->menuTest->addAction(methodsAction);
+    connect(methodsAction, &QAction::triggered, m_seriesActions, &SeriesActions::showMethods);
     m_resultsMenu = new ResultsMenu(this, ui->menuTest, plot, m_session->liveResults(), version);
     // Queued: the stop drains the reader, which must not happen inside a tick.
     connect(m_resultsMenu, &ResultsMenu::stopRequested, this, [this] {
@@ -190,6 +194,14 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_accounts = new AccountsMenu(this, m_session,
                                   {ui->actionOptions, ui->actionExternal_force_sensor_calibration});
+    // A locked method asks for the option manager's password.
+    m_seriesActions->setMethodGates(&m_accounts->user(), [this] {
+        return settings_object->passwordmanager.askadminpassword();
+    });
+    connect(m_seriesActions, &SeriesActions::methodChanged, this,
+            [this](const QString &name, const QString &action, const QString &value) {
+                m_accounts->audit(AuditEntry::Method, name, action, QString(), value);
+            });
 
     // Readings computed from stale raw values must not pass for live ones.
     m_linkStatus = new QLabel(ui->statusBar);

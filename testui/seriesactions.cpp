@@ -2,6 +2,7 @@
 
 #include "archivetask.h"
 #include "benchsession.h"
+#include "methodsdialog.h"
 #include "resultsettings.h"
 #include "serieswindow.h"
 #include "specimendialog.h"
@@ -21,11 +22,23 @@ SeriesActions::SeriesActions(BenchSession *session, QWidget *window, QObject *pa
 SeriesActions::~SeriesActions()
 {
     delete m_seriesWindow;
+    delete m_methodsDialog;
 }
 
 SeriesWindow *SeriesActions::seriesWindow() const
 {
     return m_seriesWindow;
+}
+
+MethodsDialog *SeriesActions::methodsDialog() const
+{
+    return m_methodsDialog;
+}
+
+void SeriesActions::setMethodGates(const BenchUser *user, std::function<bool()> askAdminPassword)
+{
+    m_user = user;
+    m_askAdminPassword = std::move(askAdminPassword);
 }
 
 void SeriesActions::takeDefaultMethod()
@@ -124,4 +137,25 @@ void SeriesActions::showSeries()
     m_seriesWindow->show();
     m_seriesWindow->raise();
     m_seriesWindow->activateWindow();
+}
+
+void SeriesActions::showMethods()
+{
+    if (!m_methodsDialog) {
+        m_methodsDialog = new MethodsDialog(m_session->recorder()->config(), m_user,
+                                            m_askAdminPassword, m_window);
+        connect(m_methodsDialog, &MethodsDialog::changed, this, &SeriesActions::methodChanged);
+        connect(m_methodsDialog, &MethodsDialog::methodSaved, this, &SeriesActions::takeSavedMethod);
+    }
+    m_methodsDialog->reload(m_session->method().name);
+    m_methodsDialog->show();
+    m_methodsDialog->raise();
+    m_methodsDialog->activateWindow();
+}
+
+void SeriesActions::takeSavedMethod(const TestMethod &method)
+{
+    // The bench's next test runs under the new version; one running keeps its own.
+    if (method.id == m_session->method().id && !m_session->isReading())
+        m_session->setMethod(method);
 }

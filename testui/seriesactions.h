@@ -8,7 +8,11 @@
 #include <QPointer>
 #include <QVector>
 
+#include <functional>
+
 class BenchSession;
+class BenchUser;
+class MethodsDialog;
 class SeriesWindow;
 class QWidget;
 
@@ -26,6 +30,10 @@ public:
     ~SeriesActions() override;
 
     SeriesWindow *seriesWindow() const;
+    MethodsDialog *methodsDialog() const;
+    // Who may change methods (null: nobody logs in), and the administrator
+    // password gate a locked method needs. Both outlive this object.
+    void setMethodGates(const BenchUser *user, std::function<bool()> askAdminPassword);
 
 public slots:
     // The bench's default method: the archive's method of the bench's name,
@@ -37,9 +45,13 @@ public slots:
     void editSpecimen();
     // Shows (or raises) the Series window on the session's series.
     void showSeries();
+    // Shows (or raises) the methods' dialog on the session's method.
+    void showMethods();
 
 signals:
     void specimenDialogShown();
+    // A method saved, locked, unlocked or deleted here, for the audit trail.
+    void methodChanged(const QString &name, const QString &action, const QString &value);
     void failed(const QString &message);
 
 private:
@@ -50,10 +62,14 @@ private:
     };
     void runSpecimenDialog(const Choices &choices);
     void startSeries(const QString &name, const TestMethod &method);
+    void takeSavedMethod(const TestMethod &method);
 
     BenchSession *m_session;
     QWidget *m_window;
     QPointer<SeriesWindow> m_seriesWindow;
+    QPointer<MethodsDialog> m_methodsDialog;
+    const BenchUser *m_user = nullptr;
+    std::function<bool()> m_askAdminPassword;
     bool m_reading = false;
 };
 

@@ -773,6 +773,304 @@ The archive is set in &quot;%2&quot;.</translation>
         <source>%1 rows</source>
         <translation>%1 rows</translation>
     </message>
+    <message>
+        <source>Methods...</source>
+        <translation>Methods...</translation>
+    </message>
+</context>
+<context>
+    <name>MethodForm</name>
+    <message>
+        <source>Method</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>Specimen</source>
+        <translation>Specimen</translation>
+    </message>
+    <message>
+        <source>Evaluation</source>
+        <translation>Evaluation</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Reported</source>
+        <translation>Reported</translation>
+    </message>
+    <message>
+        <source>Rounded to</source>
+        <translation>Rounded to</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>Results and limits</source>
+        <translation>Results and limits</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>not given</source>
+        <translation>not given</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Method label</source>
+        <translation>Method label</translation>
+    </message>
+    <message>
+        <source>Specimens a series needs</source>
+        <translation>Specimens a series needs</translation>
+    </message>
+    <message>
+        <source>Speed in the elastic range</source>
+        <translation>Speed in the elastic range</translation>
+    </message>
+    <message>
+        <source>Speed on to Fm</source>
+        <translation>Speed on to Fm</translation>
+    </message>
+    <message>
+        <source>Round</source>
+        <translation>Round</translation>
+    </message>
+    <message>
+        <source>Rectangular</source>
+        <translation>Rectangular</translation>
+    </message>
+    <message>
+        <source>Tube</source>
+        <translation>Tube</translation>
+    </message>
+    <message>
+        <source>fixed L0</source>
+        <translation>fixed L0</translation>
+    </message>
+    <message>
+        <source>The operator enters the measured dimensions of each specimen before &quot;Start graph&quot;</source>
+        <translation>The operator enters the measured dimensions of each specimen before &quot;Start graph&quot;</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>Outer diameter</source>
+        <translation>Outer diameter</translation>
+    </message>
+    <message>
+        <source>Wall thickness</source>
+        <translation>Wall thickness</translation>
+    </message>
+    <message>
+        <source>Gauge length</source>
+        <translation>Gauge length</translation>
+    </message>
+    <message>
+        <source>Parallel length</source>
+        <translation>Parallel length</translation>
+    </message>
+    <message>
+        <source>found from the curve</source>
+        <translation>found from the curve</translation>
+    </message>
+    <message>
+        <source> % of Fm</source>
+        <translation> % of Fm</translation>
+    </message>
+    <message>
+        <source>Stop the graph at the break</source>
+        <translation>Stop the graph at the break</translation>
+    </message>
+    <message>
+        <source>Proof strength offset</source>
+        <translation>Proof strength offset</translation>
+    </message>
+    <message>
+        <source>Elastic range for E</source>
+        <translation>Elastic range for E</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Break: the force falls by</source>
+        <translation>Break: the force falls by</translation>
+    </message>
+    <message>
+        <source>once it has passed</source>
+        <translation>once it has passed</translation>
+    </message>
+    <message>
+        <source>Lab</source>
+        <translation>Lab</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>The elastic range for E needs a lower bound below its upper one.</source>
+        <translation>The elastic range for E needs a lower bound below its upper one.</translation>
+    </message>
+    <message>
+        <source>The rounding of %1 is not a step of 0 or more.</source>
+        <translation>The rounding of %1 is not a step of 0 or more.</translation>
+    </message>
+    <message>
+        <source>A limit of %1 is not a number.</source>
+        <translation>A limit of %1 is not a number.</translation>
+    </message>
+    <message>
+        <source>The minimum of %1 is above its maximum.</source>
+        <translation>The minimum of %1 is above its maximum.</translation>
+    </message>
+</context>
+<context>
+    <name>MethodsDialog</name>
+    <message>
+        <source>New</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>New from this</source>
+        <translation>New from this</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>Delete...</source>
+        <translation>Delete...</translation>
+    </message>
+    <message>
+        <source>Methods</source>
+        <translation>Methods</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>The methods cannot be read: %1</source>
+        <translation>The methods cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>%1 (version %2, locked)</source>
+        <translation>%1 (version %2, locked)</translation>
+    </message>
+    <message>
+        <source>%1 (version %2)</source>
+        <translation>%1 (version %2)</translation>
+    </message>
+    <message>
+        <source>%1 (latest)</source>
+        <translation>%1 (latest)</translation>
+    </message>
+    <message>
+        <source>Version %1 cannot be read: %2</source>
+        <translation>Version %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>Unlock...</source>
+        <translation>Unlock...</translation>
+    </message>
+    <message>
+        <source>%1 (%2) may not change methods: a supervisor or an administrator does.</source>
+        <translation>%1 (%2) may not change methods: a supervisor or an administrator does.</translation>
+    </message>
+    <message>
+        <source>Log in first.</source>
+        <translation>Log in first.</translation>
+    </message>
+    <message>
+        <source>The method &quot;%1&quot; is locked: it changes only with the administrator password.</source>
+        <translation>The method &quot;%1&quot; is locked: it changes only with the administrator password.</translation>
+    </message>
+    <message>
+        <source>Name the new method, set it up and save it.</source>
+        <translation>Name the new method, set it up and save it.</translation>
+    </message>
+    <message>
+        <source>A method needs a name.</source>
+        <translation>A method needs a name.</translation>
+    </message>
+    <message>
+        <source>There is a method &quot;%1&quot; already: choose it to change it, or give the new one another name.</source>
+        <translation>There is a method &quot;%1&quot; already: choose it to change it, or give the new one another name.</translation>
+    </message>
+    <message>
+        <source>Delete method</source>
+        <translation>Delete method</translation>
+    </message>
+    <message>
+        <source>Take the method &quot;%1&quot; out of the list? Tests and series keep the versions they ran under.</source>
+        <translation>Take the method &quot;%1&quot; out of the list? Tests and series keep the versions they ran under.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; has been saved as version %2 elsewhere meanwhile: it is shown now, make the change on it.</source>
+        <translation>&quot;%1&quot; has been saved as version %2 elsewhere meanwhile: it is shown now, make the change on it.</translation>
+    </message>
+    <message>
+        <source>The archive cannot be reached: %1</source>
+        <translation>The archive cannot be reached: %1</translation>
+    </message>
+    <message>
+        <source>Nothing changed: version %1 stays.</source>
+        <translation>Nothing changed: version %1 stays.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; saved as version %2.</source>
+        <translation>&quot;%1&quot; saved as version %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is locked.</source>
+        <translation>&quot;%1&quot; is locked.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is unlocked.</source>
+        <translation>&quot;%1&quot; is unlocked.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is deleted; its tests keep their versions.</source>
+        <translation>&quot;%1&quot; is deleted; its tests keep their versions.</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

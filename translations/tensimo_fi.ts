@@ -773,6 +773,304 @@ Arkisto asetetaan tiedostossa &quot;%2&quot;.</translation>
         <source>%1 rows</source>
         <translation>%1 riviä</translation>
     </message>
+    <message>
+        <source>Methods...</source>
+        <translation>Menetelmät...</translation>
+    </message>
+</context>
+<context>
+    <name>MethodForm</name>
+    <message>
+        <source>Method</source>
+        <translation>Menetelmä</translation>
+    </message>
+    <message>
+        <source>Specimen</source>
+        <translation>Koekappale</translation>
+    </message>
+    <message>
+        <source>Evaluation</source>
+        <translation>Laskenta</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Tulos</translation>
+    </message>
+    <message>
+        <source>Reported</source>
+        <translation>Raportissa</translation>
+    </message>
+    <message>
+        <source>Rounded to</source>
+        <translation>Pyöristys</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>Vähintään</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>Enintään</translation>
+    </message>
+    <message>
+        <source>Results and limits</source>
+        <translation>Tulokset ja rajat</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Raportti</translation>
+    </message>
+    <message>
+        <source>not given</source>
+        <translation>ei annettu</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>ei mitään</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nimi</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standardi</translation>
+    </message>
+    <message>
+        <source>Method label</source>
+        <translation>Menetelmän tunnus</translation>
+    </message>
+    <message>
+        <source>Specimens a series needs</source>
+        <translation>Sarjan vaatimat koekappaleet</translation>
+    </message>
+    <message>
+        <source>Speed in the elastic range</source>
+        <translation>Nopeus kimmoisella alueella</translation>
+    </message>
+    <message>
+        <source>Speed on to Fm</source>
+        <translation>Nopeus Fm:ään asti</translation>
+    </message>
+    <message>
+        <source>Round</source>
+        <translation>Pyöreä</translation>
+    </message>
+    <message>
+        <source>Rectangular</source>
+        <translation>Suorakulmainen</translation>
+    </message>
+    <message>
+        <source>Tube</source>
+        <translation>Putki</translation>
+    </message>
+    <message>
+        <source>fixed L0</source>
+        <translation>kiinteä L0</translation>
+    </message>
+    <message>
+        <source>The operator enters the measured dimensions of each specimen before &quot;Start graph&quot;</source>
+        <translation>Käyttäjä syöttää jokaisen koekappaleen mitatut mitat ennen kuin painetaan &quot;Käynnistä&quot;</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Muoto</translation>
+    </message>
+    <message>
+        <source>Outer diameter</source>
+        <translation>Ulkohalkaisija</translation>
+    </message>
+    <message>
+        <source>Wall thickness</source>
+        <translation>Seinämän paksuus</translation>
+    </message>
+    <message>
+        <source>Gauge length</source>
+        <translation>Mittapituus</translation>
+    </message>
+    <message>
+        <source>Parallel length</source>
+        <translation>Koesauvan suora osa</translation>
+    </message>
+    <message>
+        <source>found from the curve</source>
+        <translation>haetaan käyrältä</translation>
+    </message>
+    <message>
+        <source> % of Fm</source>
+        <translation> % Fm:stä</translation>
+    </message>
+    <message>
+        <source>Stop the graph at the break</source>
+        <translation>Pysäytä kuvaaja murtumaan</translation>
+    </message>
+    <message>
+        <source>Proof strength offset</source>
+        <translation>Venymärajan poikkeama</translation>
+    </message>
+    <message>
+        <source>Elastic range for E</source>
+        <translation>Kimmoinen alue E:lle</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>alkaen</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>asti</translation>
+    </message>
+    <message>
+        <source>Break: the force falls by</source>
+        <translation>Murtuma: voima laskee</translation>
+    </message>
+    <message>
+        <source>once it has passed</source>
+        <translation>ohitettuaan arvon</translation>
+    </message>
+    <message>
+        <source>Lab</source>
+        <translation>Laboratorio</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Otsikko</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Huomautukset</translation>
+    </message>
+    <message>
+        <source>The elastic range for E needs a lower bound below its upper one.</source>
+        <translation>E:n kimmoisen alueen alaraja on oltava ylärajaa pienempi.</translation>
+    </message>
+    <message>
+        <source>The rounding of %1 is not a step of 0 or more.</source>
+        <translation>Tuloksen %1 pyöristys ei ole 0 tai suurempi askel.</translation>
+    </message>
+    <message>
+        <source>A limit of %1 is not a number.</source>
+        <translation>Tuloksen %1 raja ei ole luku.</translation>
+    </message>
+    <message>
+        <source>The minimum of %1 is above its maximum.</source>
+        <translation>Tuloksen %1 alaraja on ylärajaa suurempi.</translation>
+    </message>
+</context>
+<context>
+    <name>MethodsDialog</name>
+    <message>
+        <source>New</source>
+        <translation>Uusi</translation>
+    </message>
+    <message>
+        <source>New from this</source>
+        <translation>Uusi tämän pohjalta</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Tallenna</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>Lukitse</translation>
+    </message>
+    <message>
+        <source>Delete...</source>
+        <translation>Poista...</translation>
+    </message>
+    <message>
+        <source>Methods</source>
+        <translation>Menetelmät</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Versio</translation>
+    </message>
+    <message>
+        <source>The methods cannot be read: %1</source>
+        <translation>Menetelmiä ei voi lukea: %1</translation>
+    </message>
+    <message>
+        <source>%1 (version %2, locked)</source>
+        <translation>%1 (versio %2, lukittu)</translation>
+    </message>
+    <message>
+        <source>%1 (version %2)</source>
+        <translation>%1 (versio %2)</translation>
+    </message>
+    <message>
+        <source>%1 (latest)</source>
+        <translation>%1 (uusin)</translation>
+    </message>
+    <message>
+        <source>Version %1 cannot be read: %2</source>
+        <translation>Versiota %1 ei voi lukea: %2</translation>
+    </message>
+    <message>
+        <source>Unlock...</source>
+        <translation>Avaa lukitus...</translation>
+    </message>
+    <message>
+        <source>%1 (%2) may not change methods: a supervisor or an administrator does.</source>
+        <translation>%1 (%2) ei saa muuttaa menetelmiä: sen tekee esimies tai ylläpitäjä.</translation>
+    </message>
+    <message>
+        <source>Log in first.</source>
+        <translation>Kirjaudu ensin sisään.</translation>
+    </message>
+    <message>
+        <source>The method &quot;%1&quot; is locked: it changes only with the administrator password.</source>
+        <translation>Menetelmä &quot;%1&quot; on lukittu: sitä voi muuttaa vain ylläpitäjän salasanalla.</translation>
+    </message>
+    <message>
+        <source>Name the new method, set it up and save it.</source>
+        <translation>Nimeä uusi menetelmä, aseta sen arvot ja tallenna se.</translation>
+    </message>
+    <message>
+        <source>A method needs a name.</source>
+        <translation>Menetelmä tarvitsee nimen.</translation>
+    </message>
+    <message>
+        <source>There is a method &quot;%1&quot; already: choose it to change it, or give the new one another name.</source>
+        <translation>Menetelmä &quot;%1&quot; on jo olemassa: valitse se muuttaaksesi sitä tai anna uudelle toinen nimi.</translation>
+    </message>
+    <message>
+        <source>Delete method</source>
+        <translation>Poista menetelmä</translation>
+    </message>
+    <message>
+        <source>Take the method &quot;%1&quot; out of the list? Tests and series keep the versions they ran under.</source>
+        <translation>Poistetaanko menetelmä &quot;%1&quot; luettelosta? Kokeet ja sarjat säilyttävät versiot, joilla ne ajettiin.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; has been saved as version %2 elsewhere meanwhile: it is shown now, make the change on it.</source>
+        <translation>&quot;%1&quot; on sillä välin tallennettu muualla versioksi %2: se näytetään nyt, tee muutos siihen.</translation>
+    </message>
+    <message>
+        <source>The archive cannot be reached: %1</source>
+        <translation>Arkistoon ei saada yhteyttä: %1</translation>
+    </message>
+    <message>
+        <source>Nothing changed: version %1 stays.</source>
+        <translation>Mikään ei muuttunut: versio %1 säilyy.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; saved as version %2.</source>
+        <translation>&quot;%1&quot; tallennettu versioksi %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is locked.</source>
+        <translation>&quot;%1&quot; on lukittu.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is unlocked.</source>
+        <translation>&quot;%1&quot; on avattu.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is deleted; its tests keep their versions.</source>
+        <translation>&quot;%1&quot; on poistettu; sen kokeet säilyttävät versionsa.</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
