@@ -205,6 +205,10 @@ void SpecimenDialog::addFields()
             &SpecimenDialog::seriesChosen);
     connect(m_method, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &SpecimenDialog::methodChosen);
+    connect(m_series, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &SpecimenDialog::proposeId);
+    connect(m_newSeries, &QLineEdit::textChanged, this, &SpecimenDialog::proposeId);
+    connect(m_ui->lE_specimenId, &QLineEdit::textEdited, this, [this] { m_idTyped = true; });
     setChoices({}, 0, {}, 0);
 }
 
@@ -227,6 +231,7 @@ void SpecimenDialog::setChoices(const QVector<TestMethod> &methods, qint64 metho
     m_series->addItem(tr("New series…"), NewSeries);
     m_series->setCurrentIndex(qMax(0, m_series->findData(seriesId)));
     seriesChosen();
+    proposeSeriesId(true);
 }
 
 TestMethod SpecimenDialog::method() const
@@ -265,6 +270,39 @@ void SpecimenDialog::seriesChosen()
     }
     m_number->setVisible(!m_number->text().isEmpty());
     methodChosen();
+}
+
+QString SpecimenDialog::chosenSeries(int *number) const
+{
+    const qint64 id = m_series->currentData().toLongLong();
+    *number = 1;
+    if (id == NewSeries)
+        return newSeriesName();
+    for (const MethodSeriesStore::SeriesInfo &info : m_seriesList) {
+        if (info.id == id) {
+            *number = info.tests + 1;
+            return info.name;
+        }
+    }
+    return QString();
+}
+
+void SpecimenDialog::proposeSeriesId(bool keepOtherLots)
+{
+    int number = 0;
+    const QString name = chosenSeries(&number);
+    if (name.isEmpty() || m_idTyped)
+        return;
+    const QString current = m_ui->lE_specimenId->text().trimmed();
+    if (keepOtherLots && !current.isEmpty() && !current.startsWith(name + QLatin1Char('-')))
+        return;
+    m_ui->lE_specimenId->setText(
+        QStringLiteral("%1-%2").arg(name).arg(number, 2, 10, QLatin1Char('0')));
+}
+
+void SpecimenDialog::proposeId()
+{
+    proposeSeriesId(false);
 }
 
 void SpecimenDialog::methodChosen()

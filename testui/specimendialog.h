@@ -51,6 +51,7 @@ private slots:
     void showCrossSection();
     void seriesChosen();
     void methodChosen();
+    void proposeId();
 
 private:
     void alignLabelColumns();
@@ -58,6 +59,13 @@ private:
     static double length(const QDoubleSpinBox *box);
 
     void addFields();
+    // The chosen series' name and the number its next specimen gets; an
+    // empty name without a series.
+    QString chosenSeries(int *number) const;
+    // Within a series the id is the series' name and the specimen's number
+    // ("Heat 4711-03"), unless the operator typed one. keepOtherLots: an id
+    // carried over that does not start with the series' name stays.
+    void proposeSeriesId(bool keepOtherLots);
 
     Ui::SpecimenDialog *m_ui;
     QComboBox *m_method;
@@ -70,6 +78,7 @@ private:
     QDoubleSpinBox *m_temperature;
     QVector<TestMethod> m_methods;
     QVector<MethodSeriesStore::SeriesInfo> m_seriesList;
+    bool m_idTyped = false;
 };
 
 #endif

@@ -74,7 +74,6 @@ void TestWindowSeries::specimenRecordSeries()
     const qint64 defaultMethod = session->method().id;
 
     m_answerer->enqueue([](QWidget *dialog) {
-        dialog->findChild<QLineEdit *>("lE_specimenId")->setText("H-1");
         dialog->findChild<QLineEdit *>("lE_material")->setText("S355");
         dialog->findChild<QLineEdit *>("lE_heat")->setText("4711");
         dialog->findChild<QLineEdit *>("lE_order")->setText("2026-113");
@@ -90,9 +89,11 @@ void TestWindowSeries::specimenRecordSeries()
     m_window->findChild<QAction *>("actionSpecimen")->trigger();
     QTRY_VERIFY(session->seriesId() > 0);
     QCOMPARE(session->specimen().heat, QString("4711"));
+    // Within the series the id is the series' name and the specimen's number.
+    QCOMPARE(session->specimen().id, QString("Heat 4711 / order 2026-113-01"));
     recordAndClear(5);
 
-    // The next specimen carries the lot over, its id counted up, in the same series.
+    // The next specimen carries the lot over, numbered on, in the same series.
     QString carriedHeat;
     QString chosenSeries;
     m_answerer->enqueue([&](QWidget *dialog) {
@@ -103,7 +104,7 @@ void TestWindowSeries::specimenRecordSeries()
     m_window->findChild<QAction *>("actionSpecimen")->trigger();
     QTRY_COMPARE(carriedHeat, QString("4711"));
     QCOMPARE(chosenSeries, QString("Heat 4711 / order 2026-113"));
-    QCOMPARE(session->specimen().id, QString("H-2"));
+    QCOMPARE(session->specimen().id, QString("Heat 4711 / order 2026-113-02"));
     recordAndClear(5);
 
     // Both tests are in the series, numbered, under the method, with results.
@@ -117,7 +118,7 @@ void TestWindowSeries::specimenRecordSeries()
     }());
     QCOMPARE(members.at(0).number, 1);
     QCOMPARE(members.at(1).number, 2);
-    QCOMPARE(members.at(0).specimen.id, QString("H-1"));
+    QCOMPARE(members.at(0).specimen.id, QString("Heat 4711 / order 2026-113-01"));
     QCOMPARE(members.at(1).specimen.temperatureC, 23.0);
     QCOMPARE(members.at(1).specimen.samplingPosition, QString("head"));
     QCOMPARE(members.at(0).methodId, defaultMethod);
@@ -128,7 +129,7 @@ void TestWindowSeries::specimenRecordSeries()
     auto *window = m_window->findChild<SeriesWindow *>("SeriesWindow");
     QVERIFY(window);
     QTRY_VERIFY(window->evaluation() && window->table()->rowCount() == 2 + 6);
-    QCOMPARE(window->table()->item(0, 1)->text(), QString("H-1"));
+    QCOMPARE(window->table()->item(0, 1)->text(), QString("Heat 4711 / order 2026-113-01"));
     QTRY_COMPARE(window->curvesLoaded(), 2);
     QCOMPARE(window->evaluation()->counted(), 2);
 

@@ -1,5 +1,7 @@
 #include "specimendialog.h"
 
+#include "methodseriesstore.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -49,6 +51,8 @@ private slots:
     void roundTrip();
     void otherShapesDimensionsAreNotKept();
     void impossibleTubeCannotBeAccepted();
+    void seriesGivesTheSpecimenId_data();
+    void seriesGivesTheSpecimenId();
 };
 
 void TestSpecimenDialog::roundTrip_data()
@@ -125,6 +129,69 @@ void TestSpecimenDialog::impossibleTubeCannotBeAccepted()
 
     dialog.findChild<QDoubleSpinBox *>("dSB_wall")->setValue(5);
     QVERIFY(ok->isEnabled()); // a wall of half the diameter is a solid rod
+}
+
+void TestSpecimenDialog::seriesGivesTheSpecimenId_data()
+{
+    QTest::addColumn<QString>("carried");
+    QTest::addColumn<qint64>("openOn");  // the series chosen when the dialog opens
+    QTest::addColumn<QString>("typed");  // typed into the id before the choice
+    QTest::addColumn<QString>("choose"); // a series' name, "new:NAME" or none
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("open on a series") << "" << qint64(1) << "" << "" << "Heat 4711-03";
+    QTest::newRow("open on a series, its id carried over")
+        << "Heat 4711-07" << qint64(1) << "" << "" << "Heat 4711-03";
+    QTest::newRow("open on a series, another lot's id carried over")
+        << "S-0042" << qint64(1) << "" << "" << "S-0042";
+    QTest::newRow("series chosen") << "S-0042" << qint64(0) << "" << "Heat 4711" << "Heat 4711-03";
+    QTest::newRow("tenth specimen") << "" << qint64(0) << "" << "Lot 9" << "Lot 9-10";
+    QTest::newRow("new series") << "S-0042" << qint64(1) << "" << "new:Heat 4712" << "Heat 4712-01";
+    QTest::newRow("typed id stays") << "" << qint64(0) << "X-1" << "Heat 4711" << "X-1";
+    QTest::newRow("series left") << "" << qint64(1) << "" << "none" << "Heat 4711-03";
+}
+
+void TestSpecimenDialog::seriesGivesTheSpecimenId()
+{
+    QFETCH(QString, carried);
+    QFETCH(qint64, openOn);
+    QFETCH(QString, typed);
+    QFETCH(QString, choose);
+    QFETCH(QString, expected);
+    TestMethod method;
+    method.id = 5;
+    method.version = 1;
+    method.name = QStringLiteral("S355");
+    MethodSeriesStore::SeriesInfo heat;
+    heat.id = 1;
+    heat.name = QStringLiteral("Heat 4711");
+    heat.methodId = 5;
+    heat.tests = 2;
+    MethodSeriesStore::SeriesInfo lot = heat;
+    lot.id = 2;
+    lot.name = QStringLiteral("Lot 9");
+    lot.tests = 9;
+
+    SpecimenDialog dialog;
+    Specimen specimen;
+    specimen.id = carried;
+    dialog.setSpecimen(specimen);
+    dialog.setChoices({method}, 5, {heat, lot}, openOn);
+    auto *id = dialog.findChild<QLineEdit *>("lE_specimenId");
+    if (!typed.isEmpty()) {
+        id->clear();
+        QTest::keyClicks(id, typed);
+    }
+    auto *series = dialog.findChild<QComboBox *>("cB_series");
+    if (choose == "none") {
+        series->setCurrentIndex(0);
+    } else if (choose.startsWith("new:")) {
+        series->setCurrentIndex(series->count() - 1);
+        QTest::keyClicks(dialog.findChild<QLineEdit *>("lE_newSeries"), choose.mid(4));
+    } else if (!choose.isEmpty()) {
+        series->setCurrentIndex(series->findText(choose));
+    }
+    QCOMPARE(id->text(), expected);
+    QCOMPARE(dialog.specimen().id, expected);
 }
 
 QTEST_MAIN(TestSpecimenDialog)
