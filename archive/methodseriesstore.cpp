@@ -1,6 +1,7 @@
 #include "methodseriesstore.h"
 
 #include "archivestore.h"
+#include "auditentry.h"
 #include "methodjson.h"
 #include "resultsjson.h"
 
@@ -41,6 +42,7 @@ bool MethodSeriesStore::begin()
 {
     m_error.clear();
     m_refusedAsLocked = false;
+    m_refusedAsReleased = false;
     m_inTransaction = m_db.transaction();
     return m_inTransaction || fail(m_db.lastError().text());
 }
@@ -69,6 +71,27 @@ bool MethodSeriesStore::refuseLocked(const QString &name)
              .arg(name));
     m_refusedAsLocked = true;
     return false;
+}
+
+bool MethodSeriesStore::mayChange(qint64 seriesId, const QString &testUuid,
+                                  const SignatureStore::Correction &correction)
+{
+    QSqlQuery name(m_db);
+    name.prepare(QStringLiteral("SELECT name FROM series WHERE id = ?"));
+    name.addBindValue(seriesId);
+    if (!exec(name))
+        return false;
+    if (!name.next())
+        return fail(QStringLiteral("There is no series %1.").arg(seriesId));
+    QVector<SignatureStore::Object> objects{{QLatin1String(AuditEntry::Series), name.value(0).toString()}};
+    name.finish();
+    if (!testUuid.isEmpty())
+        objects.push_back({QLatin1String(AuditEntry::Test), testUuid});
+    SignatureStore signatures(m_db);
+    if (signatures.mayChange(objects, correction))
+        return true;
+    m_refusedAsReleased = signatures.refusedAsReleased();
+    return fail(signatures.lastError());
 }
 
 bool MethodSeriesStore::methodRow(const QString &name, qint64 *id, bool *locked, bool *deleted,
@@ -364,7 +387,8 @@ qint64 MethodSeriesStore::createSeries(const QString &name, qint64 methodId)
     return commit() ? id : 0;
 }
 
-bool MethodSeriesStore::addTest(qint64 seriesId, const QString &testUuid, int *number)
+bool MethodSeriesStore::addTest(qint64 seriesId, const QString &testUuid, int *number,
+                                const SignatureStore::Correction &correction)
 {
     if (!begin())
         return false;
@@ -390,6 +414,8 @@ bool MethodSeriesStore::addTest(qint64 seriesId, const QString &testUuid, int *n
         return true;
     }
     existing.finish();
+    if (!mayChange(seriesId, QString(), correction))
+        return false;
     QSqlQuery next(m_db);
     next.prepare(QStringLiteral("SELECT specimens FROM series WHERE id = ?"));
     next.addBindValue(seriesId);
@@ -410,7 +436,8 @@ bool MethodSeriesStore::addTest(qint64 seriesId, const QString &testUuid, int *n
 }
 
 bool MethodSeriesStore::setValidity(qint64 seriesId, const QString &testUuid, bool valid,
-                                    const QString &reason)
+                                    const QString &reason,
+                                    const SignatureStore::Correction &correction)
 {
     if (!valid && reason.trimmed().isEmpty())
         return fail(QStringLiteral("Marking a test invalid needs a reason."));
@@ -427,7 +454,7 @@ bool MethodSeriesStore::setValidity(qint64 seriesId, const QString &testUuid, bo
         return false;
     if (q.numRowsAffected() != 1)
         return fail(QStringLiteral("The test is not in the series."));
-    return commit();
+    return mayChange(seriesId, testUuid, correction) && commit();
 }
 
 bool MethodSeriesStore::members(qint64 seriesId, QVector<SeriesMember> *members)

@@ -2,6 +2,7 @@
 #define METHODSERIESSTORE_H
 
 #include "seriesmember.h"
+#include "signaturestore.h"
 #include "testmethod.h"
 
 #include <QDateTime>
@@ -20,7 +21,9 @@
 // under, so deleting a method only hides it from the list. A locked method is
 // changed, unlocked or deleted only when the caller says the administrator
 // password was given (adminAllowed); otherwise the change is refused and
-// refusedAsLocked() tells so.
+// refusedAsLocked() tells so. A released series (or test) is changed only
+// by a correction, which clears the release; refusedAsReleased() tells of a
+// change refused for want of one.
 class MethodSeriesStore
 {
 public:
@@ -38,6 +41,7 @@ public:
 
     QString lastError() const { return m_error; }
     bool refusedAsLocked() const { return m_refusedAsLocked; }
+    bool refusedAsReleased() const { return m_refusedAsReleased; }
 
     // The latest version of every method not deleted, by name.
     QVector<TestMethod> methods();
@@ -59,8 +63,12 @@ public:
     qint64 createSeries(const QString &name, qint64 methodId);
     // Gives the test the next specimen number of the series; a test already in
     // the series keeps its number, one in another series is refused.
-    bool addTest(qint64 seriesId, const QString &testUuid, int *number);
-    bool setValidity(qint64 seriesId, const QString &testUuid, bool valid, const QString &reason);
+    bool addTest(qint64 seriesId, const QString &testUuid, int *number,
+                 const SignatureStore::Correction &correction = {});
+    // Changes the test and the series: refused when either is released,
+    // unless it is a correction.
+    bool setValidity(qint64 seriesId, const QString &testUuid, bool valid, const QString &reason,
+                     const SignatureStore::Correction &correction = {});
     // The series' tests the archive holds, by number, with their stored results.
     bool members(qint64 seriesId, QVector<SeriesMember> *members);
 
@@ -75,10 +83,14 @@ private:
     bool methodRow(const QString &name, qint64 *id, bool *locked, bool *deleted, int *latest);
     bool refuseLocked(const QString &name);
     bool loadVersion(qint64 id, int version, TestMethod *method);
+    // Inside the open transaction: the series (and the test, if given) may change.
+    bool mayChange(qint64 seriesId, const QString &testUuid,
+                   const SignatureStore::Correction &correction);
 
     QSqlDatabase m_db;
     QString m_error;
     bool m_refusedAsLocked = false;
+    bool m_refusedAsReleased = false;
     bool m_inTransaction = false;
 };
 

@@ -3,7 +3,9 @@
 #include "pdffile.h"
 #include "seriesplot.h"
 #include "seriestable.h"
+#include "signofftext.h"
 
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -399,6 +401,54 @@ int SeriesReport::layOut(QPainter *painter, QPagedPaintDevice *device, int pages
         }
     }
 
+    // The electronic signatures and what was done to the series and its tests.
+    sheet.heading(tr("Electronic signatures"));
+    sheet.font(8.5);
+    sheet.colour(m_content.signOff.signatures.isEmpty() ? Quiet : Ink);
+    if (m_content.signOff.signatures.isEmpty()) {
+        sheet.text(0, PageWidthMm, 4.6, tr("Not signed."));
+        sheet.advance(4.6);
+    }
+    for (const Signature &signature : m_content.signOff.signatures) {
+        ensure(4.6);
+        sheet.text(0, PageWidthMm, 4.6, SignOffText::signature(signature));
+        sheet.advance(4.6);
+    }
+    if (!m_content.signOff.auditTrail.isEmpty()) {
+        sheet.heading(tr("Audit trail of the series and its tests"));
+        constexpr double At = 36, Who = 20, Object = 30, Action = 26, Reason = 40;
+        constexpr double Change = PageWidthMm - At - Who - Object - Action - Reason;
+        const auto row = [&](const QStringList &cells) {
+            double x = 0;
+            int i = 0;
+            for (double w : {At, Who, Object, Action, Change, Reason}) {
+                sheet.text(x, w - 1, 4.2, cells.at(i++));
+                x += w;
+            }
+            sheet.advance(4.2);
+        };
+        const auto header = [&] {
+            sheet.font(7.5, true);
+            sheet.colour(Quiet);
+            row({tr("Time"), tr("Who"), tr("Object"), tr("Action"), tr("Change"), tr("Reason")});
+            sheet.rule(0.2, Rule);
+        };
+        header();
+        QHash<QString, QString> specimenOf;
+        for (const SeriesMember &member : evaluation.members())
+            specimenOf.insert(member.uuid, tr("No. %1 (%2)").arg(member.number).arg(member.specimen.id));
+        for (const AuditEntry &e : m_content.signOff.auditTrail) {
+            if (ensure(4.2))
+                header();
+            sheet.font(7.5);
+            sheet.colour(Ink);
+            const QString object = e.objectType == QLatin1String(AuditEntry::Series)
+                                       ? tr("series")
+                                       : specimenOf.value(e.objectId, e.objectId);
+            row({SignOffText::time(e.at), e.who, object, e.action, SignOffText::change(e), e.reason});
+        }
+    }
+
     // Where the operator and the reviewer sign.
     ensure(22);
     sheet.advance(12);
@@ -410,7 +460,9 @@ int SeriesReport::layOut(QPainter *painter, QPagedPaintDevice *device, int pages
     sheet.font(8);
     sheet.colour(Quiet);
     sheet.text(0, half - 10, 4.5, tr("Operator: name, date, signature"));
-    sheet.text(half, half - 10, 4.5, tr("Reviewer: name, date, signature"));
+    sheet.text(half, half - 10, 4.5,
+               m_content.signOff.signatures.isEmpty() ? tr("Reviewer: name, date, signature")
+                                              : tr("Signed electronically: see above"));
     sheet.advance(4.5);
     sheet.endPage();
     return sheet.page();

@@ -13,7 +13,8 @@ class QPrinter;
 // The report of a series on as many A4 pages as it needs: header, method and
 // version, the series, a table of every specimen's results (rounded as the
 // method says, invalid ones marked, its header repeated on each page), the
-// statistics, the limits and verdicts, the curves laid over each other and
+// statistics, the limits and verdicts, the curves laid over each other, the
+// electronic signatures, the audit trail of the series and its tests and
 // lines for the operator's and the reviewer's signature. The same painting
 // serves the PDF and the printer. Needs a QApplication (the plot is Qwt's).
 class SeriesReport

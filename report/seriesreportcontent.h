@@ -3,6 +3,7 @@
 
 #include "overlaycurve.h"
 #include "seriesevaluation.h"
+#include "signoff.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,8 +17,8 @@ class TestArchive;
 struct SeriesReportContent
 {
     // The series as the archive holds it, printed now by this program. One
-    // test's rows at a time, each thinned before the next is read. None on
-    // the archive's error.
+    // test's rows at a time, each thinned before the next is read; with its
+    // signatures and audit entries. None on the archive's error.
     static std::optional<SeriesReportContent> fromArchive(TestArchive &archive, const QString &name,
                                                           const SeriesEvaluation &evaluation);
 
@@ -27,6 +28,7 @@ struct SeriesReportContent
     QVector<OverlayCurve> curves;
     QDateTime printedAt; // local time of the report
     QString programVersion;
+    SignOff signOff = {}; // the series' and its tests'
 };
 
 #endif

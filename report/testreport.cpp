@@ -4,6 +4,7 @@
 #include "measuredrates.h"
 #include "pdffile.h"
 #include "resultnumber.h"
+#include "signofftext.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -142,7 +143,12 @@ bool TestReport::paintOn(QPagedPaintDevice *device, QString *error) const
             *error = tr("the report could not be started (is the file or printer writable?)");
         return false;
     }
-    paint(&painter, QRectF(QPointF(0, 0), QSizeF(painter.device()->width(), painter.device()->height())));
+    const QRectF area(QPointF(0, 0), QSizeF(painter.device()->width(), painter.device()->height()));
+    paint(&painter, area);
+    if (pageCount() > 1) {
+        device->newPage();
+        paintSignOff(&painter, area);
+    }
     if (!painter.end()) {
         if (error)
             *error = tr("the report could not be finished");
@@ -355,8 +361,17 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
         page.advance(4.6);
     }
 
-    // Where the operator and the reviewer sign, above the footer.
+    // Where the operator and the reviewer sign, above the footer; a
+    // signature given electronically stands over the reviewer's line.
     page.setY(page.bottom() - page.mm(16));
+    if (!m_content.signOff.signatures.isEmpty()) {
+        page.setY(page.y() - page.mm(5));
+        page.font(8);
+        page.colour(Ink);
+        page.text(page.left() + half, half - page.mm(10), 4.5,
+                  SignOffText::signature(m_content.signOff.signatures.last()));
+        page.advance(5);
+    }
     for (int col = 0; col < 2; ++col) {
         const double x = page.left() + col * half;
         page.painter()->save();
@@ -368,9 +383,21 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
     page.font(8);
     page.colour(Quiet);
     page.text(page.left(), half - page.mm(10), 4.5, tr("Operator: name, date, signature"));
-    page.text(page.left() + half, half - page.mm(10), 4.5, tr("Reviewer: name, date, signature"));
+    page.text(page.left() + half, half - page.mm(10), 4.5,
+              m_content.signOff.signatures.isEmpty() ? tr("Reviewer: name, date, signature")
+                                             : tr("Signed electronically: see page 2"));
 
-    // Footer.
+    footer(painter, area, 1);
+}
+
+int TestReport::pageCount() const
+{
+    return m_content.signOff.signatures.isEmpty() && m_content.signOff.auditTrail.isEmpty() ? 1 : 2;
+}
+
+void TestReport::footer(QPainter *painter, const QRectF &area, int number) const
+{
+    Page page(painter, area);
     page.setY(page.bottom() - page.mm(5));
     page.rule(0.2, Rule);
     page.advance(0.5);
@@ -378,6 +405,80 @@ void TestReport::paint(QPainter *painter, const QRectF &area) const
     page.colour(Quiet);
     const QDateTime printed = m_content.printedAt.isValid() ? m_content.printedAt : QDateTime::currentDateTime();
     page.text(page.left(), page.width(), 4.5,
-              tr("Tensimo %1 · report made %2").arg(info.programVersion, printed.toString(dateFormat)));
-    page.text(page.left(), page.width(), 4.5, tr("Page 1 of 1"), Qt::AlignRight);
+              tr("Tensimo %1 · report made %2")
+                  .arg(m_content.info.programVersion, printed.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    page.text(page.left(), page.width(), 4.5, tr("Page %1 of %2").arg(number).arg(pageCount()),
+              Qt::AlignRight);
+}
+
+void TestReport::paintSignOff(QPainter *painter, const QRectF &area) const
+{
+    Page page(painter, area);
+    page.font(13);
+    page.colour(Accent);
+    page.text(page.left(), page.width(), 8, tr("Test %1: signatures and audit trail").arg(m_content.info.id));
+    page.advance(8);
+    page.rule(0.6, Ink);
+    page.advance(2);
+
+    page.heading(tr("Electronic signatures"));
+    page.font(9);
+    page.colour(m_content.signOff.signatures.isEmpty() ? Quiet : Ink);
+    if (m_content.signOff.signatures.isEmpty()) {
+        page.text(page.left(), page.width(), 5, tr("Not signed."));
+        page.advance(5);
+    }
+    for (const Signature &signature : m_content.signOff.signatures) {
+        page.text(page.left(), page.width(), 5, SignOffText::signature(signature));
+        page.advance(5);
+    }
+
+    page.heading(tr("Audit trail since the test started"));
+    const double colAt = page.mm(38), colWho = page.mm(22), colAction = page.mm(28),
+                 colReason = page.mm(45);
+    const double xWho = page.left() + colAt, xAction = xWho + colWho, xChange = xAction + colAction,
+                 xReason = page.right() - colReason;
+    page.font(8, true);
+    page.colour(Quiet);
+    page.text(page.left(), colAt, 4.5, tr("Time"));
+    page.text(xWho, colWho, 4.5, tr("Who"));
+    page.text(xAction, colAction, 4.5, tr("Action"));
+    page.text(xChange, xReason - xChange, 4.5, tr("Change"));
+    page.text(xReason, colReason, 4.5, tr("Reason"));
+    page.advance(4.5);
+    page.rule(0.2, Rule);
+    // What does not fit on the page is named, not dropped unsaid.
+    const double rowMm = 4.5;
+    const double last = page.bottom() - page.mm(8 + rowMm);
+    const QVector<AuditEntry> &entries = m_content.signOff.auditTrail;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (page.y() + page.mm(rowMm) > last && i + 1 < entries.size()) {
+            page.font(8, false, true);
+            page.colour(Quiet);
+            page.text(page.left(), page.width(), rowMm,
+                      tr("… and %1 more entries: tensimo-archive audit list --object test:%2")
+                          .arg(entries.size() - i)
+                          .arg(m_content.info.uuid));
+            page.advance(rowMm);
+            break;
+        }
+        const AuditEntry &e = entries.at(i);
+        if (i % 2 == 1)
+            page.band(rowMm, Band);
+        page.font(8);
+        page.colour(Ink);
+        page.text(page.left(), colAt - page.mm(1), rowMm, SignOffText::time(e.at));
+        page.text(xWho, colWho - page.mm(1), rowMm, e.who);
+        page.text(xAction, colAction - page.mm(1), rowMm, e.action);
+        page.text(xChange, xReason - xChange - page.mm(1), rowMm, SignOffText::change(e));
+        page.text(xReason, colReason, rowMm, e.reason);
+        page.advance(rowMm);
+    }
+    if (entries.isEmpty()) {
+        page.font(9);
+        page.colour(Quiet);
+        page.text(page.left(), page.width(), 5, tr("No entries."));
+        page.advance(5);
+    }
+    footer(painter, area, 2);
 }

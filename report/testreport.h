@@ -14,7 +14,8 @@ class QPrinter;
 // The one-page report of a test: header, specimen, results with units, the
 // curve with its results marked (vector, through QwtPlotRenderer) and the
 // calibration constants in force. The same painting serves the PDF and the
-// printer. Needs a QApplication (the curve is a Qwt plot).
+// printer. A test signed or with audit entries has a second page with its
+// signatures and its audit trail. Needs a QApplication (the curve is a Qwt plot).
 class TestReport
 {
     Q_DECLARE_TR_FUNCTIONS(TestReport)
@@ -25,13 +26,16 @@ public:
     bool writePdf(const QString &path, QString *error) const;
     bool print(QPrinter *printer, QString *error) const;
 
-    // Paints the page into `page` (device pixels) of the painter's device.
+    // Paints the first page into `page` (device pixels) of the painter's device.
     void paint(QPainter *painter, const QRectF &page) const;
+    int pageCount() const;
 
     static QString shapeText(const Specimen &specimen);
 
 private:
     bool paintOn(QPagedPaintDevice *device, QString *error) const;
+    void footer(QPainter *painter, const QRectF &area, int number) const;
+    void paintSignOff(QPainter *painter, const QRectF &area) const;
 
     ReportContent m_content;
 };

@@ -19,6 +19,8 @@ if [ "${1:-}" = test ]; then
   packages+=(clang libclang-rt-14-dev)
   # The lab view's pages are tested in a headless browser.
   packages+=(chromium)
+  # The reports' signatures are read back from the PDF's text.
+  packages+=(poppler-utils)
 fi
 if [ "${1:-}" = run ]; then
   # Lets the program run without a desktop session.

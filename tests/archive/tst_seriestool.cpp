@@ -55,6 +55,8 @@ private slots:
     void lockedMethodNeedsThePasswordOnEitherBench();
     void seriesOfFiveTestsWithStatistics_data() { backends(); }
     void seriesOfFiveTestsWithStatistics();
+    void releasedTestsAndSeriesChangeOnlyByCorrection_data() { backends(); }
+    void releasedTestsAndSeriesChangeOnlyByCorrection();
 
 private:
     void backends();
@@ -63,8 +65,14 @@ private:
     QString benchB() const { return server() ? m_b->path() : m_a->path(); }
     ToolRun run(const QString &workDir, const QStringList &arguments,
                 const QByteArray &input = QByteArray());
+    // The text of a PDF the tool writes, as pdftotext reads it.
+    QString reportText(const QString &workDir, const QStringList &arguments);
     // A finished test straight into the archive of the working directory.
     qint64 insertTest(const QString &workDir, const TestInfo &info, const TestRows &rows);
+    // The first value of a statement over the working directory's archive.
+    QVariant scalar(const QString &workDir, const QString &sql);
+    // The method imported and a series of `count` wires under it; their ids.
+    QStringList wireSeries(const QString &name, int count);
 
     std::unique_ptr<PostgresServer> m_server;
     std::unique_ptr<QTemporaryDir> m_a;
@@ -143,6 +151,21 @@ ToolRun tst_SeriesTool::run(const QString &workDir, const QStringList &arguments
     return result;
 }
 
+QString tst_SeriesTool::reportText(const QString &workDir, const QStringList &arguments)
+{
+    const QString pdf = QDir(workDir).filePath(QStringLiteral("report.pdf"));
+    const ToolRun r = run(workDir, arguments + QStringList{pdf});
+    if (r.exitCode != 0) {
+        qWarning("%s", r.err.constData());
+        return QString();
+    }
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(30000) || text.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
 qint64 tst_SeriesTool::insertTest(const QString &workDir, const TestInfo &info, const TestRows &rows)
 {
     ArchiveConfig config;
@@ -172,6 +195,56 @@ qint64 tst_SeriesTool::insertTest(const QString &workDir, const TestInfo &info, 
     }
     ArchiveDatabase::close(&db);
     return id;
+}
+
+QVariant tst_SeriesTool::scalar(const QString &workDir, const QString &sql)
+{
+    ArchiveConfig config;
+    QString error;
+    QSqlDatabase db;
+    if (!ArchiveConfig::load(workDir, &config, &error)
+        || !(config.usesServer()
+                 ? ArchiveDatabase::openServer(config, QStringLiteral("scalar"), &db, &error)
+                 : ArchiveDatabase::openLocal(config.localFile, QStringLiteral("scalar"), &db, &error))) {
+        qWarning("%s", qPrintable(error));
+        return QVariant();
+    }
+    QVariant value;
+    {
+        QSqlQuery q(db);
+        if (q.exec(sql) && q.next())
+            value = q.value(0);
+    }
+    ArchiveDatabase::close(&db);
+    return value;
+}
+
+QStringList tst_SeriesTool::wireSeries(const QString &name, int count)
+{
+    QFile file(QDir(benchA()).filePath(QStringLiteral("wire.json")));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(MethodJsonText);
+    file.close();
+    if (run(benchA(), {"methods", "import", file.fileName()}).exitCode != 0
+        || run(benchB(), {"series", "new", name, "--method", "Wire 300"}).exitCode != 0)
+        return {};
+    QStringList ids;
+    const Specimen wire = SyntheticCurve::round(4, 200);
+    for (int i = 0; i < count; ++i) {
+        TestInfo info;
+        info.started = QDateTime(QDate(2026, 5, 6), QTime(8, i), Qt::UTC);
+        info.specimen = wire;
+        info.specimen.id = QStringLiteral("W-%1").arg(i + 1);
+        const TestRows rows =
+            SyntheticCurve(SyntheticCurve::aluminium(), SyntheticCurve::Loading(), SyntheticCurve::Sensors())
+                .rows(wire.crossSection() * (0.92 + 0.04 * i), 200);
+        const qint64 id = insertTest(benchB(), info, rows);
+        if (id == 0)
+            return {};
+        ids << QString::number(id);
+    }
+    return ids;
 }
 
 void tst_SeriesTool::methodImportExportRoundTrips()
@@ -360,6 +433,99 @@ void tst_SeriesTool::seriesOfFiveTestsWithStatistics()
     QVERIFY(pdfFile.read(5) == "%PDF-");
     r = run(benchB(), {"series", "report", "no such series", pdf});
     QCOMPARE(r.exitCode, 1);
+}
+
+void tst_SeriesTool::releasedTestsAndSeriesChangeOnlyByCorrection()
+{
+    const QString series = QStringLiteral("Heat 9 / order 77");
+    const QStringList ids = wireSeries(series, 3);
+    QCOMPARE(ids.size(), 3);
+    ToolRun r = run(benchA(), {"series", "add", series, ids.at(0), ids.at(1)});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    // Without accounts nobody can sign.
+    r = run(benchA(), {"release", ids.at(0)});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("needs an account"), r.err.constData());
+
+    const QByteArray boss = "boss\nboss password 1\n";
+    const QByteArray sup = "sup\nsupervisor pass\n";
+    QCOMPARE(run(benchA(), {"accounts", "add", "boss", "administrator"}, "boss password 1\n").exitCode, 0);
+    QCOMPARE(run(benchA(), {"accounts", "add", "sup", "supervisor", "--full-name", "Sue Pervisor"},
+                 boss + "supervisor pass\n").exitCode, 0);
+    QCOMPARE(run(benchA(), {"accounts", "add", "op", "operator"}, boss + "operator pass\n").exitCode, 0);
+
+    // An operator may not sign; a wrong password fails and counts towards the lock-out.
+    r = run(benchB(), {"release", ids.at(0)}, "op\noperator pass\n");
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("may not"), r.err.constData());
+    r = run(benchB(), {"release", ids.at(0)}, "sup\nnot the password\n");
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(scalar(benchA(), "SELECT failed_logins FROM accounts WHERE name = 'sup'").toInt(), 1);
+    QCOMPARE(scalar(benchA(), "SELECT COUNT(*) FROM signatures").toInt(), 0);
+    QCOMPARE(run(benchB(), {"release", ids.at(0), "--meaning", "liked"}, sup).exitCode, 2);
+
+    r = run(benchB(), {"review", ids.at(0)}, sup);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY2(r.out.contains("signed as reviewed by Sue Pervisor (sup)"), r.out.constData());
+    QCOMPARE(scalar(benchA(), "SELECT failed_logins FROM accounts WHERE name = 'sup'").toInt(), 0);
+    r = run(benchA(), {"review", ids.at(0)}, sup);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("already"), r.err.constData());
+    QCOMPARE(run(benchA(), {"release", ids.at(0)}, boss).exitCode, 0);
+    r = run(benchA(), {"show", ids.at(0)});
+    QVERIFY2(r.out.contains("signature: reviewed by Sue Pervisor (sup) at 20"), r.out.constData());
+    QVERIFY2(r.out.contains("signature: approved by boss at 20"), r.out.constData());
+    QString report = reportText(benchB(), {"report", ids.at(0)});
+    QVERIFY2(report.contains("reviewed by Sue Pervisor (sup), 20") && report.contains("approved by boss, 20")
+                 && report.contains("Page 2 of 2") && report.contains("Signed electronically"),
+             qPrintable(report));
+
+    // The released test is not marked invalid, not even by its signer...
+    const QStringList invalidate = {"series", "invalidate", series, ids.at(0), "--reason", "necked at the grip"};
+    r = run(benchB(), invalidate, sup);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("released") && r.err.contains("--correction"), r.err.constData());
+    r = run(benchA(), {"series", "show", series, "--json"});
+    QCOMPARE(QJsonDocument::fromJson(r.out).object().value("tests").toArray().at(0).toObject()
+                 .value("valid").toBool(), true);
+    // ...but corrected, with a reason, which clears its release.
+    r = run(benchB(), invalidate + QStringList{"--correction", "grip failure seen on the video"}, sup);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    r = run(benchA(), {"show", ids.at(0)});
+    QVERIFY2(!r.out.contains("signature:"), r.out.constData());
+    const QString uuid = scalar(benchA(), "SELECT uuid FROM tests WHERE id = " + ids.at(0)).toString();
+    r = run(benchA(), {"audit", "list", "--json", "--object", "test:" + uuid});
+    QStringList trail;
+    for (const QJsonValue &e : QJsonDocument::fromJson(r.out).array())
+        trail << QStringList{e["who"].toString(), e["action"].toString(), e["old_value"].toString(),
+                             e["new_value"].toString(), e["reason"].toString()}
+                     .join('|');
+    QCOMPARE(trail, QStringList({"sup|signed||reviewed|", "boss|signed||approved|",
+                                 "sup|release cleared|reviewed by sup, approved by boss||grip failure seen on the video",
+                                 "sup|marked invalid||" + series + "|necked at the grip"}));
+
+    report = reportText(benchA(), {"report", ids.at(0)});
+    QVERIFY2(report.contains("Not signed.") && report.contains("release cleared")
+                 && report.contains("grip failure seen on the video") && report.contains("marked invalid"),
+             qPrintable(report));
+
+    // A released series takes no test and no change of validity without a correction.
+    QCOMPARE(run(benchA(), {"release", "--series", series}, sup).exitCode, 0);
+    report = reportText(benchB(), {"series", "report", series});
+    QVERIFY2(report.contains("approved by Sue Pervisor (sup), 20") && report.contains("necked at the grip")
+                 && report.contains("No. 1 (W-1)") && report.contains("test added"),
+             qPrintable(report));
+    r = run(benchB(), {"series", "add", series, ids.at(2)}, sup);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("released"), r.err.constData());
+    QCOMPARE(run(benchB(), {"series", "validate", series, ids.at(0)}, sup).exitCode, 1);
+    r = run(benchA(), {"series", "show", series, "--json"});
+    QCOMPARE(QJsonDocument::fromJson(r.out).object().value("tests").toArray().size(), 2);
+    r = run(benchB(), {"series", "add", series, ids.at(2), "--correction", "third wire of the heat"}, sup);
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(scalar(benchA(), "SELECT COUNT(*) FROM signatures WHERE cleared_at IS NULL").toInt(), 0);
+    r = run(benchA(), {"audit", "verify"});
+    QVERIFY2(r.exitCode == 0, r.out.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_SeriesTool)

@@ -6,6 +6,7 @@
 #include "testreport.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QtTest>
@@ -59,6 +60,8 @@ private slots:
     void pdfIsOnePageOfVectors();
     void printsThroughThePrinter();
     void unwritablePdfIsReported();
+    void signOffPageNamesTheEntriesThatDoNotFit_data();
+    void signOffPageNamesTheEntriesThatDoNotFit();
     void shapeTexts_data();
     void shapeTexts();
     void thinningKeepsPeaks();
@@ -93,6 +96,59 @@ void tst_TestReport::unwritablePdfIsReported()
     QString error;
     QVERIFY(!TestReport(content()).writePdf(dir.filePath("taken.pdf"), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void tst_TestReport::signOffPageNamesTheEntriesThatDoNotFit_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::newRow("a few") << 3;
+    QTest::newRow("more than a page") << 120;
+}
+
+void tst_TestReport::signOffPageNamesTheEntriesThatDoNotFit()
+{
+    QFETCH(int, entries);
+    ReportContent c = content();
+    c.info.uuid = QStringLiteral("0b5e1c3a-test");
+    Signature signature;
+    signature.account = QStringLiteral("sup");
+    signature.fullName = QStringLiteral("Sue Pervisor");
+    signature.meaning = QLatin1String(Signature::Approved);
+    signature.signedAt = QDateTime(QDate(2026, 12, 2), QTime(9, 15, 30), Qt::UTC);
+    c.signOff.signatures << signature;
+    for (int i = 1; i <= entries; ++i) {
+        AuditEntry e;
+        e.seq = i;
+        e.at = c.info.started.addSecs(i);
+        e.who = QStringLiteral("sup");
+        e.action = QStringLiteral("marked invalid");
+        e.reason = QStringLiteral("entry-%1.").arg(i);
+        c.signOff.auditTrail << e;
+    }
+    ScopedWorkDir dir;
+    const QString pdf = dir.filePath("signed.pdf");
+    QString error;
+    QVERIFY2(TestReport(c).writePdf(pdf, &error), qPrintable(error));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    QCOMPARE(pdftotext.exitCode(), 0);
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+
+    QVERIFY2(text.contains("approved by Sue Pervisor (sup), 2026-12-02 09:15:30 UTC"), qPrintable(text));
+    QVERIFY(text.contains("Signed electronically: see page 2"));
+    QVERIFY(text.contains("Page 1 of 2") && text.contains("Page 2 of 2"));
+    // Each entry either stands on the page or is counted in the line that names the rest.
+    int shown = 0;
+    while (text.contains(QStringLiteral("entry-%1.").arg(shown + 1)))
+        ++shown;
+    QVERIFY(!text.contains(QStringLiteral("entry-%1.").arg(shown + 1)));
+    const QRegularExpression rest(QStringLiteral("… and (\\d+) more entries: tensimo-archive audit list "
+                                                 "--object test:0b5e1c3a-test"));
+    const QRegularExpressionMatch match = rest.match(text);
+    QCOMPARE(shown + (match.hasMatch() ? match.captured(1).toInt() : 0), entries);
+    QCOMPARE(match.hasMatch(), shown < entries);
+    QVERIFY2(shown == entries || shown > 40, qPrintable(QString::number(shown)));
 }
 
 void tst_TestReport::shapeTexts_data()

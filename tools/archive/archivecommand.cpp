@@ -113,7 +113,7 @@ bool ArchiveCommandContext::parse(QCommandLineParser &parser, int *exitCode)
 }
 
 bool ArchiveCommandContext::actingUser(const QSqlDatabase &db, AccountRole::Permission needed,
-                                       QString *who)
+                                       QString *who, Account *account)
 {
     AccountStore accounts(db);
     const bool any = accounts.hasAccounts();
@@ -150,6 +150,8 @@ bool ArchiveCommandContext::actingUser(const QSqlDatabase &db, AccountRole::Perm
         return false;
     }
     *who = login.account.name;
+    if (account)
+        *account = login.account;
     return true;
 }
 

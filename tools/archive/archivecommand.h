@@ -1,6 +1,7 @@
 #ifndef ARCHIVECOMMAND_H
 #define ARCHIVECOMMAND_H
 
+#include "account.h"
 #include "accountrole.h"
 #include "archiveconfig.h"
 
@@ -40,7 +41,9 @@ struct ArchiveCommandContext
     // Who changes the archive. Without accounts, the system user; with
     // them, the user and password typed at the terminal (never taken from
     // an argument), whose role must permit the change. Says why not on err.
-    bool actingUser(const QSqlDatabase &db, AccountRole::Permission needed, QString *who);
+    // account: the logged-in one, left invalid without accounts.
+    bool actingUser(const QSqlDatabase &db, AccountRole::Permission needed, QString *who,
+                    Account *account = nullptr);
     // Appends who's change to the archive's audit trail; says why not on err.
     bool audit(const QSqlDatabase &db, const QString &who, const char *objectType,
                const QString &objectId, const QString &action,

@@ -4,6 +4,7 @@
 
 #include "archivecommand.h"
 #include "reportcontent.h"
+#include "signoff.h"
 #include "resultcalculator.h"
 #include "resultsjson.h"
 #include "testarchive.h"
@@ -18,16 +19,18 @@
 
 namespace {
 
+// With signOff, the test's signatures and audit entries as well.
 bool loadTest(ArchiveCommandContext &context, const QString &connection, qint64 id, TestInfo *info,
-              TestRows *rows)
+              TestRows *rows, SignOff *signOff = nullptr)
 {
     TestArchive archive(connection);
     if (!context.openArchive(&archive))
         return false;
     const bool loaded = archive.loadTest(id, info, rows);
     context.reportDamage(&archive);
-    if (!loaded) {
-        context.err << archive.errorString() << '\n';
+    QString error = archive.errorString();
+    if (!loaded || (signOff && !SignOff::ofTest(archive.database(), info->uuid, info->started, signOff, &error))) {
+        context.err << error << '\n';
         return false;
     }
     return true;
@@ -161,7 +164,8 @@ int runReport(ArchiveCommandContext &context)
     const QString path = QDir::current().absoluteFilePath(parser.positionalArguments().at(1));
 
     ReportContent content;
-    if (!loadTest(context, QStringLiteral("tensimo-archive report"), id, &content.info, &content.rows))
+    if (!loadTest(context, QStringLiteral("tensimo-archive report"), id, &content.info, &content.rows,
+                  &content.signOff))
         return ExitFailure;
     const ResultSettings settings = TestMethodLookup::resultSettings(context);
     TestMethod method;

@@ -8,6 +8,7 @@
 #include "seriesreport.h"
 #include "seriestable.h"
 #include "auditentry.h"
+#include "signaturestore.h"
 #include "subcommand.h"
 #include "testarchive.h"
 
@@ -22,6 +23,19 @@
 namespace {
 
 const QCommandLineOption JsonOption(QStringLiteral("json"), QStringLiteral("Write JSON."));
+const QCommandLineOption CorrectionOption(
+    QStringLiteral("correction"),
+    QStringLiteral("Why a released series or test is changed: the change clears its release."),
+    QStringLiteral("REASON"));
+
+// Says how to go on when a change was refused as one to something released.
+int refusedChange(ArchiveCommandContext &context, const QString &message, bool released)
+{
+    context.err << message << '\n';
+    if (released)
+        context.err << "Give --correction REASON to correct it.\n";
+    return ExitFailure;
+}
 
 bool parseAction(ArchiveCommandContext &context, QCommandLineParser &parser, int least, int most,
                  int *exitCode)
@@ -161,6 +175,17 @@ bool giveResults(ArchiveCommandContext &context, TestArchive &archive, const Tes
     // A test still recording gets its results when it ends.
     if (info.state == TestInfo::State::Recording || (info.methodId > 0 && !stored.isEmpty()))
         return true;
+    // Results and method are the test's own: a released one keeps them.
+    bool released = false;
+    if (!SignatureStore(archive.database()).released(AuditEntry::Test, info.uuid, &released))
+        return false;
+    if (released) {
+        context.err << QStringLiteral("Test %1 is released and has no results under a method: "
+                                      "they are not computed for it.")
+                           .arg(info.id)
+                    << '\n';
+        return true;
+    }
     TestInfo loaded;
     TestRows rows;
     if (!archive.loadTest(info.id, &loaded, &rows))
@@ -181,6 +206,7 @@ int runAdd(ArchiveCommandContext &context)
     parser.addPositionalArgument(QStringLiteral("SERIES"), QStringLiteral("The series."));
     parser.addPositionalArgument(QStringLiteral("TEST_ID"), QStringLiteral("Tests, as list gives them."),
                                  QStringLiteral("TEST_ID..."));
+    parser.addOption(CorrectionOption);
     int exitCode = ExitOk;
     if (!parseAction(context, parser, 2, -1, &exitCode))
         return exitCode;
@@ -209,8 +235,9 @@ int runAdd(ArchiveCommandContext &context)
         int number = 0;
         if (!archive.loadInfo(id, &info) || !giveResults(context, archive, info, method))
             return failed(context, archive.errorString());
-        if (!store.addTest(series.id, info.uuid, &number))
-            return failed(context, QStringLiteral("Test %1: %2").arg(id).arg(store.lastError()));
+        if (!store.addTest(series.id, info.uuid, &number, {who, parser.value(CorrectionOption)}))
+            return refusedChange(context, QStringLiteral("Test %1: %2").arg(id).arg(store.lastError()),
+                                 store.refusedAsReleased());
         context.out << id << '\t' << number << '\n';
         if (!context.audit(archive.database(), who, AuditEntry::Series, series.name,
                            QStringLiteral("test added"), info.uuid))
@@ -232,6 +259,7 @@ int validity(ArchiveCommandContext &context, bool valid)
                                     QStringLiteral("TEXT"));
     if (!valid)
         parser.addOption(reason);
+    parser.addOption(CorrectionOption);
     int exitCode = ExitOk;
     if (!parseAction(context, parser, 2, 2, &exitCode))
         return exitCode;
@@ -255,8 +283,10 @@ int validity(ArchiveCommandContext &context, bool valid)
         return ExitFailure;
     if (!archive.loadInfo(id, &info))
         return failed(context, archive.errorString());
-    if (!store.setValidity(series.id, info.uuid, valid, valid ? QString() : parser.value(reason)))
-        return failed(context, QStringLiteral("Test %1: %2").arg(id).arg(store.lastError()));
+    if (!store.setValidity(series.id, info.uuid, valid, valid ? QString() : parser.value(reason),
+                           {who, parser.value(CorrectionOption)}))
+        return refusedChange(context, QStringLiteral("Test %1: %2").arg(id).arg(store.lastError()),
+                             store.refusedAsReleased());
     return context.audit(archive.database(), who, AuditEntry::Test, info.uuid,
                          valid ? QStringLiteral("marked valid") : QStringLiteral("marked invalid"),
                          series.name, valid ? QString() : parser.value(reason))
@@ -382,9 +412,11 @@ int runSeries(ArchiveCommandContext &context)
     static const QVector<Subcommand> actions{
         {"list", "[--json]", "Lists the series: name, method, tests, verdict.", runList},
         {"new", "NAME --method NAME", "Starts a series under a method.", runNew},
-        {"add", "SERIES TEST_ID...", "Adds tests to a series.", runAdd},
-        {"invalidate", "SERIES TEST_ID --reason TEXT", "Marks a test invalid.", runInvalidate},
-        {"validate", "SERIES TEST_ID", "Counts an invalid test again.", runValidate},
+        {"add", "SERIES TEST_ID... [--correction REASON]", "Adds tests to a series.", runAdd},
+        {"invalidate", "SERIES TEST_ID --reason TEXT [--correction REASON]",
+         "Marks a test invalid.", runInvalidate},
+        {"validate", "SERIES TEST_ID [--correction REASON]", "Counts an invalid test again.",
+         runValidate},
         {"show", "SERIES [--json]", "Shows a series with its statistics.", runShow},
         {"export", "SERIES FILE.csv", "Writes a series as csv.", runExport},
         {"report", "SERIES FILE.pdf", "Writes a series' report as PDF.", runReport}};

@@ -1,6 +1,8 @@
 // tensimo-archive show ID
 
 #include "archivecommand.h"
+#include "auditentry.h"
+#include "signaturestore.h"
 #include "testarchive.h"
 #include "testtext.h"
 
@@ -73,6 +75,14 @@ int runShow(ArchiveCommandContext &context)
             << "): " << change.key << " = " << TestText::number(change.value) << '\n';
     out << "results: " << (results.isEmpty() ? QStringLiteral("none") : QStringLiteral("stored"))
         << '\n';
+    SignatureStore signatures(archive.database());
+    for (const Signature &signature : signatures.signatures(AuditEntry::Test, info.uuid))
+        out << "signature: " << signature.meaning << " by " << signature.signer() << " at "
+            << TestText::time(signature.signedAt) << '\n';
+    if (!signatures.lastError().isEmpty()) {
+        context.err << signatures.lastError() << '\n';
+        return ExitFailure;
+    }
     return ExitOk;
 }
 
