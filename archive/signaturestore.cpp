@@ -17,15 +17,15 @@ QString tr(const char *text)
     return QCoreApplication::translate("SignatureStore", text);
 }
 
-QString objectText(const QString &type, const QString &id)
+}
+
+SignatureStore::SignatureStore(const QSqlDatabase &db) : m_db(db) {}
+
+QString SignatureStore::objectText(const QString &type, const QString &id)
 {
     return type == QLatin1String(AuditEntry::Series) ? tr("The series \"%1\"").arg(id)
                                                       : tr("The test %1").arg(id);
 }
-
-}
-
-SignatureStore::SignatureStore(const QSqlDatabase &db) : m_db(db) {}
 
 bool SignatureStore::fail(const QString &error)
 {

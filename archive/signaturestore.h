@@ -48,6 +48,8 @@ public:
     bool mayChange(const QVector<Object> &objects, const Correction &correction);
 
 private:
+    // "The test UUID", "The series "NAME"", for a person.
+    static QString objectText(const QString &type, const QString &id);
     bool signable(const Signature &signature);
     bool fail(const QString &error);
 

@@ -1601,6 +1601,54 @@ Choose one of %1 to %2 characters:</translation>
         <source>Reviewer: name, date, signature</source>
         <translation>Reviewer: name, date, signature</translation>
     </message>
+    <message>
+        <source>Electronic signatures</source>
+        <translation>Electronic signatures</translation>
+    </message>
+    <message>
+        <source>Not signed.</source>
+        <translation>Not signed.</translation>
+    </message>
+    <message>
+        <source>Audit trail of the series and its tests</source>
+        <translation>Audit trail of the series and its tests</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Who</source>
+        <translation>Who</translation>
+    </message>
+    <message>
+        <source>Object</source>
+        <translation>Object</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>No. %1 (%2)</source>
+        <translation>No. %1 (%2)</translation>
+    </message>
+    <message>
+        <source>series</source>
+        <translation>series</translation>
+    </message>
+    <message>
+        <source>Signed electronically: see above</source>
+        <translation>Signed electronically: see above</translation>
+    </message>
 </context>
 <context>
     <name>SeriesTable</name>
@@ -1754,6 +1802,60 @@ Choose one of %1 to %2 characters:</translation>
     <message>
         <source>The report &quot;%1&quot; cannot be written: %2</source>
         <translation>The report &quot;%1&quot; cannot be written: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SignOffText</name>
+    <message>
+        <source>approved</source>
+        <translation>approved</translation>
+    </message>
+    <message>
+        <source>reviewed</source>
+        <translation>reviewed</translation>
+    </message>
+    <message>
+        <source>%1 by %2, %3</source>
+        <translation>%1 by %2, %3</translation>
+    </message>
+</context>
+<context>
+    <name>SignatureStore</name>
+    <message>
+        <source>&quot;%1&quot; is not a meaning of a signature: %2.</source>
+        <translation>&quot;%1&quot; is not a meaning of a signature: %2.</translation>
+    </message>
+    <message>
+        <source>Only tests and series are signed.</source>
+        <translation>Only tests and series are signed.</translation>
+    </message>
+    <message>
+        <source>%1 is not in the archive.</source>
+        <translation>%1 is not in the archive.</translation>
+    </message>
+    <message>
+        <source>%1 is still being recorded: it is signed once it is finished.</source>
+        <translation>%1 is still being recorded: it is signed once it is finished.</translation>
+    </message>
+    <message>
+        <source>%1 has signed this as %2 already.</source>
+        <translation>%1 has signed this as %2 already.</translation>
+    </message>
+    <message>
+        <source>%1 is released: a change is a correction, with a reason, and clears the release.</source>
+        <translation>%1 is released: a change is a correction, with a reason, and clears the release.</translation>
+    </message>
+    <message>
+        <source>%1 by %2</source>
+        <translation>%1 by %2</translation>
+    </message>
+    <message>
+        <source>The series &quot;%1&quot;</source>
+        <translation>The series &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The test %1</source>
+        <translation>The test %1</translation>
     </message>
 </context>
 <context>
@@ -2183,10 +2285,6 @@ Choose one of %1 to %2 characters:</translation>
         <translation>Tensimo %1 · report made %2</translation>
     </message>
     <message>
-        <source>Page 1 of 1</source>
-        <translation>Page 1 of 1</translation>
-    </message>
-    <message>
         <source> (L0 = %1·√S0)</source>
         <translation> (L0 = %1·√S0)</translation>
     </message>
@@ -2245,6 +2343,58 @@ Choose one of %1 to %2 characters:</translation>
     <message>
         <source>Reviewer: name, date, signature</source>
         <translation>Reviewer: name, date, signature</translation>
+    </message>
+    <message>
+        <source>Signed electronically: see page 2</source>
+        <translation>Signed electronically: see page 2</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Test %1: signatures and audit trail</source>
+        <translation>Test %1: signatures and audit trail</translation>
+    </message>
+    <message>
+        <source>Electronic signatures</source>
+        <translation>Electronic signatures</translation>
+    </message>
+    <message>
+        <source>Not signed.</source>
+        <translation>Not signed.</translation>
+    </message>
+    <message>
+        <source>Audit trail since the test started</source>
+        <translation>Audit trail since the test started</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Who</source>
+        <translation>Who</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>… and %1 more entries: tensimo-archive audit list --object test:%2</source>
+        <translation>… and %1 more entries: tensimo-archive audit list --object test:%2</translation>
+    </message>
+    <message>
+        <source>No entries.</source>
+        <translation>No entries.</translation>
     </message>
 </context>
 <context>

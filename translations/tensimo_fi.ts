@@ -1601,6 +1601,54 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
         <source>Reviewer: name, date, signature</source>
         <translation>Tarkastaja: nimi, päiväys, allekirjoitus</translation>
     </message>
+    <message>
+        <source>Electronic signatures</source>
+        <translation>Sähköiset allekirjoitukset</translation>
+    </message>
+    <message>
+        <source>Not signed.</source>
+        <translation>Ei allekirjoitettu.</translation>
+    </message>
+    <message>
+        <source>Audit trail of the series and its tests</source>
+        <translation>Sarjan ja sen kokeiden muutosloki</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Aika</translation>
+    </message>
+    <message>
+        <source>Who</source>
+        <translation>Kuka</translation>
+    </message>
+    <message>
+        <source>Object</source>
+        <translation>Kohde</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Toimenpide</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Muutos</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Syy</translation>
+    </message>
+    <message>
+        <source>No. %1 (%2)</source>
+        <translation>Nro %1 (%2)</translation>
+    </message>
+    <message>
+        <source>series</source>
+        <translation>sarja</translation>
+    </message>
+    <message>
+        <source>Signed electronically: see above</source>
+        <translation>Allekirjoitettu sähköisesti: katso yllä</translation>
+    </message>
 </context>
 <context>
     <name>SeriesTable</name>
@@ -1754,6 +1802,60 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
     <message>
         <source>The report &quot;%1&quot; cannot be written: %2</source>
         <translation>Raporttia &quot;%1&quot; ei voi kirjoittaa: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SignOffText</name>
+    <message>
+        <source>approved</source>
+        <translation>hyväksytty</translation>
+    </message>
+    <message>
+        <source>reviewed</source>
+        <translation>tarkastettu</translation>
+    </message>
+    <message>
+        <source>%1 by %2, %3</source>
+        <translation>%1: %2, %3</translation>
+    </message>
+</context>
+<context>
+    <name>SignatureStore</name>
+    <message>
+        <source>&quot;%1&quot; is not a meaning of a signature: %2.</source>
+        <translation>&quot;%1&quot; ei ole allekirjoituksen merkitys: %2.</translation>
+    </message>
+    <message>
+        <source>Only tests and series are signed.</source>
+        <translation>Vain kokeet ja sarjat allekirjoitetaan.</translation>
+    </message>
+    <message>
+        <source>%1 is not in the archive.</source>
+        <translation>%1 ei ole arkistossa.</translation>
+    </message>
+    <message>
+        <source>%1 is still being recorded: it is signed once it is finished.</source>
+        <translation>%1 tallentuu vielä: se allekirjoitetaan, kun se on valmis.</translation>
+    </message>
+    <message>
+        <source>%1 has signed this as %2 already.</source>
+        <translation>%1 on jo allekirjoittanut tämän merkityksellä %2.</translation>
+    </message>
+    <message>
+        <source>%1 is released: a change is a correction, with a reason, and clears the release.</source>
+        <translation>%1 on vapautettu: muutos on korjaus, jolle annetaan syy, ja se kumoaa vapautuksen.</translation>
+    </message>
+    <message>
+        <source>%1 by %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>The series &quot;%1&quot;</source>
+        <translation>Sarja &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The test %1</source>
+        <translation>Koe %1</translation>
     </message>
 </context>
 <context>
@@ -2183,10 +2285,6 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
         <translation>Tensimo %1 · raportti tehty %2</translation>
     </message>
     <message>
-        <source>Page 1 of 1</source>
-        <translation>Sivu 1/1</translation>
-    </message>
-    <message>
         <source> (L0 = %1·√S0)</source>
         <translation> (L0 = %1·√S0, suhteellinen)</translation>
     </message>
@@ -2245,6 +2343,58 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
     <message>
         <source>Reviewer: name, date, signature</source>
         <translation>Tarkastaja: nimi, päiväys, allekirjoitus</translation>
+    </message>
+    <message>
+        <source>Signed electronically: see page 2</source>
+        <translation>Allekirjoitettu sähköisesti: katso sivu 2</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Sivu %1/%2</translation>
+    </message>
+    <message>
+        <source>Test %1: signatures and audit trail</source>
+        <translation>Koe %1: allekirjoitukset ja muutosloki</translation>
+    </message>
+    <message>
+        <source>Electronic signatures</source>
+        <translation>Sähköiset allekirjoitukset</translation>
+    </message>
+    <message>
+        <source>Not signed.</source>
+        <translation>Ei allekirjoitettu.</translation>
+    </message>
+    <message>
+        <source>Audit trail since the test started</source>
+        <translation>Muutosloki kokeen alusta</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Aika</translation>
+    </message>
+    <message>
+        <source>Who</source>
+        <translation>Kuka</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Toimenpide</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Muutos</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Syy</translation>
+    </message>
+    <message>
+        <source>… and %1 more entries: tensimo-archive audit list --object test:%2</source>
+        <translation>… ja %1 merkintää lisää: tensimo-archive audit list --object test:%2</translation>
+    </message>
+    <message>
+        <source>No entries.</source>
+        <translation>Ei merkintöjä.</translation>
     </message>
 </context>
 <context>
