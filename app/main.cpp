@@ -3,10 +3,10 @@
 #include "mainwindow.h"
 #include "terminationsignals.h"
 #include "translations.h"
+#include "windowlook.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFont>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -79,9 +79,7 @@ int main(int argc, char *argv[])
     }
     // English, or Finnish for a Finnish locale (QLocale::system()).
     Translations::install(&application);
-    // The forms' fixed geometry fits an 8 pt dialog font of Arial's width;
-    // the wider desktop default would clip their texts.
-    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+    WindowLook::useProgramFont();
     // Ended from outside, it ends as "Exit" ends it; caught from before the
     // window opens its PLC link and archive, acted on once it is up.
     TerminationSignals termination;

@@ -8,6 +8,7 @@
 #include "benchsession.h"
 #include "cachedlabelscaledraw.h"
 #include "dataexport.h"
+#include "fittedform.h"
 #include "force_kalibration.h"
 #include "keptframestyle.h"
 #include "lcdreadout.h"
@@ -56,6 +57,7 @@
 namespace {
 
 constexpr int TickIntervalMs = 20;
+constexpr QSize ExportedGraphSize(800, 680);
 // Shown instead of a tension while no diameter has been accepted.
 const char NoTensionText[] = "----";
 
@@ -73,13 +75,14 @@ MainWindow::MainWindow(QWidget *parent)
       sensortest_opened(false), graph_running(false), extsensor(false), extforce_on(false),
       timeonx(false), jannitys(false), stretchincluded(false),
       maxforce(m_session->recording().maxforce), cross_section(m_session->crossSection()),
-      ui(new Ui::MainWindow), m_prompts(new MessageBoxPrompts), m_linkDialogs(nullptr),
+      ui(new Ui::MainWindow), m_fit(nullptr), m_prompts(new MessageBoxPrompts), m_linkDialogs(nullptr),
       m_optionManager(new OptionManager), m_linkStatus(nullptr), m_notRecorded(nullptr),
       m_plotRefresher(nullptr),
       m_resultsMenu(nullptr), m_testActions(nullptr), m_accounts(nullptr), m_archiveStatus(nullptr)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Tensimo"));
+    m_fit = new FittedForm(this, ui->centralwidget, size());
 
     // The read-outs repaint on every tick, and Qt strokes their frames slowly.
     if (QStyle *base = QStyleFactory::create(style()->objectName())) {
@@ -227,6 +230,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     // Every menu is built now, the results' entries too.
     Mnemonics::assign(ui->menubar);
+    m_fit->update();
     // Once the window is up: a refused archive.ini is said, not only in the
     // status bar, and a recording a crash left open is offered.
     const QString archiveProblem = testRecorder->configProblem();
@@ -454,7 +458,8 @@ void MainWindow::export_graph()
         SaveFileDialog::getSaveFileName(tr("Export File"), tr("*.png;;*.jpeg"), suggestedFileName());
     if (fileName.isEmpty())
         return; // cancelled
-    const QPixmap picture = plot->grab(QRect(0, 0, -1, -1));
+    // The picture keeps its size whatever room the window gives the plot.
+    const QPixmap picture = m_fit->grabStretching(ExportedGraphSize);
     // No format given: the writer takes it from the file name's suffix.
     QImageWriter writer(fileName);
     if (writer.write(picture.toImage())) {
@@ -492,14 +497,13 @@ void MainWindow::startsensortesttimer(bool tick)
 
 void MainWindow::initQwt()
 {
-    plot = new QwtPlot(this);
+    plot = new QwtPlot(ui->centralwidget);
     plot->setCanvas(new LivePlotCanvas);
     for (int axis : {QwtPlot::yLeft, QwtPlot::xBottom, QwtPlot::yRight})
         plot->setAxisScaleDraw(axis, new CachedLabelScaleDraw(plot->axisWidget(axis)->font()));
     plot->show();
-    plot->move(200, 50);
-    plot->setFixedSize(800, 680);
-    plot->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // At its place, down to the status bar, with all the room a larger window has.
+    m_fit->stretch(plot, QPoint(200, 50), 800);
 
     plot->setAxisAutoScale(QwtPlot::yLeft, true);
     plot->setAxisAutoScale(QwtPlot::xBottom, true);

@@ -13,6 +13,7 @@ class BenchSession;
 class ads;
 class settings;
 class dataexport;
+class FittedForm;
 class LinkDialogs;
 class MessageBoxPrompts;
 class OptionManager;
@@ -126,6 +127,7 @@ private:
     void showSaved(const QString &fileName);
 
     Ui::MainWindow *ui;
+    FittedForm *m_fit;
     // The window side of the link's and the stores' questions and dialogs.
     MessageBoxPrompts *m_prompts;
     LinkDialogs *m_linkDialogs;

@@ -1,10 +1,17 @@
 #include "windowlook.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QLinearGradient>
 #include <QPalette>
 #include <QWidget>
 
 namespace WindowLook {
+
+void useProgramFont()
+{
+    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+}
 
 void applyBaseColour(QWidget *widget)
 {

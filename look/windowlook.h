@@ -7,6 +7,10 @@ class QWidget;
 // that the background gradient fades into.
 namespace WindowLook {
 
+// The application's font, which the forms' fixed geometry fits: an 8 pt
+// dialog font of Arial's width (the wider desktop default would clip).
+void useProgramFont();
+
 // Background auto-fill and a palette built from RGB (165, 193, 228).
 void applyBaseColour(QWidget *widget);
 

@@ -180,15 +180,15 @@ void TestMainWindow::formWidgets_data()
     QTest::newRow("frame") << "frame" << "QFrame" << central << QRect(30, 220, 141, 201) << 0
                            << "";
     QTest::newRow("cB_autozoom") << "cB_autozoom" << "QCheckBox" << "frame"
-                                 << QRect(10, 10, 91, 31) << 12 << "Autozoom";
+                                 << QRect(10, 10, 101, 31) << 12 << "Autozoom";
     QTest::newRow("checkBox") << "checkBox" << "QCheckBox" << "frame" << QRect(10, 80, 141, 41)
                               << 12 << "Ext Force\nsensor";
     QTest::newRow("checkBox_2") << "checkBox_2" << "QCheckBox" << "frame"
-                                << QRect(10, 130, 121, 18) << 12 << "X-axis = time";
+                                << QRect(10, 130, 121, 20) << 12 << "X-axis = time";
     QTest::newRow("cB_stretch_curve") << "cB_stretch_curve" << "QCheckBox" << "frame"
                                       << QRect(30, 150, 121, 41) << 9 << "Include stretch\ncurve";
     QTest::newRow("checkBox_3") << "checkBox_3" << "QCheckBox" << "frame"
-                                << QRect(10, 50, 101, 18) << 12 << "Tension";
+                                << QRect(10, 50, 101, 20) << 12 << "Tension";
     QTest::newRow("label_3") << "label_3" << "QLabel" << central << QRect(10, 650, 101, 41) << 6
                              << "Made by the\nTensimo developers";
     QTest::newRow("pB_clearData") << "pB_clearData" << "QPushButton" << central
@@ -317,8 +317,8 @@ void TestMainWindow::startState()
     QCOMPARE(m_window->sample_time, 0.0);
     QVERIFY(m_window->force.isEmpty() && m_window->time.isEmpty());
 
-    QCOMPARE(m_window->plot->parentWidget(), m_window.get());
-    QCOMPARE(m_window->plot->geometry(), QRect(200, 50, 800, 680));
+    // Its place and size follow the window's (tst_windowfit).
+    QCOMPARE(m_window->plot->parentWidget(), m_window->findChild<QWidget *>("centralwidget"));
     QCOMPARE(m_window->plot->axisTitle(QwtPlot::xBottom).text(), QString("Stretch[mm]"));
     QCOMPARE(m_window->plot->axisTitle(QwtPlot::yLeft).text(), QString("Force[N]"));
     QCOMPARE(m_window->plot->axisTitle(QwtPlot::yRight).text(), QString("Stretch[mm]"));

@@ -40,6 +40,7 @@
 #include "resultcalculator.h"
 #include "resultsdialog.h"
 #include "scopedworkdir.h"
+#include "windowlook.h"
 #include "sensor_test.h"
 #include "specimendialog.h"
 #include "testplotwindow.h"
@@ -286,8 +287,7 @@ private:
 
 void TranslationsTest::initTestCase()
 {
-    // The program's font, which the fixed forms were laid out for.
-    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+    WindowLook::useProgramFont();
     for (const char *language : {"en", "fi"})
         m_catalogues.insert(language, readCatalogue(language));
 }
