@@ -1,10 +1,11 @@
-// Times the results of eight-hour tests (1 440 000 rows at 20 ms): a slow
-// pull to fracture with continuous and with discontinuous yielding, the same
-// with a tenth of the readings missing, one that never breaks (every row is
-// part of the test), and eight hours of the bench simulator's repeating pulls
-// (the first break ends the test). Each is computed from whole vectors (the
-// archive tool, the report) and from a snapshot of the recording's chunked
-// columns (the window's worker); runs are interleaved over the cases and
+// Times the results of eight-hour tests (1 440 000 rows at 20 ms) beside
+// one-hour tests at the PLC's 1 ms cycle (3 600 000 rows): a slow pull to
+// fracture with continuous and with discontinuous yielding, the same with a
+// tenth of the readings missing, one that never breaks (every row is part of
+// the test), and the bench simulator's repeating pulls (the first break ends
+// the test). Each is computed from whole vectors (the archive tool, the
+// report) and from a snapshot of the recording's chunked columns (the
+// window's worker); runs are interleaved over the cases, both lengths and
 // both ways. The copy of a whole series, which the window avoids, is timed
 // on its own.
 
@@ -24,17 +25,26 @@
 #include <vector>
 
 namespace {
-constexpr int Rows = 1440000;
 constexpr int Rounds = 7;
+
+// Eight hours at 20 ms, and an hour at 1 ms.
+struct Length
+{
+    const char *name;
+    int rows;
+    double rowSeconds;
+};
+const Length Lengths[] = {{"8 h at 20 ms", 1440000, 0.02}, {"1 h at 1 ms", 3600000, 0.001}};
 
 struct Case
 {
-    Case(const char *name, const TestRows &rows, const Specimen &specimen)
-        : name(name), rows(rows), specimen(specimen), snapshot(recordedRows(rows))
+    Case(const char *name, const Length &length, const TestRows &rows, const Specimen &specimen)
+        : name(name), length(length), rows(rows), specimen(specimen), snapshot(recordedRows(rows))
     {
     }
 
     const char *name;
+    Length length;
     TestRows rows;
     Specimen specimen;
     std::vector<double> millis;
@@ -52,14 +62,15 @@ Specimen wire()
     return s;
 }
 
-SyntheticCurve::Loading eightHours(double fractureStrain, int missingEvery)
+SyntheticCurve::Loading slowPull(const Length &length, double fractureStrain, int missingEvery)
 {
     SyntheticCurve::Loading l;
-    const double seconds = Rows * TestRows::SlotSeconds;
+    const double seconds = length.rows * length.rowSeconds;
+    l.rowSeconds = length.rowSeconds;
     l.switchStrain = 0.01;
     l.elasticRate = l.switchStrain / (0.1 * seconds);
     l.plasticRate = (fractureStrain - l.switchStrain) / (0.9 * seconds - 2.0);
-    l.rowsAfterBreak = 40;
+    l.rowsAfterBreak = int(0.8 / length.rowSeconds);
     l.missingForceEvery = missingEvery;
     l.missingStretchEvery = missingEvery ? missingEvery + 3 : 0;
     return l;
@@ -73,19 +84,20 @@ TestRows firstRows(TestRows rows, int n)
     return rows;
 }
 
-TestRows simulatorRows()
+TestRows simulatorRows(const Length &length)
 {
     const BenchModel model(true);
     TestRows rows;
-    rows.force.reserve(Rows);
-    rows.stretch.reserve(Rows);
-    for (int k = 0; k < Rows; ++k) {
-        const BenchModel::Sample s = model.sampleAt(k * TestRows::SlotSeconds);
+    rows.rowSeconds = length.rowSeconds;
+    rows.force.reserve(length.rows);
+    rows.stretch.reserve(length.rows);
+    for (int k = 0; k < length.rows; ++k) {
+        const BenchModel::Sample s = model.sampleAt(k * length.rowSeconds);
         rows.force.append(SensorCalibration::KohdistusArvo
                           - s.forceRaw * SensorCalibration::Kulmakerroin * SensorCalibration::InternalKerroin);
         rows.stretch.append((s.stretchRaw - SensorCalibration::StretchSensorZeropoint) / 116.38);
     }
-    rows.forceExt.fill(SyntheticCurve::NaN, Rows);
+    rows.forceExt.fill(SyntheticCurve::NaN, length.rows);
     return rows;
 }
 
@@ -111,26 +123,32 @@ int main()
     const double aluFracture = SyntheticCurve::aluminium().fractureStrain;
     const double steelFracture = SyntheticCurve::mildSteel().fractureStrain;
 
-    std::vector<Case> cases;
-    cases.emplace_back("slow pull, continuous yielding",
-                       SyntheticCurve(SyntheticCurve::aluminium(), eightHours(aluFracture, 0), sensors).rows(s0, 200),
-                       specimen);
-    cases.emplace_back("slow pull, upper and lower yield point",
-                       SyntheticCurve(SyntheticCurve::mildSteel(), eightHours(steelFracture, 0), sensors).rows(s0, 200),
-                       specimen);
-    cases.emplace_back("slow pull, every 10th reading missing",
-                       SyntheticCurve(SyntheticCurve::aluminium(), eightHours(aluFracture, 10), sensors).rows(s0, 200),
-                       specimen);
-    // Stopped before the fracture: no break limits the rows.
-    cases.emplace_back("slow pull, no break",
-                       firstRows(SyntheticCurve(SyntheticCurve::aluminium(), eightHours(aluFracture * 0.9, 0), sensors)
-                                     .rows(s0, 200),
-                                 Rows),
-                       specimen);
     Specimen rod;
     rod.d0 = 4;
     rod.gaugeLength = 50;
-    cases.emplace_back("bench simulator, 240 pulls (first break ends)", simulatorRows(), rod);
+    std::vector<Case> cases;
+    for (const Length &length : Lengths) {
+        cases.emplace_back("slow pull, continuous yielding", length,
+                           SyntheticCurve(SyntheticCurve::aluminium(), slowPull(length, aluFracture, 0), sensors)
+                               .rows(s0, 200),
+                           specimen);
+        cases.emplace_back("slow pull, upper and lower yield point", length,
+                           SyntheticCurve(SyntheticCurve::mildSteel(), slowPull(length, steelFracture, 0), sensors)
+                               .rows(s0, 200),
+                           specimen);
+        cases.emplace_back("slow pull, every 10th reading missing", length,
+                           SyntheticCurve(SyntheticCurve::aluminium(), slowPull(length, aluFracture, 10), sensors)
+                               .rows(s0, 200),
+                           specimen);
+        // Stopped before the fracture: no break limits the rows.
+        cases.emplace_back("slow pull, no break", length,
+                           firstRows(SyntheticCurve(SyntheticCurve::aluminium(),
+                                                    slowPull(length, aluFracture * 0.9, 0), sensors)
+                                         .rows(s0, 200),
+                                     length.rows),
+                           specimen);
+        cases.emplace_back("bench simulator's pulls (first break ends)", length, simulatorRows(length), rod);
+    }
 
     for (int round = 0; round < Rounds; ++round) {
         for (Case &c : cases) {
@@ -144,10 +162,12 @@ int main()
             c.snapshotMillis.push_back(snapshotClock.nsecsElapsed() / 1e6);
         }
     }
-    std::printf("results of eight-hour tests, %d interleaved runs each:\n", Rounds);
+    std::printf("results of eight-hour tests at 20 ms and one-hour tests at 1 ms, %d interleaved runs each:\n",
+                Rounds);
     bool sane = true;
     for (const Case &c : cases) {
-        print(c.name, c.millis, c.rows.size());
+        std::printf("%s, %s\n", c.name, c.length.name);
+        print("  from vectors", c.millis, c.rows.size());
         print("  the same from the recording's columns", c.snapshotMillis, c.snapshot.size());
         // While recording, the window's results wait in proportion to that cost.
         const double waitMs =
@@ -163,6 +183,16 @@ int main()
         }
         std::printf("%44s%s\n", "", qPrintable(summary));
         sane = sane && c.results.rmMPa.isDetermined() && c.snapshotResults == c.results;
+    }
+    // Each kind at 1 ms against the same at 20 ms.
+    const std::size_t kinds = cases.size() / 2;
+    std::printf("1 h at 1 ms against 8 h at 20 ms (medians, 2.5 times the rows):\n");
+    for (std::size_t k = 0; k < kinds; ++k) {
+        const Case &slow = cases[k];
+        const Case &fast = cases[k + kinds];
+        std::printf("  %-44s vectors %.2f x, recording's columns %.2f x\n", slow.name,
+                    median(fast.millis) / median(slow.millis),
+                    median(fast.snapshotMillis) / median(slow.snapshotMillis));
     }
 
     // What handing the whole series to the worker once a second would cost the

@@ -34,6 +34,7 @@
 #include "dataexport.h"
 #include "livecurve.h"
 #include "deterministicnoise.h"
+#include "plotworkers.h"
 #include "scopedworkdir.h"
 #include "settings.h"
 
@@ -95,6 +96,7 @@ struct BenchOptions
     int cycleMs = 0;       // the PLC's cycle in notify mode; 0: polling every 20 ms
     bool cpuOnly = false; // for profiling the timer-driven recording
     QByteArray pansOnly;  // "time", "stretch" or "empty": pans alone, for profiling
+    int pans = 1000;      // how many, then
 };
 
 // Deterministic noise in [-0.5, 0.5].
@@ -106,7 +108,9 @@ public:
 
 // Rows shaped like tensile tests of ten minutes each (48 in eight hours,
 // overlapping on the stretch axis), with the faults a recording sees: short
-// runs of missing rows, and an hour in which the external sensor was off.
+// runs of missing rows, and an eighth of the recording (an hour of eight) in
+// which the external sensor was off. The shapes follow the rows' time, so at
+// 1 ms an hour holds six tests, each of twenty times the rows.
 void fillRecording(MainWindow &w, int rows)
 {
     w.force.clear();
@@ -115,19 +119,25 @@ void fillRecording(MainWindow &w, int rows)
     w.time.clear();
     w.tension.clear();
     w.maxforce = 0;
+    const double rowSeconds = w.time.period();
+    // 100 ms missing every 400 s.
+    const auto gapEvery = std::llround(400 / rowSeconds);
+    const auto gapRows = std::max<long long>(1, std::llround(0.1 / rowSeconds));
+    const long long externalOffFrom = rows * 300LL / 1440;
+    const long long externalOffTo = rows * 480LL / 1440;
     Noise noise;
     std::vector<double> force(static_cast<size_t>(rows));
     std::vector<double> stretch(force.size());
     std::vector<double> external(force.size());
     for (int i = 0; i < rows; ++i) {
-        const double cycle = std::fmod(i * 0.02, 600.0);
+        const double cycle = std::fmod(i * rowSeconds, 600.0);
         const double s = cycle * 0.05 + 0.01 * noise.next();
         const double f = 2000.0 * std::tanh(s / 3.0) * (cycle < 500 ? 1.0 : 0.02)
                          + 3.0 * noise.next();
-        const bool missing = i % 20000 < 5;
+        const bool missing = i % gapEvery < gapRows;
         force[size_t(i)] = missing ? NaN : f;
         stretch[size_t(i)] = missing ? NaN : s;
-        const bool externalOff = i >= 300000 && i < 480000;
+        const bool externalOff = i >= externalOffFrom && i < externalOffTo;
         external[size_t(i)] = missing || externalOff ? NaN : f * 0.98 + 2.0 * noise.next();
         if (!missing)
             w.maxforce = std::max(w.maxforce, f);
@@ -587,7 +597,7 @@ public:
         m_w.session()->stopReading();
         QCoreApplication::processEvents();
         autozoom()->setChecked(false);
-        return timedPans(1000);
+        return timedPans(m_options.pans);
     }
 
     static QSet<int> threadIds()
@@ -749,7 +759,8 @@ int main(int argc, char *argv[])
     // eight hours at 50 Hz, e.g. 3600000 for an hour at 1 kHz), "--cycle-ms N"
     // (the reader in notify mode at that PLC cycle, so a tick takes 20 / N
     // rows), and for profiling "--cpu-only" (the CPU figures alone) and
-    // "--pans-only time|stretch|empty" (1000 full redraws alone).
+    // "--pans-only time|stretch|empty" (full redraws alone, 1000 or "--pans N"),
+    // "--threads N" (a full redraw's reduction in N pieces, 1: on the GUI thread alone).
     BenchOptions options;
     for (int i = 1; i < argc; ++i) {
         const bool valued = i + 1 < argc;
@@ -757,6 +768,10 @@ int main(int argc, char *argv[])
             options.cpuOnly = true;
         else if (valued && std::strcmp(argv[i], "--pans-only") == 0)
             options.pansOnly = argv[++i];
+        else if (valued && std::strcmp(argv[i], "--pans") == 0)
+            options.pans = std::max(1, std::atoi(argv[++i]));
+        else if (valued && std::strcmp(argv[i], "--threads") == 0)
+            PlotWorkers::overrideParallelism(std::atoi(argv[++i]));
         else if (valued && std::strcmp(argv[i], "--ticks") == 0)
             options.ticks = std::max(100, std::atoi(argv[++i]));
         else if (valued && std::strcmp(argv[i], "--cpu-seconds") == 0)
