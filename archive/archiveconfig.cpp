@@ -169,6 +169,23 @@ bool ArchiveConfig::load(const QString &workDir, ArchiveConfig *config, QString 
 
 QString ArchiveConfig::serverConnectOptions() const
 {
+    return connectOptions().join(QLatin1Char(';'));
+}
+
+QString ArchiveConfig::serverConnInfo() const
+{
+    QStringList info;
+    if (!host.isEmpty())
+        info << QStringLiteral("host=") + quoted(host) << QStringLiteral("port=%1").arg(port);
+    if (!database.isEmpty())
+        info << QStringLiteral("dbname=") + quoted(database);
+    if (!user.isEmpty())
+        info << QStringLiteral("user=") + quoted(user);
+    return (info + connectOptions()).join(QLatin1Char(' '));
+}
+
+QStringList ArchiveConfig::connectOptions() const
+{
     QStringList options;
     if (!service.isEmpty())
         options << QStringLiteral("service=") + quoted(service);
@@ -184,7 +201,7 @@ QString ArchiveConfig::serverConnectOptions() const
             << QStringLiteral("keepalives=1") << QStringLiteral("keepalives_idle=5")
             << QStringLiteral("keepalives_interval=2") << QStringLiteral("keepalives_count=2")
             << QStringLiteral("tcp_user_timeout=%1").arg(connectTimeoutSeconds * 2000);
-    return options.join(QLatin1Char(';'));
+    return options;
 }
 
 QString ArchiveConfig::serverLabel() const

@@ -2,6 +2,7 @@
 #define ARCHIVECONFIG_H
 
 #include <QString>
+#include <QStringList>
 
 // Where the tests are kept. By default the SQLite file "tests.sqlite" in the
 // working directory. An "archive.ini" beside "settings.ini" with a [server]
@@ -44,10 +45,15 @@ struct ArchiveConfig
     // Options for QSqlDatabase::setConnectOptions: the password file or the
     // service, time-outs and keep-alives, each value quoted for libpq.
     QString serverConnectOptions() const;
+    // The same as a libpq connection string, with host, port, database and user.
+    QString serverConnInfo() const;
     // The server as the status bar names it: host, or the service name.
     QString serverLabel() const;
     // The local file's name as the status bar names it.
     QString localLabel() const;
+
+private:
+    QStringList connectOptions() const;
 };
 
 #endif

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <libpq-fe.h>
+
 namespace {
 
 // How long a statement waits for another connection's lock.
@@ -88,8 +90,10 @@ bool ArchiveDatabase::openLocal(const QString &path, const QString &connectionNa
 }
 
 bool ArchiveDatabase::openServer(const ArchiveConfig &config, const QString &connectionName,
-                                 QSqlDatabase *db, QString *error)
+                                 QSqlDatabase *db, QString *error, bool *loggedIn)
 {
+    if (loggedIn)
+        *loggedIn = false;
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
         *error = QStringLiteral("The Qt PostgreSQL driver (QPSQL) is not installed.");
         return false;
@@ -103,11 +107,18 @@ bool ArchiveDatabase::openServer(const ArchiveConfig &config, const QString &con
     db->setConnectOptions(config.serverConnectOptions());
     if (!db->open())
         return failed(db, error, db->lastError().text());
+    if (loggedIn)
+        *loggedIn = true;
     QString reason;
     if (!exec(*db, QStringLiteral("SET client_min_messages TO WARNING"), &reason)
         || !ArchiveSchema::migrate(*db, &reason))
         return failed(db, error, reason);
     return true;
+}
+
+bool ArchiveDatabase::serverAnswers(const ArchiveConfig &config)
+{
+    return PQping(config.serverConnInfo().toUtf8().constData()) == PQPING_OK;
 }
 
 void ArchiveDatabase::close(QSqlDatabase *db)

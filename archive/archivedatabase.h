@@ -19,8 +19,12 @@ Dialect dialectOf(const QSqlDatabase &db);
 // the connection then removed again.
 bool openLocal(const QString &path, const QString &connectionName, QSqlDatabase *db,
                QString *error);
+// loggedIn, when given, tells whether the server let the bench in before a failure.
 bool openServer(const ArchiveConfig &config, const QString &connectionName, QSqlDatabase *db,
-                QString *error);
+                QString *error, bool *loggedIn = nullptr);
+// Whether a server answers at the configured address and would take
+// connections, whoever logs in; asks no password.
+bool serverAnswers(const ArchiveConfig &config);
 // Closes the connection and removes its name.
 void close(QSqlDatabase *db);
 

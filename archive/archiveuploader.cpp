@@ -6,6 +6,7 @@
 #include "audittrail.h"
 
 #include <QAtomicInteger>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -15,6 +16,7 @@
 ArchiveUploader::ArchiveUploader(const ArchiveConfig &config, QObject *parent)
     : QObject(parent), m_config(config)
 {
+    qRegisterMetaType<UploadState>();
     static QAtomicInteger<int> counter;
     const int n = counter.fetchAndAddRelaxed(1);
     m_localName = QStringLiteral("tensimo-archive-spool-%1").arg(n);
@@ -66,7 +68,7 @@ bool ArchiveUploader::openServer(QString *error)
     if (m_serverStore && m_server.isOpen())
         return true;
     closeServer();
-    if (!ArchiveDatabase::openServer(m_config, m_serverName, &m_server, error))
+    if (!ArchiveDatabase::openServer(m_config, m_serverName, &m_server, error, &m_loggedIn))
         return false;
     m_serverStore.reset(new ArchiveStore(m_server));
     return true;
@@ -100,31 +102,64 @@ void ArchiveUploader::syncNow()
                              q.value(2).toLongLong(), q.value(3).toInt()});
     }
 
-    bool reachable = true;
+    emit attemptStarted();
+    // Once logged in, a failure is the server's refusal of a statement.
+    m_loggedIn = m_serverStore && m_server.isOpen();
+    bool sent = true;
     for (const LocalTest &test : tests) {
         const auto known = m_synced.constFind(test.uuid);
         if (known != m_synced.constEnd() && known->revision == test.revision)
             continue;
         if (!openServer(&error) || !syncTest(test, &error)) {
-            reachable = false;
+            sent = false;
             break;
         }
     }
-    if (reachable && !syncAudit(&error))
-        reachable = false;
-    if (reachable) {
+    if (sent && !syncAudit(&error))
+        sent = false;
+    UploadState state = stateOf(tests);
+    if (sent) {
         m_lastFailure.clear();
     } else {
         // The connection is rebuilt on the next attempt.
         closeServer();
+        state.outcome = failure(m_loggedIn, &state.reason);
         if (error != m_lastFailure) {
             m_lastFailure = error;
             emit failed(tr("The server %1 cannot take the tests: %2")
                             .arg(m_config.serverLabel(), error));
         }
+        if (state.outcome == UploadState::Outcome::Refused)
+            state.reason = error.section(QLatin1Char('\n'), 0, 0).trimmed();
         m_timer->start(RetryIntervalMs);
     }
-    emit serverState(reachable, rowsWaiting(tests));
+    emit attempted(state);
+}
+
+UploadState::Outcome ArchiveUploader::failure(bool loggedIn, QString *reason) const
+{
+    const QString ini = QString::fromLatin1(ArchiveConfig::IniFileName);
+    // libpq reads a password file it cannot open as none, and the server
+    // then only says that no password came.
+    if (!m_config.passwordFile.isEmpty() && !QFileInfo(m_config.passwordFile).isReadable()) {
+        *reason = tr("the password file \"%1\" (passfile in %2) cannot be read")
+                      .arg(m_config.passwordFile, ini);
+        return UploadState::Outcome::LoginRefused;
+    }
+    if (!ArchiveDatabase::serverAnswers(m_config))
+        return UploadState::Outcome::Unreachable;
+    if (loggedIn)
+        return UploadState::Outcome::Refused;
+    if (!m_config.passwordFile.isEmpty())
+        *reason = tr("the log-in of \"%1\" is refused: check the password in \"%2\" (passfile in %3)")
+                      .arg(m_config.user, m_config.passwordFile, ini);
+    else if (!m_config.service.isEmpty())
+        *reason = tr("the log-in is refused: check the libpq service \"%1\" (service in %2)")
+                      .arg(m_config.service, ini);
+    else
+        *reason = tr("the log-in of \"%1\" is refused: check the user in %2 and libpq's password file")
+                      .arg(m_config.user, ini);
+    return UploadState::Outcome::LoginRefused;
 }
 
 bool ArchiveUploader::syncAudit(QString *error)
@@ -187,6 +222,7 @@ bool ArchiveUploader::syncTest(const LocalTest &test, QString *error)
             found.testId = server.insertTest(first);
             if (found.testId == 0 || !server.commit())
                 return fail(server);
+            emit confirmed(test.id, 0);
         } else if (serverRevision >= revision) {
             m_synced.insert(test.uuid, {serverRevision, info.rows});
             return true;
@@ -220,6 +256,7 @@ bool ArchiveUploader::syncTest(const LocalTest &test, QString *error)
         if (!blocks.isEmpty())
             position->rowsEnd = blocks.last().firstRow + blocks.last().rowCount;
         position->lastChangeSeq = lastSeq;
+        emit confirmed(test.id, position->rowsEnd);
         if (last)
             break;
     }
@@ -231,12 +268,14 @@ bool ArchiveUploader::syncTest(const LocalTest &test, QString *error)
     return true;
 }
 
-qint64 ArchiveUploader::rowsWaiting(const QVector<LocalTest> &tests) const
+UploadState ArchiveUploader::stateOf(const QVector<LocalTest> &tests) const
 {
-    qint64 waiting = 0;
+    UploadState state;
     for (const LocalTest &test : tests) {
         const auto known = m_synced.constFind(test.uuid);
-        waiting += test.rows - (known == m_synced.constEnd() ? 0 : qMin(known->rows, test.rows));
+        state.localRows.insert(test.id, test.rows);
+        state.serverRows.insert(test.id,
+                                known == m_synced.constEnd() ? 0 : qMin(known->rows, test.rows));
     }
-    return waiting;
+    return state;
 }

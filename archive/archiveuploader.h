@@ -2,6 +2,7 @@
 #define ARCHIVEUPLOADER_H
 
 #include "archiveconfig.h"
+#include "uploadstate.h"
 
 #include <QHash>
 #include <QObject>
@@ -43,9 +44,12 @@ public slots:
     void stop();
 
 signals:
-    // After every attempt: whether the server took everything, and how many
-    // rows are only in the local file.
-    void serverState(bool reachable, qint64 rowsWaiting);
+    // An attempt begins: until attempted(), the server is being waited for.
+    void attemptStarted();
+    // The server committed rows 0 .. rows - 1 of the spool's test testId.
+    void confirmed(qint64 testId, int rows);
+    // After every attempt: what the server took and, if not all, why not.
+    void attempted(const UploadState &state);
     void failed(const QString &message);
 
 private:
@@ -77,7 +81,9 @@ private:
     bool syncTest(const LocalTest &test, QString *error);
     // Appends the spool's new audit entries to the server's trail.
     bool syncAudit(QString *error);
-    qint64 rowsWaiting(const QVector<LocalTest> &tests) const;
+    // Why the server took not everything, from the error of the attempt.
+    UploadState::Outcome failure(bool loggedIn, QString *reason) const;
+    UploadState stateOf(const QVector<LocalTest> &tests) const;
 
     ArchiveConfig m_config;
     QSqlDatabase m_local;
@@ -90,6 +96,7 @@ private:
     QHash<QString, Synced> m_synced;            // by uuid
     QHash<QString, ServerPosition> m_positions; // by uuid
     QString m_lastFailure;
+    bool m_loggedIn = false; // in this attempt, before its failure
     qint64 m_auditSent = 0; // the spool's last entry the server has
 };
 

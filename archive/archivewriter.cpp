@@ -54,6 +54,7 @@ void ArchiveWriter::open()
         return;
     }
     m_store.reset(new ArchiveStore(m_db));
+    wrote();
     if (!m_commitTimer) {
         m_commitTimer = new QTimer(this);
         m_commitTimer->setInterval(CommitIntervalMs);
@@ -72,10 +73,27 @@ bool ArchiveWriter::ready()
 void ArchiveWriter::fail(const QString &what)
 {
     // One message per kind of failure, not one per commit.
-    if (what == m_lastFailure)
+    if (what != m_lastFailure) {
+        m_lastFailure = what;
+        emit failed(what);
+    }
+    reportState();
+}
+
+void ArchiveWriter::wrote()
+{
+    m_lastFailure.clear();
+    reportState();
+}
+
+void ArchiveWriter::reportState()
+{
+    const int waiting = m_lastFailure.isEmpty() ? 0 : m_pending.size();
+    if (m_lastFailure == m_reportedProblem && waiting == m_reportedWaiting)
         return;
-    m_lastFailure = what;
-    emit failed(what);
+    m_reportedProblem = m_lastFailure;
+    m_reportedWaiting = waiting;
+    emit stateChanged(m_reportedProblem, waiting);
 }
 
 void ArchiveWriter::startTest(const TestInfo &info)
@@ -111,7 +129,7 @@ void ArchiveWriter::startTest(const TestInfo &info)
                  .arg(m_config.localLabel(), m_store->lastError()));
         return;
     }
-    m_lastFailure.clear();
+    wrote();
     m_testId = id;
     m_rowCount = 0;
     m_maxForce = 0;
@@ -173,9 +191,9 @@ bool ArchiveWriter::commitPending()
                  .arg(m_config.localLabel(), m_store->lastError()));
         return false;
     }
-    m_lastFailure.clear();
     m_rowCount = rowCount;
     m_pending = TestRows();
+    wrote();
     emit committed(m_testId, m_rowCount);
     emit localChanged();
     return true;
@@ -195,6 +213,7 @@ void ArchiveWriter::noteCalibrationChange(const CalibrationChange &change)
         return;
     }
     ++m_nextChangeSeq;
+    wrote();
     emit localChanged();
 }
 
@@ -206,6 +225,7 @@ void ArchiveWriter::setSpecimen(const Specimen &specimen)
         fail(tr("The specimen cannot be stored: %1").arg(m_store->lastError()));
         return;
     }
+    wrote();
     emit localChanged();
 }
 
@@ -223,6 +243,7 @@ void ArchiveWriter::finishTest(const QDateTime &ended)
     m_lease.reset();
     m_pending = TestRows();
     m_commitTimer->stop();
+    wrote();
     // With a server the upload reads the blocks as they were written; it
     // repacks them on the server instead.
     if (!m_config.usesServer())
@@ -239,6 +260,7 @@ void ArchiveWriter::storeResults(qint64 testId, const QByteArray &json)
         fail(tr("The results cannot be stored: %1").arg(m_store->lastError()));
         return;
     }
+    wrote();
     emit resultsStored(testId);
     emit localChanged();
 }
@@ -253,6 +275,7 @@ void ArchiveWriter::appendAudit(const AuditEntry &entry)
         fail(tr("An audit entry cannot be stored: %1").arg(trail.lastError()));
         return;
     }
+    wrote();
     emit auditAppended(appended);
     emit localChanged();
 }

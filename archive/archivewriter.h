@@ -72,11 +72,17 @@ signals:
     // Something changed in the file (for the upload).
     void localChanged();
     void failed(const QString &message);
+    // What cannot be written now and how many rows wait for it in memory;
+    // empty and 0 again after the next write that goes through.
+    void stateChanged(const QString &problem, int rowsWaiting);
 
 private:
     bool ready();
     bool commitPending();
     void fail(const QString &what);
+    // A write went through: a problem said before is over.
+    void wrote();
+    void reportState();
 
     ArchiveConfig m_config;
     QSqlDatabase m_db;
@@ -93,6 +99,8 @@ private:
     int m_pendingFirstRow = 0;
     TestRows m_pending;
     QString m_lastFailure;
+    QString m_reportedProblem;
+    int m_reportedWaiting = 0;
 };
 
 #endif

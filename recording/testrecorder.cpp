@@ -27,7 +27,6 @@ TestRecorder::TestRecorder(const QString &workDir, QObject *parent)
     connect(m_writer, &ArchiveWriter::testStarted, this, &TestRecorder::writerStartedTest);
     connect(m_writer, &ArchiveWriter::testFinished, this, &TestRecorder::writerFinishedTest);
     connect(m_service, &ArchiveService::whereKept, this, &TestRecorder::showWhereKept);
-    connect(m_service, &ArchiveService::failed, this, &TestRecorder::showFailure);
     showWhereKept(m_service->whereKeptText());
 }
 

@@ -1,0 +1,277 @@
+#include "testrecorder.h"
+
+#include "archivetestdata.h"
+#include "postgresserver.h"
+#include "scopedworkdir.h"
+#include "testarchive.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+// Hands the recorder a row every 20 ms, as the window's ticks do.
+class RowFeeder : public QObject
+{
+public:
+    explicit RowFeeder(TestRecorder *recorder) : m_recorder(recorder), m_rows(ArchiveTestData::rows(20000))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_recorder->appendRow(m_rows.force.at(m_fed), m_rows.stretch.at(m_fed),
+                                  m_rows.forceExt.at(m_fed));
+            ++m_fed;
+        });
+        m_timer.start(20);
+    }
+    void stop() { m_timer.stop(); }
+    int fed() const { return m_fed; }
+
+private:
+    TestRecorder *m_recorder;
+    TestRows m_rows;
+    QTimer m_timer;
+    int m_fed = 0;
+};
+
+// While it lives, no file of this process grows: every write fails with
+// EFBIG, as on a full disk, instead of ending the process with SIGXFSZ.
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (getrlimit(RLIMIT_FSIZE, &m_room) != 0)
+            return;
+        rlimit none = m_room;
+        none.rlim_cur = 1;
+        m_full = setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~FullDisk()
+    {
+        if (m_full)
+            setrlimit(RLIMIT_FSIZE, &m_room);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+    bool isFull() const { return m_full; }
+
+private:
+    rlimit m_room{};
+    bool m_full = false;
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+// N of "… (N rows waiting)" at the end of the text; -1 without.
+int rowsWaiting(const QString &text)
+{
+    static const QRegularExpression waiting(QStringLiteral("\\((\\d+) rows waiting\\)$"));
+    const QRegularExpressionMatch match = waiting.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        return false;
+    file.close();
+    // libpq reads a password file only when no one else can.
+    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Rows of the one test the server has; -1 when it cannot be read.
+int serverRows(const ArchiveConfig &config)
+{
+    TestArchive server(QStringLiteral("server rows"));
+    if (!server.open(config))
+        return -1;
+    const QVector<TestInfo> tests = server.listTests();
+    return tests.size() == 1 ? tests.first().rows : -1;
+}
+
+}
+
+// What the recorder says about the archive, for the window's status bar,
+// while the real archive fails and recovers under it.
+class tst_ArchiveState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void refusedLogInIsSaidUntilMended_data();
+    void refusedLogInIsSaidUntilMended();
+    void heldLockShowsTheRowsWaiting();
+    void fullDiskIsSaidUntilThereIsRoomAgain();
+
+private:
+    bool startServer();
+    QString passwordFile() const { return m_dir->filePath(QStringLiteral("bench password")); }
+
+    std::unique_ptr<ScopedWorkDir> m_dir;
+    std::unique_ptr<PostgresServer> m_server;
+    std::unique_ptr<TestRecorder> m_recorder;
+};
+
+void tst_ArchiveState::init()
+{
+    m_dir.reset(new ScopedWorkDir);
+}
+
+void tst_ArchiveState::cleanup()
+{
+    m_recorder.reset();
+    m_server.reset();
+    m_dir.reset();
+}
+
+// A server, named in archive.ini with the bench's own password file.
+bool tst_ArchiveState::startServer()
+{
+    m_server.reset(new PostgresServer);
+    QString error;
+    if (!m_server->start(&error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    return writeFile(m_dir->filePath(QStringLiteral("archive.ini")),
+                     m_server->archiveIni(passwordFile()));
+}
+
+void tst_ArchiveState::refusedLogInIsSaidUntilMended_data()
+{
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("wrong password") << true << QStringLiteral("is refused: check the password in");
+    QTest::newRow("no password file") << false << QStringLiteral("cannot be read");
+}
+
+void tst_ArchiveState::refusedLogInIsSaidUntilMended()
+{
+    QFETCH(bool, fileThere);
+    QFETCH(QString, said);
+    QVERIFY(startServer());
+    const QByteArray right = readFile(m_server->passwordFile());
+    QVERIFY(!right.isEmpty());
+    if (fileThere)
+        QVERIFY(writeFile(passwordFile(), right.left(right.lastIndexOf(':') + 1) + "wrong\n"));
+
+    m_recorder.reset(new TestRecorder(m_dir->path()));
+    QVERIFY(m_recorder->config().usesServer());
+    RowFeeder feeder(m_recorder.get());
+    QTRY_VERIFY_WITH_TIMEOUT(rowsWaiting(m_recorder->whereKept()) >= 50, 20000);
+    const QString text = m_recorder->whereKept();
+    QVERIFY2(text.startsWith(QStringLiteral("Server 127.0.0.1: ")) && text.contains(said)
+                 && text.contains(passwordFile()) && text.contains(QStringLiteral("passfile in archive.ini"))
+                 && text.contains(QStringLiteral("test kept in tests.sqlite")),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("reachable")), qPrintable(text));
+    // The count follows the rows that come.
+    const int before = rowsWaiting(text);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsWaiting(m_recorder->whereKept()) > before, 10000);
+
+    QVERIFY(writeFile(passwordFile(), right));
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->whereKept(), QStringLiteral("Test kept on server 127.0.0.1"),
+                              20000);
+    feeder.stop();
+    const ArchiveConfig config = m_recorder->config();
+    m_recorder.reset();
+    QCOMPARE(serverRows(config), feeder.fed());
+}
+
+// A second connection holds the table of rows, so the upload's inserts wait.
+void tst_ArchiveState::heldLockShowsTheRowsWaiting()
+{
+    QVERIFY(startServer());
+    QVERIFY(writeFile(passwordFile(), readFile(m_server->passwordFile())));
+    m_recorder.reset(new TestRecorder(m_dir->path()));
+    RowFeeder feeder(m_recorder.get());
+    QTRY_VERIFY_WITH_TIMEOUT(feeder.fed() > 50
+                                 && m_recorder->whereKept() == QStringLiteral("Test kept on server 127.0.0.1"),
+                             20000);
+
+    const QString name = QStringLiteral("lock holder");
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        holder.setHostName(m_server->host());
+        holder.setPort(m_server->port());
+        holder.setDatabaseName(m_server->database());
+        holder.setUserName(m_server->user());
+        holder.setConnectOptions(QStringLiteral("passfile='%1'").arg(m_server->passwordFile()));
+        QVERIFY2(holder.open(), qPrintable(holder.lastError().text()));
+        QVERIFY(holder.transaction());
+        QSqlQuery lock(holder);
+        QVERIFY2(lock.exec(QStringLiteral("LOCK TABLE row_blocks IN ACCESS EXCLUSIVE MODE")),
+                 qPrintable(lock.lastError().text()));
+
+        QTRY_VERIFY_WITH_TIMEOUT(rowsWaiting(m_recorder->whereKept()) > 0, 20000);
+        const QString text = m_recorder->whereKept();
+        QVERIFY2(text.startsWith(QStringLiteral("Server 127.0.0.1 has not answered since "))
+                     && text.contains(QStringLiteral(": test kept in tests.sqlite (")),
+                 qPrintable(text));
+        const int before = rowsWaiting(text);
+        QTRY_VERIFY_WITH_TIMEOUT(rowsWaiting(m_recorder->whereKept()) > before + 25, 10000);
+
+        QVERIFY(holder.rollback());
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder->whereKept(),
+                                  QStringLiteral("Test kept on server 127.0.0.1"), 20000);
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    feeder.stop();
+    const ArchiveConfig config = m_recorder->config();
+    m_recorder.reset();
+    QCOMPARE(serverRows(config), feeder.fed());
+}
+
+// A file size limit fails the archive's writes as a full disk does.
+void tst_ArchiveState::fullDiskIsSaidUntilThereIsRoomAgain()
+{
+    m_recorder.reset(new TestRecorder(m_dir->path()));
+    RowFeeder feeder(m_recorder.get());
+    QTRY_VERIFY_WITH_TIMEOUT(feeder.fed() > 50 && ArchiveTestData::list(m_dir->path()).value(0).rows > 0,
+                             10000);
+    QCOMPARE(m_recorder->whereKept(), QStringLiteral("Test kept in tests.sqlite"));
+    {
+        FullDisk full;
+        QVERIFY(full.isFull());
+        QTRY_VERIFY_WITH_TIMEOUT(rowsWaiting(m_recorder->whereKept()) > 0, 10000);
+        const QString text = m_recorder->whereKept();
+        QVERIFY2(text.startsWith(QStringLiteral("Rows cannot be written to \"tests.sqlite\": ")),
+                 qPrintable(text));
+        QVERIFY(!m_recorder->lossReason().isEmpty());
+        const int before = rowsWaiting(text);
+        QTRY_VERIFY_WITH_TIMEOUT(rowsWaiting(m_recorder->whereKept()) > before, 10000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->whereKept(), QStringLiteral("Test kept in tests.sqlite"), 10000);
+    QVERIFY(m_recorder->lossReason().isEmpty());
+    feeder.stop();
+    m_recorder.reset();
+    const QVector<TestInfo> tests = ArchiveTestData::list(m_dir->path());
+    QCOMPARE(tests.size(), 1);
+    TestInfo info;
+    const TestRows rows = ArchiveTestData::read(m_dir->path(), tests.first().id, &info);
+    const QString difference = ArchiveTestData::difference(rows, ArchiveTestData::rows(feeder.fed()));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+QTEST_MAIN(tst_ArchiveState)
+#include "tst_archivestate.moc"
