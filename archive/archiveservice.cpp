@@ -100,8 +100,9 @@ void ArchiveService::uploadStarted()
 void ArchiveService::serverConfirmed(qint64 testId, int rows)
 {
     m_serverRows[testId] = qMax(m_serverRows.value(testId), rows);
-    // The server answers: after a failure or a stall it is catching up.
-    if (m_stalled || m_outcome != UploadState::Outcome::Sent)
+    // The server answers: at the start, after a failure or after a stall it
+    // is catching up.
+    if (m_stalled || !m_uploadReported || m_outcome != UploadState::Outcome::Sent)
         m_catchingUp = true;
     m_stalled = false;
     m_attemptSince = QDateTime::currentDateTime();
@@ -143,11 +144,9 @@ QString ArchiveService::serverText() const
     const QString server = m_config.serverLabel();
     const QString local = m_config.localLabel();
     const qint64 waiting = rowsWaitingForServer();
-    if (!m_uploadReported && !m_stalled)
-        return tr("Connecting to server %1: test kept in %2").arg(server, local);
-    const bool answering = m_outcome == UploadState::Outcome::Sent || m_catchingUp;
+    const bool failedBefore = m_uploadReported && m_outcome != UploadState::Outcome::Sent;
     // A failure said is more than a wait; a wait after it is the next try.
-    if (m_stalled && answering)
+    if (m_stalled && (m_catchingUp || !failedBefore))
         return tr("Server %1 has not answered since %2: test kept in %3 (%4 rows waiting)")
             .arg(server, m_attemptSince.toString(QStringLiteral("HH:mm:ss")), local)
             .arg(waiting);
@@ -155,6 +154,8 @@ QString ArchiveService::serverText() const
         return tr("Sending to server %1: test kept in %2 (%3 rows waiting)")
             .arg(server, local)
             .arg(waiting);
+    if (!m_uploadReported)
+        return tr("Connecting to server %1: test kept in %2").arg(server, local);
     switch (m_outcome) {
     case UploadState::Outcome::Sent:
         break;

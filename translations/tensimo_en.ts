@@ -196,10 +196,6 @@
 <context>
     <name>ArchiveService</name>
     <message>
-        <source>Test not kept: the archive cannot be opened: %1</source>
-        <translation>Test not kept: the archive cannot be opened: %1</translation>
-    </message>
-    <message>
         <source>Test kept in %1</source>
         <translation>Test kept in %1</translation>
     </message>
@@ -208,16 +204,40 @@
         <translation>Server %1 not reachable: test kept in %2 (%3 rows waiting)</translation>
     </message>
     <message>
-        <source>Test kept on server %1 (%2 rows waiting locally)</source>
-        <translation>Test kept on server %1 (%2 rows waiting locally)</translation>
-    </message>
-    <message>
         <source>Test kept on server %1</source>
         <translation>Test kept on server %1</translation>
     </message>
     <message>
         <source>The archive &quot;%1&quot; cannot be opened</source>
         <translation>The archive &quot;%1&quot; cannot be opened</translation>
+    </message>
+    <message>
+        <source>Connecting to server %1: test kept in %2</source>
+        <translation>Connecting to server %1: test kept in %2</translation>
+    </message>
+    <message>
+        <source>Server %1 has not answered since %2: test kept in %3 (%4 rows waiting)</source>
+        <translation>Server %1 has not answered since %2: test kept in %3 (%4 rows waiting)</translation>
+    </message>
+    <message>
+        <source>Sending to server %1: test kept in %2 (%3 rows waiting)</source>
+        <translation>Sending to server %1: test kept in %2 (%3 rows waiting)</translation>
+    </message>
+    <message>
+        <source>Server %1: %2: test kept in %3 (%4 rows waiting)</source>
+        <translation>Server %1: %2: test kept in %3 (%4 rows waiting)</translation>
+    </message>
+    <message>
+        <source>Server %1 cannot take the tests (%2): test kept in %3 (%4 rows waiting)</source>
+        <translation>Server %1 cannot take the tests (%2): test kept in %3 (%4 rows waiting)</translation>
+    </message>
+    <message>
+        <source>Test not kept: %1</source>
+        <translation>Test not kept: %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2 rows waiting)</source>
+        <translation>%1 (%2 rows waiting)</translation>
     </message>
 </context>
 <context>
@@ -233,6 +253,22 @@
     <message>
         <source>The server %1 cannot take the tests: %2</source>
         <translation>The server %1 cannot take the tests: %2</translation>
+    </message>
+    <message>
+        <source>the password file &quot;%1&quot; (passfile in %2) cannot be read</source>
+        <translation>the password file &quot;%1&quot; (passfile in %2) cannot be read</translation>
+    </message>
+    <message>
+        <source>the log-in of &quot;%1&quot; is refused: check the password in &quot;%2&quot; (passfile in %3)</source>
+        <translation>the log-in of &quot;%1&quot; is refused: check the password in &quot;%2&quot; (passfile in %3)</translation>
+    </message>
+    <message>
+        <source>the log-in is refused: check the libpq service &quot;%1&quot; (service in %2)</source>
+        <translation>the log-in is refused: check the libpq service &quot;%1&quot; (service in %2)</translation>
+    </message>
+    <message>
+        <source>the log-in of &quot;%1&quot; is refused: check the user in %2 and libpq&apos;s password file</source>
+        <translation>the log-in of &quot;%1&quot; is refused: check the user in %2 and libpq&apos;s password file</translation>
     </message>
 </context>
 <context>

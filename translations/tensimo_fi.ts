@@ -196,10 +196,6 @@
 <context>
     <name>ArchiveService</name>
     <message>
-        <source>Test not kept: the archive cannot be opened: %1</source>
-        <translation>Koetta ei tallennettu: arkistoa ei voi avata: %1</translation>
-    </message>
-    <message>
         <source>Test kept in %1</source>
         <translation>Koe tallennettu: %1</translation>
     </message>
@@ -208,16 +204,40 @@
         <translation>Palvelinta %1 ei tavoiteta: koe tallennettu: %2 (%3 riviä odottaa)</translation>
     </message>
     <message>
-        <source>Test kept on server %1 (%2 rows waiting locally)</source>
-        <translation>Koe tallennettu palvelimelle %1 (%2 riviä odottaa paikallisesti)</translation>
-    </message>
-    <message>
         <source>Test kept on server %1</source>
         <translation>Koe tallennettu palvelimelle %1</translation>
     </message>
     <message>
         <source>The archive &quot;%1&quot; cannot be opened</source>
         <translation>Arkistoa &quot;%1&quot; ei voi avata</translation>
+    </message>
+    <message>
+        <source>Connecting to server %1: test kept in %2</source>
+        <translation>Yhdistetään palvelimeen %1: koe tallennettu: %2</translation>
+    </message>
+    <message>
+        <source>Server %1 has not answered since %2: test kept in %3 (%4 rows waiting)</source>
+        <translation>Palvelin %1 ei ole vastannut kello %2 jälkeen: koe tallennettu: %3 (%4 riviä odottaa)</translation>
+    </message>
+    <message>
+        <source>Sending to server %1: test kept in %2 (%3 rows waiting)</source>
+        <translation>Lähetetään palvelimelle %1: koe tallennettu: %2 (%3 riviä odottaa)</translation>
+    </message>
+    <message>
+        <source>Server %1: %2: test kept in %3 (%4 rows waiting)</source>
+        <translation>Palvelin %1: %2: koe tallennettu: %3 (%4 riviä odottaa)</translation>
+    </message>
+    <message>
+        <source>Server %1 cannot take the tests (%2): test kept in %3 (%4 rows waiting)</source>
+        <translation>Palvelin %1 ei voi ottaa kokeita vastaan (%2): koe tallennettu: %3 (%4 riviä odottaa)</translation>
+    </message>
+    <message>
+        <source>Test not kept: %1</source>
+        <translation>Koetta ei tallennettu: %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2 rows waiting)</source>
+        <translation>%1 (%2 riviä odottaa)</translation>
     </message>
 </context>
 <context>
@@ -233,6 +253,22 @@
     <message>
         <source>The server %1 cannot take the tests: %2</source>
         <translation>Palvelin %1 ei voi ottaa kokeita vastaan: %2</translation>
+    </message>
+    <message>
+        <source>the password file &quot;%1&quot; (passfile in %2) cannot be read</source>
+        <translation>salasanatiedostoa &quot;%1&quot; (passfile tiedostossa %2) ei voi lukea</translation>
+    </message>
+    <message>
+        <source>the log-in of &quot;%1&quot; is refused: check the password in &quot;%2&quot; (passfile in %3)</source>
+        <translation>käyttäjän &quot;%1&quot; kirjautuminen torjuttiin: tarkista salasana tiedostossa &quot;%2&quot; (passfile tiedostossa %3)</translation>
+    </message>
+    <message>
+        <source>the log-in is refused: check the libpq service &quot;%1&quot; (service in %2)</source>
+        <translation>kirjautuminen torjuttiin: tarkista libpq-palvelu &quot;%1&quot; (service tiedostossa %2)</translation>
+    </message>
+    <message>
+        <source>the log-in of &quot;%1&quot; is refused: check the user in %2 and libpq&apos;s password file</source>
+        <translation>käyttäjän &quot;%1&quot; kirjautuminen torjuttiin: tarkista käyttäjä tiedostossa %2 ja libpq:n salasanatiedosto</translation>
     </message>
 </context>
 <context>
