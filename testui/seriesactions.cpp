@@ -2,6 +2,7 @@
 
 #include "archivetask.h"
 #include "benchsession.h"
+#include "benchuser.h"
 #include "methodsdialog.h"
 #include "resultsettings.h"
 #include "serieswindow.h"
@@ -90,6 +91,8 @@ void SeriesActions::runSpecimenDialog(const Choices &choices)
 {
     SpecimenDialog dialog(m_window);
     dialog.setSpecimen(m_session->specimen());
+    if (m_user && m_user->loggedIn())
+        dialog.fixOperator(m_user->operatorName());
     dialog.setChoices(choices.methods, m_session->method().id, choices.series, m_session->seriesId());
     emit specimenDialogShown();
     if (dialog.exec() != QDialog::Accepted)
@@ -132,7 +135,7 @@ void SeriesActions::startSeries(const QString &name, const TestMethod &method)
 void SeriesActions::showSeries()
 {
     if (!m_seriesWindow)
-        m_seriesWindow = new SeriesWindow(m_session->recorder()->config(), m_window);
+        m_seriesWindow = new SeriesWindow(m_session->recorder()->config(), m_user, m_window);
     m_seriesWindow->showSeries(m_session->seriesId());
     m_seriesWindow->show();
     m_seriesWindow->raise();

@@ -31,7 +31,8 @@ public:
 
     SeriesWindow *seriesWindow() const;
     MethodsDialog *methodsDialog() const;
-    // Who may change methods (null: nobody logs in), and the administrator
+    // Who works at the bench (null: nobody logs in), which gates methods and
+    // series and names the specimen's operator, and the administrator
     // password gate a locked method needs. Both outlive this object.
     void setMethodGates(const BenchUser *user, std::function<bool()> askAdminPassword);
 

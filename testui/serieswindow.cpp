@@ -1,10 +1,16 @@
 #include "serieswindow.h"
 
 #include "archivetask.h"
+#include "audittrail.h"
+#include "benchuser.h"
 #include "savefiledialog.h"
 #include "seriesplot.h"
 #include "seriesreport.h"
 #include "seriestable.h"
+#include "signaturedialog.h"
+#include "signaturestore.h"
+#include "signofftext.h"
+#include "systemuser.h"
 #include "testplotwindow.h"
 #include "windowlook.h"
 
@@ -22,12 +28,15 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-SeriesWindow::SeriesWindow(const ArchiveConfig &config, QWidget *parent)
-    : QDialog(parent), m_config(config), m_choice(new QComboBox(this)), m_summary(new QLabel(this)),
+SeriesWindow::SeriesWindow(const ArchiveConfig &config, const BenchUser *user, QWidget *parent)
+    : QDialog(parent), m_config(config), m_user(user), m_choice(new QComboBox(this)),
+      m_summary(new QLabel(this)),
       m_table(new QTableWidget(this)), m_plot(new SeriesPlot(this)),
       m_open(new QPushButton(tr("Open test"), this)),
       m_invalid(new QPushButton(tr("Mark invalid..."), this)),
-      m_valid(new QPushButton(tr("Mark valid"), this))
+      m_valid(new QPushButton(tr("Mark valid"), this)),
+      m_signTest(new QPushButton(tr("Sign test..."), this)),
+      m_signSeries(new QPushButton(tr("Sign series..."), this)), m_signatures(new QLabel(this))
 {
     setObjectName(QStringLiteral("SeriesWindow"));
     setWindowTitle(tr("Series"));
@@ -39,10 +48,16 @@ SeriesWindow::SeriesWindow(const ArchiveConfig &config, QWidget *parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     m_summary->setWordWrap(true);
+    m_signatures->setObjectName(QStringLiteral("seriesSignatures"));
+    m_signatures->setWordWrap(true);
+    m_invalid->setObjectName(QStringLiteral("seriesMarkInvalid"));
+    m_valid->setObjectName(QStringLiteral("seriesMarkValid"));
+    m_signTest->setObjectName(QStringLiteral("seriesSignTest"));
+    m_signSeries->setObjectName(QStringLiteral("seriesSignSeries"));
     auto *exportButton = new QPushButton(tr("Export csv..."), this);
     auto *reportButton = new QPushButton(tr("Series report..."), this);
     auto *closeBox = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    for (QPushButton *button : {m_open, m_invalid, m_valid, exportButton, reportButton})
+    for (QPushButton *button : {m_open, m_invalid, m_valid, m_signTest, m_signSeries, exportButton, reportButton})
         button->setAutoDefault(false);
 
     auto *top = new QHBoxLayout;
@@ -54,13 +69,14 @@ SeriesWindow::SeriesWindow(const ArchiveConfig &config, QWidget *parent)
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {m_open, m_invalid, m_valid, exportButton, reportButton})
+    for (QPushButton *button : {m_open, m_invalid, m_valid, m_signTest, m_signSeries, exportButton, reportButton})
         buttons->addWidget(button);
     buttons->addStretch(1);
     buttons->addWidget(closeBox);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_summary);
+    layout->addWidget(m_signatures);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
     WindowLook::applyBaseColour(this);
@@ -72,7 +88,43 @@ SeriesWindow::SeriesWindow(const ArchiveConfig &config, QWidget *parent)
     connect(m_valid, &QPushButton::clicked, this, &SeriesWindow::markValid);
     connect(exportButton, &QPushButton::clicked, this, &SeriesWindow::exportCsv);
     connect(reportButton, &QPushButton::clicked, this, &SeriesWindow::writeReport);
+    connect(m_signTest, &QPushButton::clicked, this, &SeriesWindow::signTest);
+    connect(m_signSeries, &QPushButton::clicked, this, &SeriesWindow::signSeries);
     connect(closeBox, &QDialogButtonBox::rejected, this, &QDialog::close);
+    if (m_user)
+        connect(m_user, &BenchUser::changed, this, &SeriesWindow::updateButtons);
+    updateButtons();
+}
+
+void SeriesWindow::updateButtons()
+{
+    const auto permits = [this](AccountRole::Permission permission) {
+        return !m_user || m_user->permits(permission);
+    };
+    m_invalid->setEnabled(permits(AccountRole::Permission::InvalidateTests));
+    m_valid->setEnabled(permits(AccountRole::Permission::InvalidateTests));
+    // A signature is an account's: none in single-operator mode.
+    const bool signs = m_user && m_user->loggedIn() && permits(AccountRole::Permission::Release);
+    m_signTest->setEnabled(signs);
+    m_signSeries->setEnabled(signs);
+}
+
+bool SeriesWindow::refused(AccountRole::Permission permission)
+{
+    if (!m_user || m_user->permits(permission))
+        return false;
+    QMessageBox box(QMessageBox::Warning, tr("Not permitted"),
+                    m_user->loggedIn() ? tr("%1 (%2) may not do this.")
+                                             .arg(m_user->who(), AccountRole::title(m_user->account().role))
+                                       : tr("Log in first."),
+                    QMessageBox::Ok, this);
+    box.exec();
+    return true;
+}
+
+QString SeriesWindow::who() const
+{
+    return m_user ? m_user->who() : SystemUser::name();
 }
 
 SeriesWindow::~SeriesWindow()
@@ -129,10 +181,20 @@ void SeriesWindow::open(qint64 seriesId)
         m_config, ArchiveTask::Where::Configured, this,
         [name](TestArchive &archive, Opened *opened) {
             MethodSeriesStore &store = *archive.methodsAndSeries();
-            return store.series(name, &opened->info)
-                   && store.method(opened->info.methodId, 0, &opened->method)
-                   && store.members(opened->info.id, &opened->members)
-                   && !(opened->versions = store.versions(opened->info.methodId)).isEmpty();
+            if (!store.series(name, &opened->info)
+                || !store.method(opened->info.methodId, 0, &opened->method)
+                || !store.members(opened->info.id, &opened->members)
+                || (opened->versions = store.versions(opened->info.methodId)).isEmpty())
+                return false;
+            QStringList uuids;
+            SignatureStore signatures(archive.database());
+            for (const SeriesMember &member : opened->members) {
+                uuids << member.uuid;
+                opened->testSignatures.insert(member.uuid, signatures.signatures(AuditEntry::Test, member.uuid));
+            }
+            QString error;
+            return signatures.lastError().isEmpty()
+                   && SignOff::ofSeries(archive.database(), name, uuids, &opened->signOff, &error);
         },
         [this, generation, seriesId](const ArchiveResult<Opened> &result) {
             if (generation != m_generation)
@@ -148,6 +210,7 @@ void SeriesWindow::open(qint64 seriesId)
 void SeriesWindow::display(const Opened &opened)
 {
     m_info = opened.info;
+    m_signOff = opened.signOff;
     m_evaluation.reset(new SeriesEvaluation(opened.members, opened.versions, opened.method));
     const SeriesTable table(*m_evaluation);
     const QStringList header = table.header();
@@ -184,6 +247,20 @@ void SeriesWindow::display(const Opened &opened)
                            .arg(m_evaluation->counted())
                            .arg(m_evaluation->members().size())
                            .arg(verdict.isEmpty() ? tr("nothing to judge") : verdict));
+    QStringList signatures;
+    for (const Signature &signature : m_signOff.signatures)
+        signatures << SignOffText::signature(signature);
+    QString text = signatures.isEmpty() ? tr("The series is not signed.")
+                                        : tr("The series is released: %1.").arg(signatures.join(QStringLiteral("; ")));
+    QStringList released;
+    for (const SeriesMember &member : opened.members) {
+        const QVector<Signature> given = opened.testSignatures.value(member.uuid);
+        if (!given.isEmpty())
+            released << tr("No. %1 (%2)").arg(member.number).arg(SignOffText::signature(given.last()));
+    }
+    if (!released.isEmpty())
+        text += QLatin1Char(' ') + tr("Released tests: %1.").arg(released.join(QStringLiteral(", ")));
+    m_signatures->setText(text);
     m_curves.clear();
     m_plot->setCurves(m_curves);
 }
@@ -248,7 +325,7 @@ void SeriesWindow::openTest()
 
 void SeriesWindow::markInvalid()
 {
-    if (selectedMember() < 0)
+    if (selectedMember() < 0 || refused(AccountRole::Permission::InvalidateTests))
         return;
     bool ok = false;
     const QString reason = QInputDialog::getText(this, tr("Mark invalid"),
@@ -261,29 +338,93 @@ void SeriesWindow::markInvalid()
 
 void SeriesWindow::markValid()
 {
-    if (selectedMember() >= 0)
+    if (selectedMember() >= 0 && !refused(AccountRole::Permission::InvalidateTests))
         setValidity(true, QString());
 }
 
-void SeriesWindow::setValidity(bool valid, const QString &reason)
+void SeriesWindow::setValidity(bool valid, const QString &reason, const QString &correction)
 {
     const QString uuid = m_evaluation->members().at(selectedMember()).uuid;
     const qint64 series = m_info.id;
-    using Done = QString; // the store's reason, empty when done
+    const QString seriesName = m_info.name;
+    const QString who = this->who();
+    struct Done
+    {
+        QString problem; // empty when done
+        bool released = false;
+    };
     ArchiveTask::run<Done>(
         m_config, ArchiveTask::Where::Configured, this,
-        [series, uuid, valid, reason](TestArchive &archive, Done *problem) {
+        [=](TestArchive &archive, Done *done) {
             MethodSeriesStore &store = *archive.methodsAndSeries();
-            if (!store.setValidity(series, uuid, valid, reason))
-                *problem = store.lastError();
+            if (!store.setValidity(series, uuid, valid, reason, {who, correction})) {
+                done->problem = store.lastError();
+                done->released = store.refusedAsReleased();
+                return true;
+            }
+            AuditEntry entry;
+            entry.who = who;
+            entry.objectType = QLatin1String(AuditEntry::Test);
+            entry.objectId = uuid;
+            entry.action = valid ? QStringLiteral("marked valid") : QStringLiteral("marked invalid");
+            entry.newValue = seriesName;
+            entry.reason = reason.trimmed();
+            AuditTrail trail(archive.database());
+            if (!trail.append(&entry))
+                done->problem = tr("The change is made, but its audit entry cannot be stored: %1")
+                                    .arg(trail.lastError());
             return true;
         },
-        [this, series](const ArchiveResult<Done> &result) {
-            if (!result.ok || !result.value.isEmpty())
-                return failed(tr("The test's validity cannot be changed: %1")
-                                  .arg(result.ok ? result.value : result.error));
+        [=](const ArchiveResult<Done> &result) {
+            if (result.ok && result.value.released && correction.isEmpty()) {
+                // Asked once the archive refused: another bench may have released it meanwhile.
+                bool ok = false;
+                const QString why = QInputDialog::getText(
+                    this, tr("Correct a released test"),
+                    tr("%1\nWhy is it corrected? The correction clears the release.").arg(result.value.problem),
+                    QLineEdit::Normal, QString(), &ok).trimmed();
+                if (ok && !why.isEmpty())
+                    setValidity(valid, reason, why);
+                return;
+            }
+            if (!result.ok || !result.value.problem.isEmpty())
+                failed(tr("The test's validity cannot be changed: %1")
+                           .arg(result.ok ? result.value.problem : result.error));
             open(series);
         });
+}
+
+void SeriesWindow::signTest()
+{
+    const int index = selectedMember();
+    if (index < 0)
+        return;
+    const SeriesMember &member = m_evaluation->members().at(index);
+    sign(QLatin1String(AuditEntry::Test), member.uuid,
+         tr("test %1 (No. %2, %3)").arg(member.testId).arg(member.number).arg(member.specimen.id));
+}
+
+void SeriesWindow::signSeries()
+{
+    if (m_evaluation)
+        sign(QLatin1String(AuditEntry::Series), m_info.name, tr("the series \"%1\"").arg(m_info.name));
+}
+
+void SeriesWindow::sign(const QString &objectType, const QString &objectId, const QString &what)
+{
+    if (refused(AccountRole::Permission::Release))
+        return;
+    if (!m_user || !m_user->loggedIn()) {
+        QMessageBox box(QMessageBox::Warning, tr("Electronic signature"),
+                        tr("A signature is an account's: create the first administrator in the "
+                           "Accounts menu."),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    SignatureDialog dialog(m_config, m_user->account(), objectType, objectId, what, this);
+    if (dialog.exec() == QDialog::Accepted)
+        open(m_info.id);
 }
 
 void SeriesWindow::exportCsv()
@@ -308,7 +449,7 @@ void SeriesWindow::writeReport()
     if (path.isEmpty())
         return;
     const SeriesReportContent content{m_info.name, *m_evaluation, m_curves,
-                                      QDateTime::currentDateTime(), QStringLiteral(TENSIMO_VERSION)};
+                                      QDateTime::currentDateTime(), QStringLiteral(TENSIMO_VERSION), m_signOff};
     QString error;
     if (!SeriesReport(content).writePdf(path, &error))
         QMessageBox::warning(this, tr("Series report"),

@@ -53,6 +53,12 @@ SpecimenDialog::~SpecimenDialog()
     delete m_ui;
 }
 
+void SpecimenDialog::fixOperator(const QString &name)
+{
+    m_ui->lE_operator->setText(name);
+    m_ui->lE_operator->setReadOnly(true);
+}
+
 void SpecimenDialog::setSpecimen(const Specimen &specimen)
 {
     m_ui->lE_specimenId->setText(specimen.id);

@@ -32,6 +32,8 @@ public:
     void setSpecimen(const Specimen &specimen);
     // Dimensions of the other shapes come back as not given (NaN).
     Specimen specimen() const;
+    // With accounts the operator is who is logged in, not typed.
+    void fixOperator(const QString &name);
 
     // The methods and series to choose from and the ones chosen now (0: none).
     void setChoices(const QVector<TestMethod> &methods, qint64 methodId,

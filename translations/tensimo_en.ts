@@ -1839,6 +1839,72 @@ Choose one of %1 to %2 characters:</translation>
         <source>The report &quot;%1&quot; cannot be written: %2</source>
         <translation>The report &quot;%1&quot; cannot be written: %2</translation>
     </message>
+    <message>
+        <source>Sign test...</source>
+        <translation>Sign test...</translation>
+    </message>
+    <message>
+        <source>Sign series...</source>
+        <translation>Sign series...</translation>
+    </message>
+    <message>
+        <source>Not permitted</source>
+        <translation>Not permitted</translation>
+    </message>
+    <message>
+        <source>%1 (%2) may not do this.</source>
+        <translation>%1 (%2) may not do this.</translation>
+    </message>
+    <message>
+        <source>Log in first.</source>
+        <translation>Log in first.</translation>
+    </message>
+    <message>
+        <source>The series is not signed.</source>
+        <translation>The series is not signed.</translation>
+    </message>
+    <message>
+        <source>The series is released: %1.</source>
+        <translation>The series is released: %1.</translation>
+    </message>
+    <message>
+        <source>No. %1 (%2)</source>
+        <translation>No. %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Released tests: %1.</source>
+        <translation>Released tests: %1.</translation>
+    </message>
+    <message>
+        <source>The change is made, but its audit entry cannot be stored: %1</source>
+        <translation>The change is made, but its audit entry cannot be stored: %1</translation>
+    </message>
+    <message>
+        <source>Correct a released test</source>
+        <translation>Correct a released test</translation>
+    </message>
+    <message>
+        <source>%1
+Why is it corrected? The correction clears the release.</source>
+        <translation>%1
+Why is it corrected? The correction clears the release.</translation>
+    </message>
+    <message>
+        <source>test %1 (No. %2, %3)</source>
+        <translation>test %1 (No. %2, %3)</translation>
+    </message>
+    <message>
+        <source>the series &quot;%1&quot;</source>
+        <translation>the series &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Electronic signature</source>
+        <translation>Electronic signature</translation>
+    </message>
+    <message>
+        <source>A signature is an account&apos;s: create the first administrator in the Accounts menu.</source>
+        <translation>A signature is an account&apos;s: create the first administrator in the Accounts menu.</translation>
+    </message>
 </context>
 <context>
     <name>SignOffText</name>
@@ -1853,6 +1919,33 @@ Choose one of %1 to %2 characters:</translation>
     <message>
         <source>%1 by %2, %3</source>
         <translation>%1 by %2, %3</translation>
+    </message>
+</context>
+<context>
+    <name>SignatureDialog</name>
+    <message>
+        <source>Electronic signature</source>
+        <translation>Electronic signature</translation>
+    </message>
+    <message>
+        <source>%1 signs %2. Once signed it is released: a change to it is a correction with a reason, which clears the release.</source>
+        <translation>%1 signs %2. Once signed it is released: a change to it is a correction with a reason, which clears the release.</translation>
+    </message>
+    <message>
+        <source>Meaning:</source>
+        <translation>Meaning:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Checking...</source>
+        <translation>Checking...</translation>
+    </message>
+    <message>
+        <source>%1 may no longer sign.</source>
+        <translation>%1 may no longer sign.</translation>
     </message>
 </context>
 <context>

@@ -1839,6 +1839,72 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
         <source>The report &quot;%1&quot; cannot be written: %2</source>
         <translation>Raporttia &quot;%1&quot; ei voi kirjoittaa: %2</translation>
     </message>
+    <message>
+        <source>Sign test...</source>
+        <translation>Allekirjoita koe...</translation>
+    </message>
+    <message>
+        <source>Sign series...</source>
+        <translation>Allekirjoita sarja...</translation>
+    </message>
+    <message>
+        <source>Not permitted</source>
+        <translation>Ei sallittu</translation>
+    </message>
+    <message>
+        <source>%1 (%2) may not do this.</source>
+        <translation>%1 (%2) ei saa tehdä tätä.</translation>
+    </message>
+    <message>
+        <source>Log in first.</source>
+        <translation>Kirjaudu ensin sisään.</translation>
+    </message>
+    <message>
+        <source>The series is not signed.</source>
+        <translation>Sarjaa ei ole allekirjoitettu.</translation>
+    </message>
+    <message>
+        <source>The series is released: %1.</source>
+        <translation>Sarja on vapautettu: %1.</translation>
+    </message>
+    <message>
+        <source>No. %1 (%2)</source>
+        <translation>Nro %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Released tests: %1.</source>
+        <translation>Vapautetut kokeet: %1.</translation>
+    </message>
+    <message>
+        <source>The change is made, but its audit entry cannot be stored: %1</source>
+        <translation>Muutos on tehty, mutta sen muutoslokimerkintää ei voi tallentaa: %1</translation>
+    </message>
+    <message>
+        <source>Correct a released test</source>
+        <translation>Korjaa vapautettu koe</translation>
+    </message>
+    <message>
+        <source>%1
+Why is it corrected? The correction clears the release.</source>
+        <translation>%1
+Miksi sitä korjataan? Korjaus kumoaa vapautuksen.</translation>
+    </message>
+    <message>
+        <source>test %1 (No. %2, %3)</source>
+        <translation>kokeen %1 (nro %2, %3)</translation>
+    </message>
+    <message>
+        <source>the series &quot;%1&quot;</source>
+        <translation>sarjan &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Electronic signature</source>
+        <translation>Sähköinen allekirjoitus</translation>
+    </message>
+    <message>
+        <source>A signature is an account&apos;s: create the first administrator in the Accounts menu.</source>
+        <translation>Allekirjoitus kuuluu käyttäjätilille: luo ensimmäinen pääkäyttäjä Tunnukset-valikosta.</translation>
+    </message>
 </context>
 <context>
     <name>SignOffText</name>
@@ -1853,6 +1919,33 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
     <message>
         <source>%1 by %2, %3</source>
         <translation>%1: %2, %3</translation>
+    </message>
+</context>
+<context>
+    <name>SignatureDialog</name>
+    <message>
+        <source>Electronic signature</source>
+        <translation>Sähköinen allekirjoitus</translation>
+    </message>
+    <message>
+        <source>%1 signs %2. Once signed it is released: a change to it is a correction with a reason, which clears the release.</source>
+        <translation>%1 allekirjoittaa %2. Allekirjoitettuna se on vapautettu: sen muutos on korjaus, jolle annetaan syy, ja se kumoaa vapautuksen.</translation>
+    </message>
+    <message>
+        <source>Meaning:</source>
+        <translation>Merkitys:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Salasana:</translation>
+    </message>
+    <message>
+        <source>Checking...</source>
+        <translation>Tarkistetaan...</translation>
+    </message>
+    <message>
+        <source>%1 may no longer sign.</source>
+        <translation>%1 ei saa enää allekirjoittaa.</translation>
     </message>
 </context>
 <context>

@@ -2,18 +2,24 @@
 #include "accountstore.h"
 #include "ads.h"
 #include "archivedatabase.h"
+#include "archivetestdata.h"
 #include "archiveservice.h"
 #include "archivewriter.h"
 #include "audittrail.h"
 #include "mainwindow.h"
+#include "methodseriesstore.h"
 #include "modalanswerer.h"
+#include "seriesactions.h"
+#include "serieswindow.h"
 #include "settings.h"
 #include "systemuser.h"
 #include "testarchive.h"
+#include "signaturestore.h"
 #include "testrecorder.h"
 #include "windowsuite.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +28,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QtTest>
 
 namespace {
@@ -61,6 +68,34 @@ QAction *action(MainWindow &window, const char *name)
     return window.findChild<QAction *>(QLatin1String(name));
 }
 
+QPushButton *button(QWidget *window, const char *name)
+{
+    return window->findChild<QPushButton *>(QLatin1String(name));
+}
+
+// Signs in the signature dialog: a wrong password first, the failures it
+// left on the account read while the dialog says so, then the right one.
+ModalAnswerer::Handler signWrongThenRight(const QString &meaning, const QString &password,
+                                          std::function<void()> onWrong)
+{
+    return [=](QWidget *dialog) {
+        auto *choice = dialog->findChild<QComboBox *>("signatureMeaning");
+        choice->setCurrentIndex(choice->findData(meaning));
+        dialog->findChild<QLineEdit *>("signaturePassword")->setText("wrong password");
+        ModalAnswerer::pressButton(QDialogButtonBox::Ok)(dialog);
+        auto *poll = new QTimer(dialog);
+        QObject::connect(poll, &QTimer::timeout, dialog, [=] {
+            if (!dialog->findChild<QLabel *>("signatureMessage")->text().contains("wrong"))
+                return;
+            poll->stop();
+            onWrong();
+            dialog->findChild<QLineEdit *>("signaturePassword")->setText(password);
+            ModalAnswerer::pressButton(QDialogButtonBox::Ok)(dialog);
+        });
+        poll->start(10);
+    };
+}
+
 }
 
 class TestAccountsWindow : public WindowSuite
@@ -75,6 +110,7 @@ private slots:
     void eachRoleMayWhatItMay_data();
     void eachRoleMayWhatItMay();
     void idleLockLetsTheRecordingGoOn();
+    void releasedTestIsCorrectedOnlyWithAReason();
 
 private:
     // Opens the window and waits until it has looked at the accounts (and
@@ -82,6 +118,9 @@ private:
     void openAndWait();
     void makeAccount(const QString &name, Role role);
     QVector<AuditEntry> auditEntries();
+    // A method, a series under it and one finished test in it; the test's uuid.
+    QString seriesWithOneTest();
+    SeriesWindow *openSeriesWindow();
 
     std::unique_ptr<ModalAnswerer> m_answerer;
 };
@@ -136,6 +175,32 @@ QVector<AuditEntry> TestAccountsWindow::auditEntries()
     if (!archive.open(ArchiveConfig::local(m_dir->path())))
         return {};
     return AuditTrail(archive.database()).list(AuditTrail::Filter());
+}
+
+QString TestAccountsWindow::seriesWithOneTest()
+{
+    const ArchiveConfig config = ArchiveConfig::local(m_dir->path());
+    TestInfo info;
+    info.specimen.id = "W-1";
+    info.started = QDateTime::currentDateTimeUtc().addSecs(-600);
+    const qint64 id = ArchiveTestData::write(config, info, ArchiveTestData::rows(50), true);
+    TestArchive archive("series fixture");
+    if (id == 0 || !archive.open(config) || !archive.loadInfo(id, &info))
+        return QString();
+    MethodSeriesStore &store = *archive.methodsAndSeries();
+    TestMethod method;
+    method.name = "Wire 300";
+    int number = 0;
+    if (!store.saveMethod(&method, false) || !store.addTest(store.createSeries("Heat 9", method.id), info.uuid, &number))
+        return QString();
+    return info.uuid;
+}
+
+SeriesWindow *TestAccountsWindow::openSeriesWindow()
+{
+    action(*m_window, "actionSeries")->trigger();
+    SeriesWindow *window = m_window->findChild<SeriesWindow *>("SeriesWindow");
+    return window;
 }
 
 void TestAccountsWindow::calibrationChangeNeedsAReasonAndIsAudited()
@@ -215,9 +280,10 @@ void TestAccountsWindow::eachRoleMayWhatItMay_data()
     QTest::addColumn<int>("role");
     QTest::addColumn<bool>("calibrates");
     QTest::addColumn<bool>("seesAudit");
-    QTest::newRow("operator") << int(Role::Operator) << false << false;
-    QTest::newRow("supervisor") << int(Role::Supervisor) << false << true;
-    QTest::newRow("administrator") << int(Role::Administrator) << true << true;
+    QTest::addColumn<bool>("judgesTests"); // marks invalid, signs
+    QTest::newRow("operator") << int(Role::Operator) << false << false << false;
+    QTest::newRow("supervisor") << int(Role::Supervisor) << false << true << true;
+    QTest::newRow("administrator") << int(Role::Administrator) << true << true << true;
 }
 
 void TestAccountsWindow::eachRoleMayWhatItMay()
@@ -225,6 +291,7 @@ void TestAccountsWindow::eachRoleMayWhatItMay()
     QFETCH(int, role);
     QFETCH(bool, calibrates);
     QFETCH(bool, seesAudit);
+    QFETCH(bool, judgesTests);
     makeAccount("worker", Role(role));
     // A wrong password keeps the dialog up, saying so.
     m_answerer->enqueue(typeWrongThenRight("worker", Password));
@@ -255,6 +322,106 @@ void TestAccountsWindow::eachRoleMayWhatItMay()
     const AuditEntry last = auditEntries().last();
     QCOMPARE(last.who, QString("worker"));
     QCOMPARE(last.objectId, QString("stretch_sensor_zeropoint"));
+
+    // Everyone enters the specimen, as the operator who is logged in.
+    QString operatorName;
+    bool operatorTyped = true;
+    m_answerer->enqueue([&](QWidget *dialog) {
+        auto *field = dialog->findChild<QLineEdit *>("lE_operator");
+        operatorName = field->text();
+        operatorTyped = !field->isReadOnly();
+        ModalAnswerer::reject()(dialog);
+    });
+    action(*m_window, "actionSpecimen")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(operatorName, QString("worker Person"), 10000);
+    QVERIFY(!operatorTyped);
+
+    // Marking invalid and signing are a supervisor's; an operator's try is refused.
+    const QString uuid = seriesWithOneTest();
+    QVERIFY(!uuid.isEmpty());
+    SeriesWindow *series = openSeriesWindow();
+    QVERIFY(series);
+    QTRY_VERIFY_WITH_TIMEOUT(series->evaluation() && series->table()->rowCount() > 0, 10000);
+    for (const char *name : {"seriesMarkInvalid", "seriesMarkValid", "seriesSignTest", "seriesSignSeries"})
+        QVERIFY2(button(series, name)->isEnabled() == judgesTests, name);
+    series->table()->selectRow(0);
+    if (!judgesTests) {
+        boxes.clear();
+        m_answerer->enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+        QMetaObject::invokeMethod(series, "markInvalid");
+        QVERIFY2(boxes.value(0).contains("may not"), qPrintable(boxes.join('|')));
+        QVERIFY(series->evaluation()->members().first().valid);
+        return;
+    }
+    m_answerer->enqueue(ModalAnswerer::acceptText("broke in the grip"));
+    button(series, "seriesMarkInvalid")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(series->evaluation() && !series->evaluation()->members().first().valid, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!auditEntries().isEmpty() && auditEntries().last().objectId == uuid, 10000);
+    QCOMPARE(auditEntries().last().who, QString("worker"));
+    QCOMPARE(auditEntries().last().action, QString("marked invalid"));
+    QCOMPARE(auditEntries().last().reason, QString("broke in the grip"));
+}
+
+void TestAccountsWindow::releasedTestIsCorrectedOnlyWithAReason()
+{
+    makeAccount("sup", Role::Supervisor);
+    const QString uuid = seriesWithOneTest();
+    QVERIFY(!uuid.isEmpty());
+    m_answerer->enqueue(typeLogin("sup", Password));
+    openAndWait();
+    SeriesWindow *series = openSeriesWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(series->evaluation() && series->table()->rowCount() > 0, 10000);
+    QVERIFY(series->signatures()->text().contains("not signed"));
+    series->table()->selectRow(0);
+
+    // The password again; a wrong one is said and counts towards the lock-out.
+    int failuresAfterWrong = -1;
+    m_answerer->enqueue(signWrongThenRight(Signature::Approved, Password, [&] {
+        TestArchive archive("failures probe");
+        Account account;
+        if (archive.open(ArchiveConfig::local(m_dir->path())) && AccountStore(archive.database()).find("sup", &account))
+            failuresAfterWrong = account.failedLogins;
+    }));
+    button(series, "seriesSignTest")->click();
+    QCOMPARE(failuresAfterWrong, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(series->signatures()->text().contains("Released tests: No. 1 (approved by sup Person (sup), "),
+                             10000);
+
+    // Released, the test is not marked invalid without a correction...
+    series->table()->selectRow(0);
+    QString asked;
+    m_answerer->enqueue(ModalAnswerer::acceptText("necked at the grip"));
+    m_answerer->enqueue([&](QWidget *dialog) {
+        asked = dialog->findChild<QLabel *>()->text();
+        ModalAnswerer::reject()(dialog);
+    });
+    button(series, "seriesMarkInvalid")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(asked.contains("released"), 10000);
+    QTRY_COMPARE(m_answerer->pending(), 0);
+    {
+        TestArchive archive("release probe");
+        QVERIFY(archive.open(ArchiveConfig::local(m_dir->path())));
+        bool released = false;
+        QVERIFY(SignatureStore(archive.database()).released(AuditEntry::Test, uuid, &released));
+        QVERIFY(released);
+    }
+    QVERIFY(series->evaluation()->members().first().valid);
+    // ...which, with its reason, clears the release.
+    series->table()->selectRow(0);
+    m_answerer->enqueue(ModalAnswerer::acceptText("necked at the grip"));
+    m_answerer->enqueue(ModalAnswerer::acceptText("grip failure seen on the video"));
+    button(series, "seriesMarkInvalid")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(series->evaluation() && !series->evaluation()->members().first().valid, 10000);
+    QVERIFY(!series->signatures()->text().contains("Released tests"));
+    QStringList trail;
+    for (const AuditEntry &e : auditEntries())
+        if (e.objectId == uuid)
+            trail << e.who + '|' + e.action + '|' + e.newValue + '|' + e.reason;
+    QCOMPARE(trail, QStringList({"sup|signed|approved|", "sup|release cleared||grip failure seen on the video",
+                                 "sup|marked invalid|Heat 9|necked at the grip"}));
+    TestArchive archive("verify");
+    QVERIFY(archive.open(ArchiveConfig::local(m_dir->path())));
+    QVERIFY(AuditTrail(archive.database()).verify().intact);
 }
 
 void TestAccountsWindow::idleLockLetsTheRecordingGoOn()

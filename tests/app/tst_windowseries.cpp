@@ -1,11 +1,13 @@
 #include "mainwindow.h"
 
 #include "archivetestdata.h"
+#include "audittrail.h"
 #include "benchsession.h"
 #include "methodseriesstore.h"
 #include "modalanswerer.h"
 #include "seriesplot.h"
 #include "serieswindow.h"
+#include "systemuser.h"
 #include "testarchive.h"
 #include "testrecorder.h"
 #include "windowsuite.h"
@@ -144,6 +146,27 @@ void TestWindowSeries::specimenRecordSeries()
     QCOMPARE(window->evaluation()->members().at(0).invalidReason,
              QString("broke outside the gauge length"));
     QVERIFY(window->table()->item(0, 3)->text().contains("broke outside"));
+    // The change is in the audit trail (beside the recording's own entries),
+    // by the system user while nobody logs in.
+    QVector<AuditEntry> entries;
+    QTRY_VERIFY([&] {
+        TestArchive archive(QStringLiteral("audit"));
+        if (!archive.openLocal(ArchiveConfig::local(m_dir->path())))
+            return false;
+        AuditTrail::Filter filter;
+        filter.objectId = members.at(0).uuid;
+        entries.clear();
+        for (const AuditEntry &e : AuditTrail(archive.database()).list(filter))
+            if (e.action.startsWith("marked"))
+                entries << e;
+        return entries.size() == 1;
+    }());
+    QCOMPARE(entries.at(0).who, SystemUser::name());
+    QCOMPARE(entries.at(0).action, QString("marked invalid"));
+    QCOMPARE(entries.at(0).newValue, QString("Heat 4711 / order 2026-113"));
+    QCOMPARE(entries.at(0).reason, QString("broke outside the gauge length"));
+    // A signature is an account's: none without accounts.
+    QVERIFY(!window->findChild<QPushButton *>("seriesSignTest")->isEnabled());
 }
 
 QTEST_MAIN(TestWindowSeries)
