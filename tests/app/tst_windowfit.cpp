@@ -259,12 +259,13 @@ void TestWindowFit::nothingCutOrCovered_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("locale");
-    QTest::addColumn<bool>("everyView"); // tension, time on x, every curve, recording
+    // At the start; with tension, time on x, every curve and a recording; with the bench gone.
+    QTest::addColumn<QString>("view");
     for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
         for (const char *locale : {"en_GB", "fi_FI"}) {
-            for (bool everyView : {false, true})
-                QTest::addRow("%dx%d %s%s", size.width(), size.height(), locale, everyView ? " every view" : "")
-                    << size << QString(locale) << everyView;
+            for (const char *view : {"start", "every view", "no bench"})
+                QTest::addRow("%dx%d %s %s", size.width(), size.height(), locale, view)
+                    << size << QString(locale) << QString(view);
         }
     }
 }
@@ -273,16 +274,22 @@ void TestWindowFit::nothingCutOrCovered()
 {
     QFETCH(QSize, size);
     QFETCH(QString, locale);
-    QFETCH(bool, everyView);
+    QFETCH(QString, view);
     Translations::install(qApp, QLocale(locale));
     openWindow();
     ModalAnswerer answerer;
     show(size);
-    if (everyView)
+    if (view == "every view")
         showEveryView(&answerer);
+    if (view == "no bench") {
+        // The status bar's longest texts: the PLC gone, the read-outs not live.
+        m_fixture.reset();
+        QTRY_VERIFY(!m_window->ads_object->isLinkUp());
+    }
 
-    const QStringList found = faults(m_window.get());
-    QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    // The status bar lays out again after the archive's text comes from its thread.
+    QStringList found;
+    QTRY_VERIFY2((found = faults(m_window.get())).isEmpty(), qPrintable(found.join('\n')));
 
     // No scroll bar at the drawn size or above; every menu in the bar.
     auto *scrollArea = m_window->findChild<QScrollArea *>("formScrollArea");
