@@ -22,8 +22,8 @@ if [ "${1:-}" = test ]; then
   # The reports' signatures are read back from the PDF's text.
   packages+=(poppler-utils)
 fi
-if [ "${1:-}" = run ]; then
-  # Lets the program run without a desktop session.
+if [ "${1:-}" = run ] || [ "${1:-}" = test ]; then
+  # Lets the program run without a desktop session (the run command's test too).
   packages+=(xvfb xauth)
 fi
 
