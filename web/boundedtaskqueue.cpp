@@ -7,8 +7,8 @@ thread_local bool overflowThread = false;
 BoundedTaskQueue::BoundedTaskQueue(int workers, int waiting) : m_workers(workers), m_waiting(waiting)
 {
     for (int i = 0; i < workers; ++i)
-        m_threads.emplace_back([this] { work(m_jobs, false); });
-    m_threads.emplace_back([this] { work(m_overflow, true); });
+        m_threads.emplace_back([this] { work(m_jobs, m_wakeWorker, false); });
+    m_threads.emplace_back([this] { work(m_overflow, m_wakeOverflow, true); });
 }
 
 BoundedTaskQueue::~BoundedTaskQueue()
@@ -23,13 +23,14 @@ bool BoundedTaskQueue::isOverflowThread()
 
 void BoundedTaskQueue::enqueue(std::function<void()> fn)
 {
+    bool full = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         // Counted with the jobs taken, so a worker not yet woken still counts.
-        const bool full = m_busy + int(m_jobs.size()) >= m_workers + m_waiting;
+        full = m_busy + int(m_jobs.size()) >= m_workers + m_waiting;
         (full ? m_overflow : m_jobs).push_back(std::move(fn));
     }
-    m_wake.notify_all();
+    (full ? m_wakeOverflow : m_wakeWorker).notify_one();
 }
 
 void BoundedTaskQueue::shutdown()
@@ -40,20 +41,21 @@ void BoundedTaskQueue::shutdown()
             return;
         m_shutdown = true;
     }
-    m_wake.notify_all();
+    m_wakeWorker.notify_all();
+    m_wakeOverflow.notify_all();
     for (std::thread &t : m_threads)
         t.join();
     m_threads.clear();
 }
 
-void BoundedTaskQueue::work(std::deque<std::function<void()>> &jobs, bool overflow)
+void BoundedTaskQueue::work(std::deque<std::function<void()>> &jobs, std::condition_variable &wake, bool overflow)
 {
     overflowThread = overflow;
     for (;;) {
         std::function<void()> job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_shutdown || !jobs.empty(); });
+            wake.wait(lock, [&] { return m_shutdown || !jobs.empty(); });
             // Connections already accepted are still answered.
             if (jobs.empty())
                 return;

@@ -28,10 +28,12 @@ public:
     static bool isOverflowThread();
 
 private:
-    void work(std::deque<std::function<void()>> &jobs, bool overflow);
+    void work(std::deque<std::function<void()>> &jobs, std::condition_variable &wake, bool overflow);
 
     std::mutex m_mutex;
-    std::condition_variable m_wake;
+    // One each, so a connection wakes one thread of its line, not all of them.
+    std::condition_variable m_wakeWorker;
+    std::condition_variable m_wakeOverflow;
     std::deque<std::function<void()>> m_jobs;
     std::deque<std::function<void()>> m_overflow;
     std::vector<std::thread> m_threads;

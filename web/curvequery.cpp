@@ -1,10 +1,13 @@
 #include "curvequery.h"
 
+#include "curvecache.h"
 #include "rowblock.h"
 #include "stretchindex.h"
 #include "testarchive.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 
 #include <algorithm>
@@ -111,10 +114,12 @@ bool CurveQuery::parse(const QHash<QString, QString> &query, QString *error)
     return true;
 }
 
-int CurveQuery::run(TestArchive &archive, StretchIndex &index, qint64 testId, QJsonObject *out)
+int CurveQuery::run(TestArchive &archive, StretchIndex &index, CurveCache &cache, qint64 testId, QByteArray *json,
+                    QString *error)
 {
     TestInfo info;
-    QVector<ArchiveStore::Block> blocks;
+    QVector<ArchiveStore::Block> tail; // read already, from row tailFrom on
+    int tailFrom = INT_MAX;
     RowFeed feed{m_x, m_y};
     int firstRow = 0;
     int lastRow = 0;
@@ -129,8 +134,6 @@ int CurveQuery::run(TestArchive &archive, StretchIndex &index, qint64 testId, QJ
         feed.rowSeconds = slot;
         firstRow = m_hasFrom ? int(std::clamp(std::floor(m_from / slot), 0.0, double(INT_MAX))) : 0;
         lastRow = m_hasTo ? int(std::clamp(std::ceil(m_to / slot) + 1, 0.0, double(INT_MAX))) : INT_MAX;
-        if (!archive.loadBlocks(testId, firstRow, lastRow, &info, &blocks))
-            return archive.notFound() ? 404 : 500;
         lastRow = std::min(lastRow, info.rows);
         if (!m_hasFrom)
             from = 0;
@@ -140,7 +143,7 @@ int CurveQuery::run(TestArchive &archive, StretchIndex &index, qint64 testId, QJ
         // What is not indexed yet is read now and indexed; the index then
         // names the rows that can reach the range.
         StretchIndex::Entry entry = index.entry(testId);
-        QVector<ArchiveStore::Block> tail;
+        tailFrom = entry.end;
         if (!archive.loadBlocks(testId, entry.end, INT_MAX, &info, &tail))
             return archive.notFound() ? 404 : 500;
         entry = index.extend(testId, tail, info.rows);
@@ -148,7 +151,7 @@ int CurveQuery::run(TestArchive &archive, StretchIndex &index, qint64 testId, QJ
         if (m_x == Axis::Strain) {
             feed.gauge = info.specimen.gaugeLength;
             if (!(feed.gauge > 0)) {
-                *out = {{QStringLiteral("error"), QStringLiteral("The specimen has no gauge length L0.")}};
+                *error = QStringLiteral("The specimen has no gauge length L0.");
                 return 422;
             }
         }
@@ -172,42 +175,58 @@ int CurveQuery::run(TestArchive &archive, StretchIndex &index, qint64 testId, QJ
         }
         firstRow = first;
         lastRow = std::min(last, info.rows);
-        if (firstRow >= entry.end) {
-            // Only the tail: already read.
-            blocks = tail;
-        } else if (firstRow < lastRow) {
-            TestInfo again;
-            if (!archive.loadBlocks(testId, firstRow, lastRow, &again, &blocks))
-                return 500;
-        }
     }
 
     if (m_y == Axis::Stress) {
         feed.section = info.specimen.crossSection();
         if (!(feed.section > 0)) {
-            *out = {{QStringLiteral("error"), QStringLiteral("The specimen has no cross-section S0.")}};
+            *error = QStringLiteral("The specimen has no cross-section S0.");
             return 422;
         }
     }
     if (!(to > from))
         to = from + 1; // one point (or none): a range of some width still
-    CurveReducer reducer(from, to, m_columns);
-    if (firstRow < lastRow && !feed.feed(blocks, firstRow, lastRow, &reducer)) {
-        *out = {{QStringLiteral("error"),
-                 QStringLiteral("A row block of test %1 is damaged.").arg(testId)}};
-        return 500;
+
+    const CurveCache::Key key{testId, int(m_x), int(m_y), m_columns, from, to,
+                              feed.rowSeconds, feed.origin, feed.gauge, feed.section};
+    const std::shared_ptr<CurveCache::Curve> curve = cache.curve(key);
+    QMutexLocker lock(&curve->mutex);
+    if (curve->uuid != info.uuid || curve->rowsRead > info.rows)
+        curve->clear(key);
+    curve->uuid = info.uuid;
+    // Rows read before for this curve are in it already.
+    const int start = std::max(firstRow, curve->rowsRead);
+    if (start < lastRow) {
+        QVector<ArchiveStore::Block> blocks = tail;
+        TestInfo again;
+        if (start < tailFrom && !archive.loadBlocks(testId, start, lastRow, &again, &blocks))
+            return 500;
+        if (!feed.feed(blocks, start, lastRow, &curve->reducer)) {
+            curve->clear(key);
+            *error = QStringLiteral("A row block of test %1 is damaged.").arg(testId);
+            return 500;
+        }
     }
-    QJsonArray points;
-    for (const CurveReducer::Point &p : reducer.points())
-        points.append(QJsonArray{p.x, p.y});
-    *out = QJsonObject{{QStringLiteral("test_id"), testId},
-                       {QStringLiteral("x"), QLatin1String(axisName(m_x))},
-                       {QStringLiteral("y"), QLatin1String(axisName(m_y))},
-                       {QStringLiteral("from"), from},
-                       {QStringLiteral("to"), to},
-                       {QStringLiteral("px"), m_columns},
-                       {QStringLiteral("rows"), info.rows},
-                       {QStringLiteral("state"), TestInfo::stateName(info.state)},
-                       {QStringLiteral("points"), points}};
+    curve->rowsRead = std::max(curve->rowsRead, lastRow);
+
+    const QString state = TestInfo::stateName(info.state);
+    if (curve->answerRows != info.rows || curve->answerState != state) {
+        QJsonArray points;
+        for (const CurveReducer::Point &p : curve->reducer.points())
+            points.append(QJsonArray{p.x, p.y});
+        const QJsonObject answer{{QStringLiteral("test_id"), testId},
+                                 {QStringLiteral("x"), QLatin1String(axisName(m_x))},
+                                 {QStringLiteral("y"), QLatin1String(axisName(m_y))},
+                                 {QStringLiteral("from"), from},
+                                 {QStringLiteral("to"), to},
+                                 {QStringLiteral("px"), m_columns},
+                                 {QStringLiteral("rows"), info.rows},
+                                 {QStringLiteral("state"), state},
+                                 {QStringLiteral("points"), points}};
+        curve->answer = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+        curve->answerRows = info.rows;
+        curve->answerState = state;
+    }
+    *json = curve->answer;
     return 200;
 }

@@ -3,10 +3,10 @@
 
 #include "curvereducer.h"
 
-#include <QJsonObject>
 #include <QString>
 #include <QHash>
 
+class CurveCache;
 class StretchIndex;
 class TestArchive;
 
@@ -20,9 +20,11 @@ public:
 
     // From the URL's parameters; false with a reason when one is not valid.
     bool parse(const QHash<QString, QString> &query, QString *error);
-    // 404 when there is no such test, 422 when the specimen cannot give the
-    // axis asked for, 500 when the archive fails; 200 otherwise.
-    int run(TestArchive &archive, StretchIndex &index, qint64 testId, QJsonObject *out);
+    // 200 with the curve as JSON; 404 when there is no such test, 422 when
+    // the specimen cannot give the axis asked for, 500 when the archive fails
+    // (with a reason when the archive has none).
+    int run(TestArchive &archive, StretchIndex &index, CurveCache &cache, qint64 testId, QByteArray *json,
+            QString *error);
 
     static constexpr int MaxColumns = 8000;
     static constexpr int DefaultColumns = 1200;

@@ -129,7 +129,7 @@ WebResponse WebApi::serve(const WebRequest &request)
     case Resource::Curve:
         return curve(*archive, id, request);
     case Resource::Recording:
-        return recording(*archive);
+        return m_recording.get([&] { return recording(*archive); });
     case Resource::SeriesList:
     case Resource::Series:
         return series(*archive, id);
@@ -283,11 +283,16 @@ WebResponse WebApi::curve(TestArchive &archive, qint64 id, const WebRequest &req
     QString error;
     if (!query.parse(request.query, &error))
         return WebResponse::error(400, error);
-    QJsonObject out;
-    const int status = query.run(archive, m_index, id, &out);
-    if (status == 404 || (status == 500 && !out.contains(QStringLiteral("error"))))
+    QByteArray json;
+    const int status = query.run(archive, m_index, m_curves, id, &json, &error);
+    if (status == 404 || (status == 500 && error.isEmpty()))
         return failure(archive);
-    return WebResponse::json(QJsonDocument(out), status);
+    if (status != 200)
+        return WebResponse::error(status, error);
+    WebResponse response;
+    response.contentType = "application/json";
+    response.body = json;
+    return response;
 }
 
 WebResponse WebApi::recording(TestArchive &archive)

@@ -1,6 +1,8 @@
 #ifndef WEBAPI_H
 #define WEBAPI_H
 
+#include "curvecache.h"
+#include "recentanswer.h"
 #include "stretchindex.h"
 #include "webresponse.h"
 #include "webtexts.h"
@@ -33,6 +35,8 @@ public:
 
     static constexpr int DefaultPageSize = 50;
     static constexpr int MaxPageSize = 500;
+    // How old the list of running tests may be when it is answered.
+    static constexpr int RecordingAgeMs = 250;
 
 private:
     WebResponse tests(TestArchive &archive, const WebRequest &request);
@@ -51,6 +55,9 @@ private:
     QString m_workDir;
     Painter m_painter;
     StretchIndex m_index;
+    CurveCache m_curves;
+    // Now recording is asked for by every open page each second.
+    RecentAnswer m_recording{RecordingAgeMs};
     WebTexts m_texts;
 };
 

@@ -28,6 +28,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -130,6 +131,120 @@ double cpuSeconds(qint64 pid)
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// The test the writer has begun.
+qint64 runningTest(const ArchiveConfig &config)
+{
+    TestArchive reader(QStringLiteral("bench-reader"));
+    reader.open(config);
+    for (QDeadlineTimer begun(10000); !begun.hasExpired(); QThread::msleep(20)) {
+        const auto tests = reader.unclosedTests();
+        if (!tests.isEmpty())
+            return tests.last().id;
+    }
+    return 0;
+}
+
+// The range the recording page asks for: 60 s, doubled until it holds the rows.
+double pageSpan(int rows)
+{
+    double seconds = 60;
+    while (seconds < rows * 0.02)
+        seconds *= 2;
+    return seconds;
+}
+
+struct Polling
+{
+    double cpu = 0;
+    double seconds = 0;
+    int requests = 0;
+    int failures = 0;
+    int rowsHanded = 0;
+    int firstRow = 0;
+    qint64 worstLateMs = 0;
+
+    void print(const char *what, const ArchiveConfig &config, qint64 id) const
+    {
+        TestArchive reader(QStringLiteral("bench-check"));
+        reader.open(config);
+        TestInfo stored;
+        TestRows rows;
+        reader.loadTest(id, &stored, &rows);
+        int missing = 0;
+        for (int i = firstRow; i < firstRow + rowsHanded; ++i)
+            missing += i >= rows.size() || std::isnan(rows.force.at(i)) ? 1 : 0;
+        std::printf(" %s:\n", what);
+        std::printf("  tensimo-web CPU: %.1f %% of a core (%.2f s over %.1f s)\n", 100 * cpu / seconds, cpu, seconds);
+        std::printf("  requests answered: %d (%.1f a second), failed: %d\n", requests, requests / seconds, failures);
+        std::printf("  recording: %d rows handed over, %d stored of them, %d missing; the bench's tick was at most %lld ms late\n",
+                    rowsHanded, std::max(0, rows.size() - firstRow), missing, static_cast<long long>(worstLateMs));
+    }
+};
+
+// 50 clients doing what recording.js does each second, while `append` is
+// handed the rows of a recording that began `firstRow` rows ago, one each 20 ms.
+Polling poll(QCoreApplication &app, qint64 webPid, int webPort, qint64 testId, int firstRow, int pollSeconds,
+             const std::function<void(int row)> &append)
+{
+    Polling figures;
+    figures.firstRow = firstRow;
+    std::atomic<bool> polling{true};
+    std::atomic<int> requests{0};
+    std::atomic<int> failures{0};
+    std::atomic<int> rowsNow{firstRow};
+    const QByteArray id = QByteArray::number(testId);
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 50; ++c) {
+        clients.emplace_back([&, c] {
+            QThread::msleep(c * 20); // spread over the second, as browsers are
+            while (polling) {
+                QElapsedTimer tick;
+                tick.start();
+                const QByteArray curve = "/api/tests/" + id + "/curve?x=time&y=force&px=1200&from=0&to="
+                    + QByteArray::number(pageSpan(rowsNow));
+                for (const QByteArray &path : {QByteArray("/api/recording"), curve}) {
+                    const Timing t = fetch(webPort, path);
+                    ++requests;
+                    if (t.status != 200)
+                        ++failures;
+                }
+                const qint64 left = 1000 - tick.elapsed();
+                if (left > 0)
+                    QThread::msleep(quint64(left));
+            }
+        });
+    }
+    const double cpuBefore = cpuSeconds(webPid);
+    QElapsedTimer wall;
+    wall.start();
+    int next = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        // One row per 20 ms slot, as the window's tick hands them over.
+        const int due = int(wall.elapsed() / 20);
+        figures.worstLateMs = std::max<qint64>(figures.worstLateMs, wall.elapsed() - qint64(next) * 20);
+        while (next <= due) {
+            append(firstRow + next);
+            ++next;
+            rowsNow = firstRow + next;
+        }
+        if (wall.elapsed() >= pollSeconds * 1000)
+            app.quit();
+    });
+    tick.start(20);
+    app.exec();
+    figures.cpu = cpuSeconds(webPid) - cpuBefore;
+    figures.seconds = wall.nsecsElapsed() / 1e9;
+    polling = false;
+    for (std::thread &t : clients)
+        t.join();
+    figures.requests = requests;
+    figures.failures = failures;
+    figures.rowsHanded = next;
+    return figures;
+}
+
 }
 
 int main(int argc, char *argv[])
@@ -174,23 +289,29 @@ int main(int argc, char *argv[])
     std::printf("\ncurve of an eight-hour test (1 440 000 rows) at 1200 px, over HTTP on loopback, whole answer:\n");
     for (qint64 id : {finished, running}) {
         const char *kind = id == finished ? "stored" : "recording-sized blocks";
-        std::vector<double> wholeTime, wholeStretch, zoomTime, zoomStretch;
+        std::vector<double> wholeTime, wholeStretch, coldTime, coldStretch, zoomTime, zoomStretch;
         // The first look at the whole curve in stretch also learns its index.
         const Timing first = fetch(port, QStringLiteral("/api/tests/%1/curve?x=stretch&px=1200").arg(id).toLatin1());
         std::printf("  %s: first look in stretch (learns the index) %.2f ms\n", kind, first.whole);
         for (int run = 0; run < 20; ++run) {
-            // Interleaved: whole and zoomed, time and stretch, zooms at moving places.
+            // Interleaved: whole and zoomed, time and stretch, zooms at moving
+            // places. A chart width not asked for before reads every row again
+            // (cold); 1200 px again is answered from what was reduced (warm).
             const double at = (run * 37 % 100) / 100.0;
             wholeTime.push_back(fetch(port, QStringLiteral("/api/tests/%1/curve?x=time&px=1200").arg(id).toLatin1()).whole);
             wholeStretch.push_back(fetch(port, QStringLiteral("/api/tests/%1/curve?x=stretch&px=1200").arg(id).toLatin1()).whole);
+            coldTime.push_back(fetch(port, QStringLiteral("/api/tests/%1/curve?x=time&px=%2").arg(id).arg(1201 + run).toLatin1()).whole);
+            coldStretch.push_back(fetch(port, QStringLiteral("/api/tests/%1/curve?x=stretch&px=%2").arg(id).arg(1201 + run).toLatin1()).whole);
             const double t0 = at * 8 * 3600 * 0.9;
             zoomTime.push_back(fetch(port, QStringLiteral("/api/tests/%1/curve?x=time&px=1200&from=%2&to=%3").arg(id).arg(t0).arg(t0 + 600).toLatin1()).whole);
             const double s0 = at * 60 * 0.9;
             zoomStretch.push_back(fetch(port, QStringLiteral("/api/tests/%1/curve?x=stretch&px=1200&from=%2&to=%3").arg(id).arg(s0).arg(s0 + 1.5).toLatin1()).whole);
         }
         std::printf(" %s:\n", kind);
-        report("whole range, x = time", wholeTime);
-        report("whole range, x = stretch", wholeStretch);
+        report("whole range, x = time, cold (a new width)", coldTime);
+        report("whole range, x = stretch, cold (a new width)", coldStretch);
+        report("whole range, x = time, warm (1200 px again)", wholeTime);
+        report("whole range, x = stretch, warm (1200 px again)", wholeStretch);
         report("zoomed to 10 minutes, x = time", zoomTime);
         report("zoomed to 2.5 % of the stretch, x = stretch", zoomStretch);
     }
@@ -212,15 +333,10 @@ int main(int argc, char *argv[])
     listener.join();
 
     // 50 browsers on the recording page against the program itself, while
-    // this process records as the window does (a row every 20 ms).
-    std::printf("\n50 browsers polling the recording page once a second for %d s (each: /api/recording and the curve at 1200 px):\n", pollSeconds);
-    ArchiveService service(config);
-    ArchiveWriter *writer = service.writer();
-    TestInfo info;
-    info.bench = QStringLiteral("10.0.0.1.1.1");
-    info.started = QDateTime::currentDateTimeUtc();
-    info.specimen.id = QStringLiteral("LIVE");
-    QMetaObject::invokeMethod(writer, "startTest", Q_ARG(TestInfo, info));
+    // this process records: a test just begun, through the archive's writer
+    // as the window records (a row every 20 ms, committed every 500 ms), and
+    // one 8.5 hours long whose chart's range doubles during the run, written
+    // as the writer writes (a block of 25 rows every 500 ms).
     QProcess web;
     web.setProcessChannelMode(QProcess::MergedChannels);
     web.start(QStringLiteral(TENSIMO_WEB), {QStringLiteral("--workdir"), dir.path(), QStringLiteral("--port"), QStringLiteral("0")});
@@ -237,79 +353,53 @@ int main(int argc, char *argv[])
         std::printf("tensimo-web did not start: %s\n", said.constData());
         return 1;
     }
-    std::atomic<bool> polling{true};
-    std::atomic<int> requests{0};
-    std::atomic<int> failures{0};
-    std::vector<std::thread> clients;
-    // The recording's test, once the writer has begun it.
-    const QByteArray recordingId = [&] {
-        TestArchive reader(QStringLiteral("bench-reader"));
-        reader.open(config);
-        for (QDeadlineTimer begun(10000); !begun.hasExpired(); QThread::msleep(20)) {
-            const auto tests = reader.unclosedTests();
-            if (!tests.isEmpty())
-                return QByteArray::number(tests.last().id);
-        }
-        return QByteArray("0");
-    }();
-    for (int c = 0; c < 50; ++c) {
-        clients.emplace_back([&, c] {
-            QThread::msleep(c * 20); // spread over the second, as browsers are
-            while (polling) {
-                QElapsedTimer tick;
-                tick.start();
-                for (const QByteArray &path : {QByteArray("/api/recording"),
-                                               "/api/tests/" + recordingId + "/curve?x=time&y=force&px=1200"}) {
-                    const Timing t = fetch(webPort, path);
-                    ++requests;
-                    if (t.status != 200)
-                        ++failures;
-                }
-                const qint64 left = 1000 - tick.elapsed();
-                if (left > 0)
-                    QThread::msleep(quint64(left));
-            }
+    std::printf("\n50 browsers polling the recording page once a second for %d s (each: /api/recording and the "
+                "curve at 1200 px over the range the page asks for):\n", pollSeconds);
+    {
+        ArchiveService service(config);
+        ArchiveWriter *writer = service.writer();
+        TestInfo info;
+        info.bench = QStringLiteral("10.0.0.1.1.1");
+        info.started = QDateTime::currentDateTimeUtc();
+        info.specimen.id = QStringLiteral("LIVE");
+        QMetaObject::invokeMethod(writer, "startTest", Q_ARG(TestInfo, info));
+        const qint64 id = runningTest(config);
+        const Polling polling = poll(app, web.processId(), webPort, id, 0, pollSeconds, [&](int row) {
+            QMetaObject::invokeMethod(writer, "appendRows", Q_ARG(int, row), Q_ARG(TestRows, curveRows(row, 1)));
         });
+        QMetaObject::invokeMethod(writer, "finishTest", Qt::BlockingQueuedConnection,
+                                  Q_ARG(QDateTime, QDateTime::currentDateTimeUtc()));
+        polling.print("a test just begun", config, id);
     }
-    const double cpuBefore = cpuSeconds(web.processId());
-    QElapsedTimer wall;
-    wall.start();
-    int next = 0;
-    qint64 worstLateMs = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        // One row per 20 ms slot, as the window's tick hands them over.
-        const int due = int(wall.elapsed() / 20);
-        worstLateMs = std::max<qint64>(worstLateMs, wall.elapsed() - qint64(next) * 20);
-        while (next <= due) {
-            QMetaObject::invokeMethod(writer, "appendRows", Q_ARG(int, next), Q_ARG(TestRows, curveRows(next, 1)));
-            ++next;
+    {
+        // 10 s short of 30 720 s, where the page's range doubles to 61 440 s.
+        const int prefill = 30720 * 50 - 10 * 50;
+        QSqlDatabase db;
+        QString error;
+        ArchiveDatabase::openLocal(config.localFile, QStringLiteral("long"), &db, &error);
+        {
+            ArchiveStore store(db);
+            const qint64 id = writeTest(store, QStringLiteral("LONG-LIVE"), prefill, 25, false);
+            TestRows pending;
+            int pendingFirst = prefill;
+            const Polling polling = poll(app, web.processId(), webPort, id, prefill, pollSeconds, [&](int row) {
+                const TestRows one = curveRows(row, 1);
+                pending.force << one.force;
+                pending.stretch << one.stretch;
+                pending.forceExt << one.forceExt;
+                if (pending.size() < 25)
+                    return;
+                store.begin();
+                store.insertBlock(id, pendingFirst, pending, 0, pending.size());
+                store.setProgress(id, pendingFirst + pending.size(), 20000);
+                store.commit();
+                pendingFirst += pending.size();
+                pending = TestRows();
+            });
+            polling.print("a test 8.5 hours long, its range doubling", config, id);
         }
-        if (wall.elapsed() >= pollSeconds * 1000)
-            app.quit();
-    });
-    tick.start(20);
-    app.exec();
-    const double cpu = cpuSeconds(web.processId()) - cpuBefore;
-    const double seconds = wall.nsecsElapsed() / 1e9;
-    polling = false;
-    for (std::thread &t : clients)
-        t.join();
-    QMetaObject::invokeMethod(writer, "finishTest", Qt::BlockingQueuedConnection,
-                              Q_ARG(QDateTime, QDateTime::currentDateTimeUtc()));
-    TestArchive reader(QStringLiteral("bench-check"));
-    reader.open(config);
-    TestInfo stored;
-    TestRows rows;
-    reader.loadTest(recordingId.toLongLong(), &stored, &rows);
-    int missing = 0;
-    for (int i = 0; i < next; ++i)
-        missing += i >= rows.size() || std::isnan(rows.force.at(i)) ? 1 : 0;
-    std::printf("  tensimo-web CPU: %.1f %% of a core (%.2f s over %.1f s)\n", 100 * cpu / seconds, cpu, seconds);
-    std::printf("  requests answered: %d (%.1f a second), failed: %d\n", requests.load(), requests / seconds, failures.load());
-    std::printf("  recording: %d rows handed to the writer, %d stored, %d missing; the bench's tick was at most %lld ms late\n",
-                next, rows.size(), missing, static_cast<long long>(worstLateMs));
+        ArchiveDatabase::close(&db);
+    }
     web.terminate();
     web.waitForFinished(5000);
     return 0;

@@ -2,6 +2,9 @@
 // the curve's reduction, refusals and the access token.
 
 #include "webfixture.h"
+#include "archivetestdata.h"
+#include "archivewriter.h"
+#include "recentanswer.h"
 #include "webaccess.h"
 #include "webtexts.h"
 #include "testresults.h"
@@ -14,6 +17,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -73,12 +79,15 @@ private slots:
     void curveKeepsExtremes_data();
     void curveKeepsExtremes();
     void zoomReadsOnlyItsBlocks();
+    void growingCurveReadsOnlyNewRows_data();
+    void growingCurveReadsOnlyNewRows();
     void stressAndStrain();
     void resultsMatchTheTool();
     void downloadsMatchTheTool_data();
     void downloadsMatchTheTool();
     void reportIsThePdf();
     void recording();
+    void recentAnswerIsShared();
     void seriesMatchTheTool();
     void seriesReportIsTheTools();
     void language_data();
@@ -387,6 +396,74 @@ void TestWebApi::zoomReadsOnlyItsBlocks()
     }
 }
 
+void TestWebApi::growingCurveReadsOnlyNewRows_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<double>("high");
+    QTest::newRow("time, the page's range") << "x=time&y=force&from=0&to=240&px=300" << 9000.0;
+    QTest::newRow("stretch, zoomed") << "x=stretch&from=10&to=50&px=200" << 5010.0;
+    QTest::newRow("time, zoomed into the middle") << "x=time&from=30&to=90&px=1200" << 4510.0;
+}
+
+void TestWebApi::growingCurveReadsOnlyNewRows()
+{
+    // A recording asked for again over the same columns, as the Now
+    // recording page asks, says what a first look at its rows says, though
+    // it reads only the rows counted since it was last asked.
+    QFETCH(QString, query);
+    QFETCH(double, high);
+    WebFixture web;
+    ArchiveWriter writer(web.config());
+    QSignalSpy started(&writer, &ArchiveWriter::testStarted);
+    writer.open();
+    TestInfo info;
+    info.bench = QStringLiteral("10.0.0.5.1.1");
+    info.started = QDateTime::currentDateTimeUtc();
+    writer.startTest(info);
+    QCOMPARE(started.size(), 1);
+    const qint64 id = started.first().at(0).toLongLong();
+    const QString curve = QStringLiteral("/api/tests/%1/curve?%2").arg(id).arg(query);
+    const auto firstLook = [&] {
+        ThreadArchive archives(web.config());
+        WebApi fresh(archives, web.workDir(), nullptr);
+        return fresh.serve(WebFixture::request("GET", curve)).body;
+    };
+    TestRows rows = ArchiveTestData::rows(6000);
+    rows.force[5500] = 9000; // a spike among the last rows
+    int written = 0;
+    for (int upTo : {1000, 2500, 6000}) {
+        TestRows part;
+        part.force = rows.force.mid(written, upTo - written);
+        part.stretch = rows.stretch.mid(written, upTo - written);
+        part.forceExt = rows.forceExt.mid(written, upTo - written);
+        writer.appendRows(written, part);
+        writer.commitNow();
+        written = upTo;
+        const QByteArray want = firstLook();
+        if (upTo == 6000) {
+            // The rows of the second step no longer decode: asked again, they are not read.
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+            db.setDatabaseName(web.config().localFile);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("UPDATE row_blocks SET data = x'00' WHERE test_id = %1 AND first_row = 1000").arg(id)));
+            QCOMPARE(q.numRowsAffected(), 1);
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+            QCOMPARE(firstLook(), QByteArray(R"({"error":"A row block of test )" + QByteArray::number(id) + R"( is damaged."})"));
+        }
+        const WebResponse again = web.get(curve);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(again.body).object().value(QStringLiteral("rows")).toInt(), upTo);
+        QCOMPARE(again.body, want);
+    }
+    double shown = 0;
+    for (const QPointF &p : points(QJsonDocument::fromJson(web.get(curve).body)))
+        shown = std::max(shown, p.y());
+    QCOMPARE(shown, high);
+}
+
 void TestWebApi::stressAndStrain()
 {
     const QJsonDocument curve = m_web->json(QStringLiteral("/api/tests/%1/curve?x=strain&y=stress&px=1200").arg(m_web->tensile()));
@@ -463,6 +540,33 @@ void TestWebApi::recording()
     QCOMPARE(test.value(QStringLiteral("rows")).toInt(), 500);
     QCOMPARE(test.value(QStringLiteral("state")).toString(), QStringLiteral("recording"));
     QCOMPARE(test.value(QStringLiteral("bench")).toString(), QStringLiteral("10.0.0.2.1.1"));
+}
+
+void TestWebApi::recentAnswerIsShared()
+{
+    // Many askers at once get one answer, made once; a failure is not kept.
+    std::atomic<int> made{0};
+    int failWhen = 1;
+    const auto make = [&] {
+        const int n = ++made;
+        return n == failWhen ? WebResponse::error(500, QStringLiteral("down")) : WebResponse::html(QByteArray::number(n));
+    };
+    RecentAnswer lasting(3600 * 1000);
+    QCOMPARE(lasting.get(make).status, 500);
+    std::vector<std::thread> askers;
+    QVector<QByteArray> bodies(20);
+    for (int i = 0; i < bodies.size(); ++i)
+        askers.emplace_back([&, i] { bodies[i] = lasting.get(make).body; });
+    for (std::thread &t : askers)
+        t.join();
+    QCOMPARE(made.load(), 2);
+    QCOMPARE(bodies, QVector<QByteArray>(bodies.size(), "2"));
+
+    // Once older than its age, it is made again.
+    failWhen = 0;
+    RecentAnswer brief(20);
+    const QByteArray first = brief.get(make).body;
+    QTRY_VERIFY(brief.get(make).body != first);
 }
 
 void TestWebApi::seriesMatchTheTool()

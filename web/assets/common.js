@@ -30,12 +30,14 @@ const Tensimo = {
     document.getElementById('error').hidden = !shown;
   },
   // A curve chart that asks the server again for the range zoomed into.
-  chart(element, url, labels, onData) {
+  // `whole`, when given, names the range to ask for when not zoomed.
+  chart(element, url, labels, onData, whole) {
     let chart = null;
     const load = (from, to) => {
       const px = Math.max(100, Math.min(4000, Math.round(element.clientWidth || 1200)));
       let query = url + '&px=' + px;
-      if (from !== undefined) query += '&from=' + from + '&to=' + to;
+      const range = from !== undefined ? [from, to] : whole ? whole() : null;
+      if (range) query += '&from=' + range[0] + '&to=' + range[1];
       return Tensimo.json(query).then((data) => {
         const points = data.points.length ? data.points : [[0, null]];
         if (onData) onData(data);

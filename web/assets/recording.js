@@ -11,6 +11,15 @@
     dd.dataset.key = key;
     dl.append(dt, dd);
   };
+  // A running curve is asked for over a range that grows in steps, 60 s
+  // doubled, not with every row: the server then reads only the rows new
+  // since the last look, and the chart keeps at least half its columns.
+  const durations = new Map(); // test id -> seconds recorded
+  const span = (id) => {
+    let seconds = 60;
+    while (seconds < (durations.get(id) || 0)) seconds *= 2;
+    return [0, seconds];
+  };
   const card = (test) => {
     const article = document.createElement('article');
     article.dataset.test = test.id;
@@ -29,15 +38,17 @@
     curve.className = 'curve';
     article.append(title, dl, curve);
     list.appendChild(article);
-    return { article: article, chart: Tensimo.chart(curve, '/api/tests/' + test.id + '/curve?x=time&y=force', ['Time [s]', 'Force [N]']) };
+    return { article: article, chart: Tensimo.chart(curve, '/api/tests/' + test.id + '/curve?x=time&y=force', ['Time [s]', 'Force [N]'],
+      null, () => span(test.id)) };
   };
   const refresh = () => Tensimo.json('/api/recording').then((data) => {
     Tensimo.showError(false);
     const ids = new Set(data.tests.map((t) => t.id));
     for (const [id, entry] of shown) {
-      if (!ids.has(id)) { entry.article.remove(); shown.delete(id); }
+      if (!ids.has(id)) { entry.article.remove(); shown.delete(id); durations.delete(id); }
     }
     for (const test of data.tests) {
+      durations.set(test.id, test.duration_s);
       if (!shown.has(test.id)) shown.set(test.id, card(test));
       const entry = shown.get(test.id);
       const values = { bench: test.bench, specimen: test.specimen, rows: test.rows,
