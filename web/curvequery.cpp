@@ -49,6 +49,10 @@ struct RowFeed
               CurveReducer *reducer) const
     {
         TestRows rows;
+        std::vector<double> xs;
+        std::vector<double> ys;
+        // A value no sensor reads is missing, as the archive's reads make it.
+        const auto sensible = [](double v) { return std::fabs(v) <= RowBlock::MaxMagnitude ? v : NAN; };
         for (const ArchiveStore::Block &block : blocks) {
             rows.force.resize(block.rowCount);
             rows.stretch.resize(block.rowCount);
@@ -56,21 +60,34 @@ struct RowFeed
             if (!RowBlock::holds(block.data, block.rowCount))
                 return false;
             RowBlock::decode(block.data, block.rowCount, &rows, 0);
-            RowBlock::dropAbsurd(&rows);
             const int from = std::max(firstRow - block.firstRow, 0);
             const int to = std::min(lastRow - block.firstRow, block.rowCount);
-            for (int i = from; i < to; ++i) {
-                const double force = rows.force.at(i);
-                const double stretch = rows.stretch.at(i);
-                const double yv = y == CurveQuery::Axis::Stress ? force / section : force;
-                double xv = (block.firstRow + i) * rowSeconds;
-                if (x == CurveQuery::Axis::Stretch)
-                    xv = stretch;
-                else if (x == CurveQuery::Axis::Strain)
-                    xv = (stretch - origin) / gauge * 100.0;
-                if (std::isfinite(xv))
-                    reducer->add(xv, yv);
+            if (from >= to)
+                continue;
+            xs.resize(size_t(to - from));
+            ys.resize(size_t(to - from));
+            const double *force = rows.force.constData() + from;
+            const double *stretch = rows.stretch.constData() + from;
+            const int n = to - from;
+            // One loop per axis, each computing as the results do.
+            for (int i = 0; i < n; ++i)
+                ys[size_t(i)] = sensible(force[i]);
+            if (y == CurveQuery::Axis::Stress) {
+                for (int i = 0; i < n; ++i)
+                    ys[size_t(i)] /= section;
             }
+            const int row = block.firstRow + from;
+            if (x == CurveQuery::Axis::Time) {
+                for (int i = 0; i < n; ++i)
+                    xs[size_t(i)] = (row + i) * rowSeconds;
+            } else if (x == CurveQuery::Axis::Stretch) {
+                for (int i = 0; i < n; ++i)
+                    xs[size_t(i)] = sensible(stretch[i]);
+            } else {
+                for (int i = 0; i < n; ++i)
+                    xs[size_t(i)] = (sensible(stretch[i]) - origin) / gauge * 100.0;
+            }
+            reducer->add(xs.data(), ys.data(), n);
         }
         return true;
     }
@@ -143,10 +160,14 @@ int CurveQuery::run(TestArchive &archive, StretchIndex &index, CurveCache &cache
         // What is not indexed yet is read now and indexed; the index then
         // names the rows that can reach the range.
         StretchIndex::Entry entry = index.entry(testId);
-        tailFrom = entry.end;
-        if (!archive.loadBlocks(testId, entry.end, INT_MAX, &info, &tail))
+        if (!archive.loadInfo(testId, &info))
             return archive.notFound() ? 404 : 500;
-        entry = index.extend(testId, tail, info.rows);
+        if (entry.end < info.rows) {
+            tailFrom = entry.end;
+            if (!archive.loadBlocks(testId, entry.end, INT_MAX, &info, &tail))
+                return archive.notFound() ? 404 : 500;
+            entry = index.extend(testId, tail, info.rows);
+        }
         feed.origin = std::isnan(entry.origin) ? 0 : entry.origin;
         if (m_x == Axis::Strain) {
             feed.gauge = info.specimen.gaugeLength;

@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <limits>
+#include <vector>
 
 // Reduces a curve to at most two points per pixel column of [from, to]:
 // the lowest and the highest value that fell into the column, so a one-row
@@ -19,11 +20,11 @@ public:
 
     CurveReducer(double from, double to, int columns);
 
-    // Points outside [from, to] and missing values are left out.
-    void add(double x, double y);
+    // Points (xs[i], ys[i]) in the order they were recorded; those outside
+    // [from, to] and missing values are left out.
+    void add(const double *xs, const double *ys, int count);
     // In order of x; within a column its low and its high point.
     QVector<Point> points() const;
-    qint64 added() const { return m_added; }
 
 private:
     struct Column
@@ -35,8 +36,7 @@ private:
     double m_from;
     double m_to;
     double m_scale;
-    QVector<Column> m_columns;
-    qint64 m_added = 0;
+    std::vector<Column> m_columns;
 };
 
 #endif

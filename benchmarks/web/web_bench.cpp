@@ -382,20 +382,24 @@ int main(int argc, char *argv[])
             const qint64 id = writeTest(store, QStringLiteral("LONG-LIVE"), prefill, 25, false);
             TestRows pending;
             int pendingFirst = prefill;
-            const Polling polling = poll(app, web.processId(), webPort, id, prefill, pollSeconds, [&](int row) {
-                const TestRows one = curveRows(row, 1);
-                pending.force << one.force;
-                pending.stretch << one.stretch;
-                pending.forceExt << one.forceExt;
-                if (pending.size() < 25)
-                    return;
+            const auto commit = [&] {
                 store.begin();
                 store.insertBlock(id, pendingFirst, pending, 0, pending.size());
                 store.setProgress(id, pendingFirst + pending.size(), 20000);
                 store.commit();
                 pendingFirst += pending.size();
                 pending = TestRows();
+            };
+            const Polling polling = poll(app, web.processId(), webPort, id, prefill, pollSeconds, [&](int row) {
+                const TestRows one = curveRows(row, 1);
+                pending.force << one.force;
+                pending.stretch << one.stretch;
+                pending.forceExt << one.forceExt;
+                if (pending.size() == 25)
+                    commit();
             });
+            if (pending.size() > 0)
+                commit(); // as the writer does at the stop
             polling.print("a test 8.5 hours long, its range doubling", config, id);
         }
         ArchiveDatabase::close(&db);
