@@ -8,18 +8,18 @@
 #include <QStatusBar>
 
 FittedForm::FittedForm(QMainWindow *window, QWidget *form, QSize drawnFor)
-    : QObject(window), m_window(window), m_scrollArea(new QScrollArea), m_form(form),
-      m_drawnFor(drawnFor)
+    : QObject(window), m_window(window), m_form(form), m_drawnFor(drawnFor)
 {
     // Taken first: a new central widget would delete the old one.
     window->takeCentralWidget();
-    m_scrollArea->setObjectName(QStringLiteral("formScrollArea"));
-    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    auto *scrollArea = new QScrollArea;
+    scrollArea->setObjectName(QStringLiteral("formScrollArea"));
+    scrollArea->setFrameShape(QFrame::NoFrame);
     // The window's gradient shows through, as it did behind the form alone.
-    m_scrollArea->viewport()->setAutoFillBackground(false);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setWidget(form);
-    window->setCentralWidget(m_scrollArea);
+    scrollArea->viewport()->setAutoFillBackground(false);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setWidget(form);
+    window->setCentralWidget(scrollArea);
     form->installEventFilter(this);
     update();
 }

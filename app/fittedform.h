@@ -7,7 +7,6 @@
 
 class QMainWindow;
 class QPixmap;
-class QScrollArea;
 class QWidget;
 
 // Keeps a form of absolutely placed widgets whole at any window size: the
@@ -32,8 +31,6 @@ public:
     // The stretching widget as it looks at `size`, whatever its size now.
     QPixmap grabStretching(QSize size);
 
-    QScrollArea *scrollArea() const { return m_scrollArea; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -42,7 +39,6 @@ private:
     void placeStretching();
 
     QMainWindow *m_window;
-    QScrollArea *m_scrollArea;
     QWidget *m_form;
     QSize m_drawnFor;
     QWidget *m_stretching = nullptr;
