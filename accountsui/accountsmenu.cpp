@@ -1,5 +1,6 @@
 #include "accountsmenu.h"
 
+#include "accountsdialog.h"
 #include "accountstore.h"
 #include "archivetask.h"
 #include "benchsession.h"
@@ -59,6 +60,7 @@ AccountsMenu::AccountsMenu(QMainWindow *window, BenchSession *session,
     m_menu->setObjectName(QStringLiteral("menuAccounts"));
     m_switchUser = m_menu->addAction(tr("Switch user..."), this, &AccountsMenu::switchUser);
     m_lock = m_menu->addAction(tr("Lock"), this, &AccountsMenu::lock);
+    m_ownPassword = m_menu->addAction(tr("Change password..."), this, &AccountsMenu::changeOwnPassword);
     m_menu->addSeparator();
     // Two entries, not one retitled, so each keeps its mnemonic.
     m_firstAdministrator =
@@ -67,6 +69,7 @@ AccountsMenu::AccountsMenu(QMainWindow *window, BenchSession *session,
     m_changeRole = m_menu->addAction(tr("Change role..."), this, &AccountsMenu::changeRole);
     m_deactivate = m_menu->addAction(tr("Deactivate account..."), this,
                                      &AccountsMenu::deactivateAccount);
+    m_accountList = m_menu->addAction(tr("Account list..."), this, &AccountsMenu::showAccountList);
     m_menu->addSeparator();
     m_auditTrail = m_menu->addAction(tr("Audit trail..."), this, &AccountsMenu::showAuditTrail);
     m_switchUser->setObjectName(QStringLiteral("accountsSwitchUser"));
@@ -75,6 +78,8 @@ AccountsMenu::AccountsMenu(QMainWindow *window, BenchSession *session,
     m_newAccount->setObjectName(QStringLiteral("accountsNew"));
     m_changeRole->setObjectName(QStringLiteral("accountsChangeRole"));
     m_deactivate->setObjectName(QStringLiteral("accountsDeactivate"));
+    m_accountList->setObjectName(QStringLiteral("accountsList"));
+    m_ownPassword->setObjectName(QStringLiteral("accountsOwnPassword"));
     m_auditTrail->setObjectName(QStringLiteral("accountsAuditTrail"));
 
     m_store->setChangeGate([this](const QString &key, const QString &oldValue, double newValue) {
@@ -140,6 +145,8 @@ void AccountsMenu::userChanged()
         action->setEnabled(m_user.permits(AccountRole::Permission::Calibrate));
     m_switchUser->setEnabled(accounts);
     m_lock->setEnabled(accounts && m_user.loggedIn());
+    m_ownPassword->setEnabled(accounts && m_user.loggedIn());
+    m_accountList->setEnabled(accounts && m_user.permits(AccountRole::Permission::ManageAccounts));
     m_firstAdministrator->setVisible(!accounts);
     m_newAccount->setVisible(accounts);
     m_newAccount->setEnabled(m_user.permits(AccountRole::Permission::ManageAccounts));
@@ -365,6 +372,48 @@ void AccountsMenu::deactivateAccount()
     const QString who = m_user.who();
     changeAccount(tr("Deactivate account"), [name, who](AccountStore &accounts, QString *) {
         return accounts.setActive(name, false, who);
+    });
+}
+
+void AccountsMenu::showAccountList()
+{
+    if (refused(AccountRole::Permission::ManageAccounts))
+        return;
+    AccountsDialog dialog(m_config, m_user.who(), m_window);
+    dialog.exec();
+}
+
+void AccountsMenu::changeOwnPassword()
+{
+    if (!m_user.loggedIn())
+        return;
+    const QString title = tr("Change password");
+    bool ok = false;
+    const QString old = askText(title, tr("Your password now:"), true, &ok);
+    if (!ok)
+        return;
+    const QString password = askText(title, tr("New password:"), true, &ok);
+    if (!ok)
+        return;
+    if (askText(title, tr("The password again:"), true, &ok) != password || !ok) {
+        QMessageBox box(QMessageBox::Warning, title, tr("The passwords do not match."),
+                        QMessageBox::Ok, m_window);
+        box.exec();
+        return;
+    }
+    const Account account = m_user.account();
+    changeAccount(title, [account, old, password](AccountStore &accounts, QString *error) {
+        // The old one is checked as a log-in is, lock-out and all.
+        const AccountStore::Login login = accounts.confirm(account, old);
+        if (login.outcome != AccountStore::Outcome::LoggedIn) {
+            *error = login.message;
+            return true;
+        }
+        return accounts.setPassword(account.name, password, account.name);
+    }, [this, title] {
+        QMessageBox box(QMessageBox::Information, title, tr("Your password is changed."),
+                        QMessageBox::Ok, m_window);
+        box.exec();
     });
 }
 

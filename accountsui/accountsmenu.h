@@ -18,8 +18,8 @@ class TestRecorder;
 class settings;
 
 // The window's side of accounts and the audit trail: the "Accounts" menu
-// after the specified ones (log in, switch user, lock, accounts, the audit
-// trail), the log-in at start once the bench has accounts, the idle lock,
+// after the specified ones (log in, switch user, lock, one's own password,
+// accounts and their list, the audit trail), the log-in at start once the bench has accounts, the idle lock,
 // the role that enables the calibration commands, the reason asked for a
 // calibration change and the audit entries of the window's changes. The
 // recording goes on under every dialog shown here.
@@ -55,6 +55,9 @@ public slots:
     void newAccount();
     void changeRole();
     void deactivateAccount();
+    void showAccountList();
+    // The logged-in user's own, with the old one first.
+    void changeOwnPassword();
     void showAuditTrail();
 
 protected:
@@ -86,6 +89,8 @@ private:
     QAction *m_newAccount;
     QAction *m_changeRole;
     QAction *m_deactivate;
+    QAction *m_accountList;
+    QAction *m_ownPassword;
     QAction *m_auditTrail;
     QTimer *m_idle;
     bool m_locked = false;

@@ -64,6 +64,97 @@
     </message>
 </context>
 <context>
+    <name>AccountsDialog</name>
+    <message>
+        <source>Change role...</source>
+        <translation>Vaihda rooli...</translation>
+    </message>
+    <message>
+        <source>Deactivate</source>
+        <translation>Poista käytöstä</translation>
+    </message>
+    <message>
+        <source>Set password...</source>
+        <translation>Aseta salasana...</translation>
+    </message>
+    <message>
+        <source>Accounts</source>
+        <translation>Tunnukset</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Käyttäjä</translation>
+    </message>
+    <message>
+        <source>Full name</source>
+        <translation>Koko nimi</translation>
+    </message>
+    <message>
+        <source>Role</source>
+        <translation>Rooli</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Tila</translation>
+    </message>
+    <message>
+        <source>Locked until (UTC)</source>
+        <translation>Lukittu asti (UTC)</translation>
+    </message>
+    <message>
+        <source>Reading...</source>
+        <translation>Luetaan...</translation>
+    </message>
+    <message>
+        <source>The accounts cannot be read: %1</source>
+        <translation>Tunnuksia ei voi lukea: %1</translation>
+    </message>
+    <message>
+        <source>active</source>
+        <translation>käytössä</translation>
+    </message>
+    <message>
+        <source>inactive</source>
+        <translation>poissa käytöstä</translation>
+    </message>
+    <message>
+        <source>%1 accounts</source>
+        <translation>%1 tunnusta</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>Ota käyttöön</translation>
+    </message>
+    <message>
+        <source>Saving...</source>
+        <translation>Tallennetaan...</translation>
+    </message>
+    <message>
+        <source>Change role</source>
+        <translation>Vaihda rooli</translation>
+    </message>
+    <message>
+        <source>Role of %1:</source>
+        <translation>Käyttäjän %1 rooli:</translation>
+    </message>
+    <message>
+        <source>New password of %1</source>
+        <translation>Käyttäjän %1 uusi salasana</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Salasana:</translation>
+    </message>
+    <message>
+        <source>The password again:</source>
+        <translation>Salasana uudelleen:</translation>
+    </message>
+    <message>
+        <source>The passwords do not match.</source>
+        <translation>Salasanat eivät täsmää.</translation>
+    </message>
+</context>
+<context>
     <name>AccountsMenu</name>
     <message>
         <source>Accounts</source>
@@ -168,6 +259,30 @@
     <message>
         <source>Deactivate account</source>
         <translation>Poista tunnus käytöstä</translation>
+    </message>
+    <message>
+        <source>Change password...</source>
+        <translation>Vaihda salasana...</translation>
+    </message>
+    <message>
+        <source>Account list...</source>
+        <translation>Tunnusluettelo...</translation>
+    </message>
+    <message>
+        <source>Change password</source>
+        <translation>Vaihda salasana</translation>
+    </message>
+    <message>
+        <source>Your password now:</source>
+        <translation>Nykyinen salasanasi:</translation>
+    </message>
+    <message>
+        <source>New password:</source>
+        <translation>Uusi salasana:</translation>
+    </message>
+    <message>
+        <source>Your password is changed.</source>
+        <translation>Salasanasi on vaihdettu.</translation>
     </message>
 </context>
 <context>

@@ -111,6 +111,7 @@ private slots:
     void eachRoleMayWhatItMay();
     void idleLockLetsTheRecordingGoOn();
     void releasedTestIsCorrectedOnlyWithAReason();
+    void accountListAndOwnPassword();
 
 private:
     // Opens the window and waits until it has looked at the accounts (and
@@ -303,6 +304,8 @@ void TestAccountsWindow::eachRoleMayWhatItMay()
     QCOMPARE(action(*m_window, "actionOptions")->isEnabled(), calibrates);
     QCOMPARE(action(*m_window, "actionExternal_force_sensor_calibration")->isEnabled(), calibrates);
     QCOMPARE(action(*m_window, "accountsNew")->isEnabled(), calibrates);
+    QCOMPARE(action(*m_window, "accountsList")->isEnabled(), calibrates);
+    QVERIFY(action(*m_window, "accountsOwnPassword")->isEnabled());
     QCOMPARE(action(*m_window, "accountsAuditTrail")->isEnabled(), seesAudit);
 
     const int before = auditEntries().size();
@@ -456,6 +459,69 @@ void TestAccountsWindow::idleLockLetsTheRecordingGoOn()
     QCOMPARE(lockedUser, QString("worker"));
     QVERIFY(m_window->recorder()->rowCount() >= rowsAtLock + 25);
     m_window->findChild<QPushButton *>("pB_startGraph")->click();
+}
+
+void TestAccountsWindow::accountListAndOwnPassword()
+{
+    makeAccount("boss", Role::Administrator);
+    makeAccount("worker", Role::Operator);
+    m_answerer->enqueue(typeLogin("boss", Password));
+    openAndWait();
+
+    // The list shows both; the worker is deactivated from it.
+    QStringList listed;
+    QString workerState;
+    m_answerer->enqueue([&](QWidget *dialog) {
+        auto *table = dialog->findChild<QTableWidget *>("accountsTable");
+        auto *poll = new QTimer(dialog);
+        QObject::connect(poll, &QTimer::timeout, dialog, [&, dialog, table, poll] {
+            if (table->rowCount() != 2 || !table->item(1, 3))
+                return;
+            if (listed.isEmpty()) {
+                for (int row = 0; row < 2; ++row)
+                    listed << table->item(row, 0)->text() + ' ' + table->item(row, 2)->text() + ' '
+                                  + table->item(row, 3)->text();
+                table->selectRow(1);
+                button(dialog, "accountsActive")->click();
+                return;
+            }
+            if (table->item(1, 3)->text() == "active")
+                return;
+            poll->stop();
+            workerState = table->item(1, 3)->text();
+            ModalAnswerer::reject()(dialog);
+        });
+        poll->start(10);
+    });
+    action(*m_window, "accountsList")->trigger();
+    QCOMPARE(listed, QStringList({"boss Administrator active", "worker Operator active"}));
+    QCOMPARE(workerState, QString("inactive"));
+
+    // One's own password changes only with the old one.
+    QStringList boxes;
+    for (const QString &answer : {QString("not my password"), QString("new boss password"), QString("new boss password")})
+        m_answerer->enqueue(ModalAnswerer::acceptText(answer));
+    m_answerer->enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    action(*m_window, "accountsOwnPassword")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
+    QVERIFY2(boxes.first().contains("wrong"), qPrintable(boxes.first()));
+    for (const QString &answer : {Password, QString("new boss password"), QString("new boss password")})
+        m_answerer->enqueue(ModalAnswerer::acceptText(answer));
+    m_answerer->enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::Ok));
+    action(*m_window, "accountsOwnPassword")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 2, 10000);
+    QVERIFY2(boxes.last().contains("changed"), qPrintable(boxes.last()));
+
+    TestArchive archive("password probe");
+    QVERIFY(archive.open(ArchiveConfig::local(m_dir->path())));
+    AccountStore accounts(archive.database());
+    QCOMPARE(accounts.logIn("boss", "new boss password").outcome, AccountStore::Outcome::LoggedIn);
+    QCOMPARE(accounts.logIn("worker", Password).outcome, AccountStore::Outcome::Refused);
+    QStringList trail;
+    for (const AuditEntry &e : auditEntries())
+        if (e.who == "boss")
+            trail << e.action + ' ' + e.objectId;
+    QCOMPARE(trail, QStringList({"deactivated worker", "password changed boss"}));
 }
 
 QTEST_MAIN(TestAccountsWindow)
