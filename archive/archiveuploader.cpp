@@ -138,12 +138,13 @@ void ArchiveUploader::syncNow()
 
 UploadState::Outcome ArchiveUploader::failure(bool loggedIn, QString *reason) const
 {
+    // Short, for the status bar: the file by its name, the key of archive.ini.
     const QString ini = QString::fromLatin1(ArchiveConfig::IniFileName);
+    const QString passfile = QFileInfo(m_config.passwordFile).fileName();
     // libpq reads a password file it cannot open as none, and the server
     // then only says that no password came.
     if (!m_config.passwordFile.isEmpty() && !QFileInfo(m_config.passwordFile).isReadable()) {
-        *reason = tr("the password file \"%1\" (passfile in %2) cannot be read")
-                      .arg(m_config.passwordFile, ini);
+        *reason = tr("password file \"%1\" (passfile in %2) cannot be read").arg(passfile, ini);
         return UploadState::Outcome::LoginRefused;
     }
     if (!ArchiveDatabase::serverAnswers(m_config))
@@ -151,14 +152,11 @@ UploadState::Outcome ArchiveUploader::failure(bool loggedIn, QString *reason) co
     if (loggedIn)
         return UploadState::Outcome::Refused;
     if (!m_config.passwordFile.isEmpty())
-        *reason = tr("the log-in of \"%1\" is refused: check the password in \"%2\" (passfile in %3)")
-                      .arg(m_config.user, m_config.passwordFile, ini);
+        *reason = tr("log-in refused, check the password in \"%1\" (passfile in %2)").arg(passfile, ini);
     else if (!m_config.service.isEmpty())
-        *reason = tr("the log-in is refused: check the libpq service \"%1\" (service in %2)")
-                      .arg(m_config.service, ini);
+        *reason = tr("log-in refused, check the service \"%1\" in %2").arg(m_config.service, ini);
     else
-        *reason = tr("the log-in of \"%1\" is refused: check the user in %2 and libpq's password file")
-                      .arg(m_config.user, ini);
+        *reason = tr("log-in of \"%1\" refused, check the user in %2").arg(m_config.user, ini);
     return UploadState::Outcome::LoginRefused;
 }
 

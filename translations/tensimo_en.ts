@@ -370,20 +370,20 @@
         <translation>The server %1 cannot take the tests: %2</translation>
     </message>
     <message>
-        <source>the password file &quot;%1&quot; (passfile in %2) cannot be read</source>
-        <translation>the password file &quot;%1&quot; (passfile in %2) cannot be read</translation>
+        <source>password file &quot;%1&quot; (passfile in %2) cannot be read</source>
+        <translation>password file &quot;%1&quot; (passfile in %2) cannot be read</translation>
     </message>
     <message>
-        <source>the log-in of &quot;%1&quot; is refused: check the password in &quot;%2&quot; (passfile in %3)</source>
-        <translation>the log-in of &quot;%1&quot; is refused: check the password in &quot;%2&quot; (passfile in %3)</translation>
+        <source>log-in refused, check the password in &quot;%1&quot; (passfile in %2)</source>
+        <translation>log-in refused, check the password in &quot;%1&quot; (passfile in %2)</translation>
     </message>
     <message>
-        <source>the log-in is refused: check the libpq service &quot;%1&quot; (service in %2)</source>
-        <translation>the log-in is refused: check the libpq service &quot;%1&quot; (service in %2)</translation>
+        <source>log-in refused, check the service &quot;%1&quot; in %2</source>
+        <translation>log-in refused, check the service &quot;%1&quot; in %2</translation>
     </message>
     <message>
-        <source>the log-in of &quot;%1&quot; is refused: check the user in %2 and libpq&apos;s password file</source>
-        <translation>the log-in of &quot;%1&quot; is refused: check the user in %2 and libpq&apos;s password file</translation>
+        <source>log-in of &quot;%1&quot; refused, check the user in %2</source>
+        <translation>log-in of &quot;%1&quot; refused, check the user in %2</translation>
     </message>
 </context>
 <context>

@@ -370,20 +370,20 @@
         <translation>Palvelin %1 ei voi ottaa kokeita vastaan: %2</translation>
     </message>
     <message>
-        <source>the password file &quot;%1&quot; (passfile in %2) cannot be read</source>
+        <source>password file &quot;%1&quot; (passfile in %2) cannot be read</source>
         <translation>salasanatiedostoa &quot;%1&quot; (passfile tiedostossa %2) ei voi lukea</translation>
     </message>
     <message>
-        <source>the log-in of &quot;%1&quot; is refused: check the password in &quot;%2&quot; (passfile in %3)</source>
-        <translation>käyttäjän &quot;%1&quot; kirjautuminen torjuttiin: tarkista salasana tiedostossa &quot;%2&quot; (passfile tiedostossa %3)</translation>
+        <source>log-in refused, check the password in &quot;%1&quot; (passfile in %2)</source>
+        <translation>kirjautuminen torjuttiin, tarkista salasana tiedostossa &quot;%1&quot; (passfile tiedostossa %2)</translation>
     </message>
     <message>
-        <source>the log-in is refused: check the libpq service &quot;%1&quot; (service in %2)</source>
-        <translation>kirjautuminen torjuttiin: tarkista libpq-palvelu &quot;%1&quot; (service tiedostossa %2)</translation>
+        <source>log-in refused, check the service &quot;%1&quot; in %2</source>
+        <translation>kirjautuminen torjuttiin, tarkista palvelu &quot;%1&quot; tiedostossa %2</translation>
     </message>
     <message>
-        <source>the log-in of &quot;%1&quot; is refused: check the user in %2 and libpq&apos;s password file</source>
-        <translation>käyttäjän &quot;%1&quot; kirjautuminen torjuttiin: tarkista käyttäjä tiedostossa %2 ja libpq:n salasanatiedosto</translation>
+        <source>log-in of &quot;%1&quot; refused, check the user in %2</source>
+        <translation>käyttäjän &quot;%1&quot; kirjautuminen torjuttiin, tarkista käyttäjä tiedostossa %2</translation>
     </message>
 </context>
 <context>

@@ -160,8 +160,10 @@ void tst_ArchiveState::refusedLogInIsSaidUntilMended_data()
 {
     QTest::addColumn<bool>("fileThere");
     QTest::addColumn<QString>("said");
-    QTest::newRow("wrong password") << true << QStringLiteral("is refused: check the password in");
-    QTest::newRow("no password file") << false << QStringLiteral("cannot be read");
+    QTest::newRow("wrong password") << true
+                                    << QStringLiteral("log-in refused, check the password in \"bench password\"");
+    QTest::newRow("no password file") << false
+                                      << QStringLiteral("password file \"bench password\" (passfile in archive.ini) cannot be read");
 }
 
 void tst_ArchiveState::refusedLogInIsSaidUntilMended()
@@ -180,8 +182,8 @@ void tst_ArchiveState::refusedLogInIsSaidUntilMended()
     QTRY_VERIFY_WITH_TIMEOUT(rowsWaiting(m_recorder->whereKept()) >= 50, 20000);
     const QString text = m_recorder->whereKept();
     QVERIFY2(text.startsWith(QStringLiteral("Server 127.0.0.1: ")) && text.contains(said)
-                 && text.contains(passwordFile()) && text.contains(QStringLiteral("passfile in archive.ini"))
-                 && text.contains(QStringLiteral("test kept in tests.sqlite")),
+                 && text.contains(QStringLiteral("(passfile in archive.ini)"))
+                 && text.contains(QStringLiteral(": test kept in tests.sqlite (")),
              qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("reachable")), qPrintable(text));
     // The count follows the rows that come.
