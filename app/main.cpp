@@ -30,17 +30,6 @@ QStringList rawArguments(int argc, char *argv[])
     return arguments;
 }
 
-bool asksForTextOnly(const QStringList &arguments)
-{
-    for (const QString &argument : arguments.mid(1)) {
-        if (argument == QLatin1String("-h") || argument == QLatin1String("--help")
-            || argument == QLatin1String("-?") || argument == QLatin1String("--help-all")
-            || argument == QLatin1String("-v") || argument == QLatin1String("--version"))
-            return true;
-    }
-    return false;
-}
-
 }
 
 int main(int argc, char *argv[])
@@ -51,7 +40,7 @@ int main(int argc, char *argv[])
     ApplicationIdentity::addStandardOptions(parser, description());
 
     // Help and version need no display.
-    if (asksForTextOnly(arguments)) {
+    if (ApplicationIdentity::asksForTextOnly(argc, argv)) {
         QCoreApplication application(argc, argv);
         ApplicationIdentity::apply(QLatin1String(ApplicationName));
         parser.process(application);

@@ -3,6 +3,7 @@
 // fault options reproduce a misbehaving PLC by hand.
 
 #include "amsframe.h"
+#include "applicationidentity.h"
 #include "benchconstants.h"
 #include "benchsimulator.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    ApplicationIdentity::nameInUsage(argv, "tensimo-benchsim");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tensimo-benchsim"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TENSIMO_VERSION));

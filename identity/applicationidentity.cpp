@@ -1,5 +1,6 @@
 #include "applicationidentity.h"
 
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -14,6 +15,17 @@ void nameInUsage(char *argv[], const char *name)
 {
     // Qt takes the usage line's program from the first argument.
     argv[0] = const_cast<char *>(name);
+}
+
+bool asksForTextOnly(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-h" || argument == "--help" || argument == "-?" || argument == "--help-all"
+            || argument == "-v" || argument == "--version")
+            return true;
+    }
+    return false;
 }
 
 void apply(const QString &applicationName)

@@ -17,6 +17,10 @@ QString version();
 // by; call before the application object is made. The name is a literal.
 void nameInUsage(char *argv[], const char *name);
 
+// Whether the arguments ask only for --help or --version, which need no
+// display and touch no file, so a core application answers them.
+bool asksForTextOnly(int argc, char *argv[]);
+
 // Sets the application and organisation names and the version.
 void apply(const QString &applicationName);
 

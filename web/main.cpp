@@ -34,11 +34,6 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ApplicationIdentity::nameInUsage(argv, "tensimo-web");
-    QApplication app(argc, argv);
-    ApplicationIdentity::apply(QStringLiteral("tensimo-web"));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-
     QCommandLineParser parser;
     ApplicationIdentity::addStandardOptions(
         parser,
@@ -65,6 +60,18 @@ int main(int argc, char *argv[])
                        "turned away with 503."),
         QStringLiteral("N"), QStringLiteral("32"));
     parser.addOptions({workDirOption, bindOption, portOption, tokenOption, workersOption});
+    // Help and version from a core application: a GUI one would make a
+    // runtime folder.
+    if (ApplicationIdentity::asksForTextOnly(argc, argv)) {
+        QCoreApplication text(argc, argv);
+        ApplicationIdentity::apply(QStringLiteral("tensimo-web"));
+        parser.process(text);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    ApplicationIdentity::apply(QStringLiteral("tensimo-web"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         err << "tensimo-web takes no arguments.\n";

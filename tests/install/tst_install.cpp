@@ -43,6 +43,10 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Every program installed in bin/.
+const char *const Programs[] = {"tensimo", "tensimo-launch", "tensimo-setpassword", "tensimo-benchsim",
+                                "tensimo-archive", "tensimo-web"};
+
 const QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 
 }
@@ -91,7 +95,7 @@ void InstallTest::filesInStandardPlaces_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("executable");
-    for (const char *program : {"tensimo", "tensimo-launch", "tensimo-setpassword", "tensimo-benchsim", "tensimo-web"})
+    for (const char *program : Programs)
         QTest::addRow("bin/%s", program) << QStringLiteral("bin/") + program << true;
     QTest::newRow("lab view's service") << "lib/systemd/system/tensimo-web.service" << false;
     QTest::newRow("desktop entry") << "share/applications/tensimo.desktop" << false;
@@ -230,7 +234,7 @@ void InstallTest::launcherHelpTouchesNothing_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("--help") << "--help" << "Usage:";
     QTest::newRow("-h") << "-h" << "Usage:";
-    QTest::newRow("--version") << "--version" << "tensimo 0.0.6";
+    QTest::newRow("--version") << "--version" << "tensimo-launch 0.0.6";
 }
 
 void InstallTest::launcherHelpTouchesNothing()
@@ -249,19 +253,43 @@ void InstallTest::launcherHelpTouchesNothing()
 void InstallTest::stagedProgramsRun_data()
 {
     QTest::addColumn<QString>("program");
-    QTest::newRow("tensimo") << "tensimo";
-    QTest::newRow("tensimo-setpassword") << "tensimo-setpassword";
-    QTest::newRow("tensimo-web") << "tensimo-web";
+    for (const char *program : Programs)
+        QTest::newRow(program) << program;
 }
 
 void InstallTest::stagedProgramsRun()
 {
     QFETCH(QString, program);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    const Run version = run(staged("bin/") + program, {"--version"}, environment);
-    QCOMPARE(version.exitCode, 0);
-    QCOMPARE(version.out, program + " 0.0.6\n");
+    // No display, and every folder a program could write to is one of ours
+    // that must stay empty: the home, the runtime and temporary folders and
+    // the working directory.
+    QTemporaryDir dir;
+    QProcessEnvironment environment = launcherEnvironment(dir.filePath("home"), QString());
+    for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        environment.remove(name);
+    environment.insert("TMPDIR", dir.filePath("tmp"));
+    const QStringList folders{"home", "tmp", "work"};
+    for (const QString &folder : folders)
+        QVERIFY(QDir(dir.path()).mkpath(folder));
+    for (const char *option : {"--help", "--version"}) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.filePath("work"));
+        process.start(staged("bin/") + program, {option});
+        QVERIFY2(process.waitForFinished(60000), qPrintable(program));
+        QCOMPARE(process.exitCode(), 0);
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        if (QLatin1String(option) == QLatin1String("--help"))
+            QVERIFY2(out.startsWith("Usage: " + program + ' '), qPrintable(out));
+        else
+            QCOMPARE(out, program + " 0.0.6\n");
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), QString());
+        for (const QString &folder : folders)
+            QVERIFY2(QDir(dir.filePath(folder)).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     qPrintable(folder));
+    }
+    if (program == QLatin1String("tensimo-launch"))
+        return; // a shell script
     const Run libraries = run("ldd", {staged("bin/") + program});
     QCOMPARE(libraries.exitCode, 0);
     QVERIFY2(!libraries.out.contains("not found"), qPrintable(libraries.out));

@@ -1,5 +1,6 @@
 // tensimo-archive: the test archive from the command line.
 
+#include "applicationidentity.h"
 #include "archivecommand.h"
 
 #include <QApplication>
@@ -38,9 +39,10 @@ int main(int argc, char *argv[])
 {
     // The report draws its curve with a plot widget, which needs a GUI
     // application; the tool never shows a window, so no display is needed.
-    // The other commands stay with a core application.
+    // The other commands, and help, stay with a core application.
+    ApplicationIdentity::nameInUsage(argv, "tensimo-archive");
     std::unique_ptr<QCoreApplication> application;
-    if (drawsWidgets(argc, argv)) {
+    if (drawsWidgets(argc, argv) && !ApplicationIdentity::asksForTextOnly(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         application.reset(new QApplication(argc, argv));
