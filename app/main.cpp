@@ -1,3 +1,4 @@
+#include "applicationicon.h"
 #include "applicationidentity.h"
 #include "displaycheck.h"
 #include "mainwindow.h"
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     ApplicationIdentity::apply(QLatin1String(ApplicationName));
+    QApplication::setWindowIcon(ApplicationIcon::icon());
     // Qt's own options (-platform, -style, ...) are gone from the arguments now.
     parser.process(application);
     if (!parser.positionalArguments().isEmpty()) {

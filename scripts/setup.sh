@@ -8,6 +8,8 @@ packages=(build-essential cmake pkg-config qtbase5-dev libqwt-qt5-dev fonts-deja
           qttools5-dev qttools5-dev-tools qttranslations5-l10n)
 # The lab view: its HTTP library and the chart library its pages load.
 packages+=(libcpp-httplib-dev libjs-dygraphs)
+# The icon rendered from its SVG, and the manual pages from each --help.
+packages+=(librsvg2-bin help2man)
 # The archive tests start a real PostgreSQL server.
 if [ "${1:-}" = test ]; then
   packages+=(postgresql-15)
@@ -15,6 +17,8 @@ fi
 if [ "${1:-}" = test ]; then
   # The installation test builds the .deb: dpkg-shlibdeps needs both.
   packages+=(dpkg-dev file)
+  # ... and checks it as Debian would, its desktop entry too.
+  packages+=(lintian desktop-file-utils)
   # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
   packages+=(clang libclang-rt-14-dev)
   # The lab view's pages are tested in a headless browser.

@@ -2,6 +2,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -47,6 +48,9 @@ QByteArray contents(const QString &path)
 const char *const Programs[] = {"tensimo", "tensimo-launch", "tensimo-setpassword", "tensimo-benchsim",
                                 "tensimo-archive", "tensimo-web"};
 
+// The icon theme's sizes besides the scalable one.
+const int IconSizes[] = {16, 32, 48, 64, 128, 256};
+
 const QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 
 }
@@ -62,6 +66,11 @@ private slots:
     void filesInStandardPlaces_data();
     void filesInStandardPlaces();
     void nothingBesides();
+    void iconAtEachSize_data();
+    void iconAtEachSize();
+    void onlyThoseIcons();
+    void manualPages_data();
+    void manualPages();
     void desktopEntry();
     void launcherSeedsFreshDataDir_data();
     void launcherSeedsFreshDataDir();
@@ -99,7 +108,11 @@ void InstallTest::filesInStandardPlaces_data()
         QTest::addRow("bin/%s", program) << QStringLiteral("bin/") + program << true;
     QTest::newRow("lab view's service") << "lib/systemd/system/tensimo-web.service" << false;
     QTest::newRow("desktop entry") << "share/applications/tensimo.desktop" << false;
-    QTest::newRow("icon") << "share/icons/hicolor/128x128/apps/tensimo.png" << false;
+    QTest::newRow("scalable icon") << "share/icons/hicolor/scalable/apps/tensimo.svg" << false;
+    for (const char *program : Programs)
+        QTest::addRow("manual page of %s", program) << QStringLiteral("share/man/man1/%1.1.gz").arg(program) << false;
+    for (const char *document : {"copyright", "changelog.gz"})
+        QTest::addRow("%s", document) << QStringLiteral("share/doc/tensimo/") + document << false;
     for (const char *sample : {"work/settings.ini", "work/logo2.jpg", "logo.png"})
         QTest::addRow("sample %s", sample) << QStringLiteral("share/tensimo/runtime/") + sample << false;
 }
@@ -129,8 +142,54 @@ void InstallTest::nothingBesides()
                      && name != "passwords.ini" && name != "installation.ini",
                  qPrintable(path));
     }
-    QCOMPARE(QDir(staged("share/icons/hicolor")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
-             QStringList{"128x128"});
+}
+
+void InstallTest::iconAtEachSize_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : IconSizes)
+        QTest::addRow("%dx%d", size, size) << size;
+}
+
+void InstallTest::iconAtEachSize()
+{
+    QFETCH(int, size);
+    const QString path = staged(QStringLiteral("share/icons/hicolor/%1x%1/apps/tensimo.png").arg(size));
+    QImage icon;
+    QVERIFY2(icon.load(path, "PNG"), qPrintable(path));
+    QCOMPARE(icon.size(), QSize(size, size));
+    QVERIFY(icon.hasAlphaChannel());
+}
+
+void InstallTest::onlyThoseIcons()
+{
+    QStringList expected{"scalable"};
+    for (int size : IconSizes)
+        expected << QStringLiteral("%1x%1").arg(size);
+    QStringList folders = QDir(staged("share/icons/hicolor")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    expected.sort();
+    folders.sort();
+    QCOMPARE(folders, expected);
+}
+
+void InstallTest::manualPages_data()
+{
+    QTest::addColumn<QString>("program");
+    for (const char *program : Programs)
+        QTest::newRow(program) << program;
+}
+
+void InstallTest::manualPages()
+{
+    // Made from the program's own --help, so each names its program and
+    // holds its options.
+    QFETCH(QString, program);
+    const Run page = run("gzip", {"-dc", staged("share/man/man1/") + program + ".1.gz"});
+    QCOMPARE(page.exitCode, 0);
+    QVERIFY2(page.out.contains(QStringLiteral(".TH %1 \"1\"").arg(program.toUpper())), qPrintable(page.out));
+    QVERIFY2(page.out.contains(QStringLiteral(".SH NAME\n%1 \\- ").arg(program)), qPrintable(page.out));
+    QVERIFY2(page.out.contains("\\fB\\-\\-help\\fR"), qPrintable(page.out));
+    QVERIFY2(page.out.contains("0.0.6"), qPrintable(page.out));
 }
 
 void InstallTest::desktopEntry()
@@ -144,6 +203,9 @@ void InstallTest::desktopEntry()
     QCOMPARE(entry.value("Icon").toString(), QString("tensimo"));
     QCOMPARE(entry.value("Terminal").toString(), QString("false"));
     QVERIFY(entry.value("Categories").toString().contains("Science"));
+    const Run validation = run("desktop-file-validate", {staged("share/applications/tensimo.desktop")});
+    QVERIFY2(validation.exitCode == 0 && validation.out.isEmpty() && validation.err.isEmpty(),
+             qPrintable(validation.out + validation.err));
 }
 
 QProcessEnvironment InstallTest::launcherEnvironment(const QString &home, const QString &dataHome) const
@@ -324,6 +386,13 @@ void InstallTest::debianPackage()
         QVERIFY2(listing.out.contains(QString(path) + '\n'), path);
     // The lab view's service is there but not enabled.
     QVERIFY(!listing.out.contains(".wants/"));
+
+    // As Debian checks a package: no error and no warning, but those the
+    // package's overrides accept, each with its reason.
+    const Run lint = run("lintian", {"--fail-on", "error,warning", "--display-level", ">=warning", deb});
+    QVERIFY2(lint.exitCode == 0, qPrintable(lint.out + lint.err));
+    QVERIFY2(!lint.out.contains(QRegularExpression("^[EW]: ", QRegularExpression::MultilineOption)),
+             qPrintable(lint.out));
 }
 
 QTEST_GUILESS_MAIN(InstallTest)
