@@ -70,6 +70,12 @@ bool ArchiveUploader::openServer(QString *error)
     closeServer();
     if (!ArchiveDatabase::openServer(m_config, m_serverName, &m_server, error, &m_loggedIn))
         return false;
+    QSqlQuery lockTimeout(m_server);
+    if (!lockTimeout.exec(QStringLiteral("SET lock_timeout TO '%1s'").arg(LockTimeoutSeconds))) {
+        *error = lockTimeout.lastError().text();
+        ArchiveDatabase::close(&m_server);
+        return false;
+    }
     m_serverStore.reset(new ArchiveStore(m_server));
     return true;
 }

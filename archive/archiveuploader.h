@@ -31,6 +31,10 @@ public:
     static constexpr int GatherMs = 500;
     // Blocks per server transaction.
     static constexpr int BlocksPerTransaction = 500;
+    // A lock another connection holds longer fails the attempt, which is
+    // tried again: neither the status nor the end of the program waits on
+    // it for ever.
+    static constexpr int LockTimeoutSeconds = 10;
 
     explicit ArchiveUploader(const ArchiveConfig &config, QObject *parent = nullptr);
     ~ArchiveUploader() override;

@@ -231,6 +231,13 @@ void tst_ArchiveState::heldLockShowsTheRowsWaiting()
                  qPrintable(text));
         const int before = rowsWaiting(text);
         QTRY_VERIFY_WITH_TIMEOUT(rowsWaiting(m_recorder->whereKept()) > before + 25, 10000);
+        // Held longer than the upload waits for a lock: the server's reason, and the rows still counted.
+        QTRY_VERIFY_WITH_TIMEOUT(m_recorder->whereKept().startsWith(
+                                     QStringLiteral("Server 127.0.0.1 cannot take the tests (")),
+                                 30000);
+        const QString refused = m_recorder->whereKept();
+        QVERIFY2(refused.contains(QStringLiteral("lock timeout")) && rowsWaiting(refused) > before + 25,
+                 qPrintable(refused));
 
         QVERIFY(holder.rollback());
         QTRY_COMPARE_WITH_TIMEOUT(m_recorder->whereKept(),
