@@ -217,6 +217,9 @@ MainWindow::MainWindow(QWidget *parent)
     m_archiveStatus->setObjectName(QStringLiteral("archiveStatus"));
     ui->statusBar->addWidget(m_archiveStatus);
     connect(testRecorder, &TestRecorder::whereKeptChanged, m_archiveStatus, &QLabel::setText);
+    // The archive's own words stay a hover away.
+    connect(testRecorder, &TestRecorder::whereKeptChanged, m_archiveStatus,
+            [this] { m_archiveStatus->setToolTip(recorder()->whereKeptDetail()); });
     // The last file saved, until the next one.
     m_savedFile = new QLabel(ui->statusBar);
     m_savedFile->setObjectName(QStringLiteral("savedFile"));

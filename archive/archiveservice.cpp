@@ -15,7 +15,7 @@ ArchiveService::ArchiveService(const ArchiveConfig &config, QObject *parent)
     m_writer->moveToThread(m_writerThread);
     connect(m_writerThread, &QThread::started, m_writer, &ArchiveWriter::open);
     connect(m_writer, &ArchiveWriter::opened, this, &ArchiveService::writerOpened);
-    connect(m_writer, &ArchiveWriter::failed, this, &ArchiveService::failed);
+    connect(m_writer, &ArchiveWriter::failed, this, &ArchiveService::noteFailure);
     connect(m_writer, &ArchiveWriter::stateChanged, this, &ArchiveService::writerState);
 
     if (config.usesServer()) {
@@ -35,7 +35,7 @@ ArchiveService::ArchiveService(const ArchiveConfig &config, QObject *parent)
         connect(m_uploader, &ArchiveUploader::attemptStarted, this, &ArchiveService::uploadStarted);
         connect(m_uploader, &ArchiveUploader::confirmed, this, &ArchiveService::serverConfirmed);
         connect(m_uploader, &ArchiveUploader::attempted, this, &ArchiveService::uploadAttempted);
-        connect(m_uploader, &ArchiveUploader::failed, this, &ArchiveService::failed);
+        connect(m_uploader, &ArchiveUploader::failed, this, &ArchiveService::noteFailure);
         m_stallTimer = new QTimer(this);
         m_stallTimer->setSingleShot(true);
         m_stallTimer->setInterval(StallMs);
@@ -65,6 +65,12 @@ ArchiveService::~ArchiveService()
 QString ArchiveService::lossReason() const
 {
     return m_openFailure.isEmpty() ? m_writeProblem : m_openFailure;
+}
+
+void ArchiveService::noteFailure(const QString &message)
+{
+    m_detail = message;
+    emit failed(message);
 }
 
 void ArchiveService::writerOpened(bool ok)
@@ -188,6 +194,11 @@ void ArchiveService::showState()
         text = tr("Test kept in %1").arg(m_config.localLabel());
     else
         text = serverText();
+    const bool uploadWell = !m_config.usesServer()
+        || (!m_stalled && !m_catchingUp
+            && (!m_uploadReported || m_outcome == UploadState::Outcome::Sent));
+    if (m_openFailure.isEmpty() && m_writeProblem.isEmpty() && uploadWell)
+        m_detail.clear();
     if (text == m_whereKept)
         return;
     m_whereKept = text;

@@ -38,6 +38,9 @@ public:
     QString whereKeptText() const { return m_whereKept; }
     // Why the writer cannot keep a test; empty while it can (or is still opening).
     QString lossReason() const;
+    // The last failure in full, as the writer or the server said it, while
+    // whereKeptText() tells of one; empty once all is well again.
+    QString failureDetail() const { return m_detail; }
 
 signals:
     // "Test kept in tests.sqlite", "Test kept on server HOST",
@@ -46,6 +49,7 @@ signals:
     void failed(const QString &message);
 
 private slots:
+    void noteFailure(const QString &message);
     void writerOpened(bool ok);
     void writerState(const QString &problem, int rowsWaiting);
     void localCommitted(qint64 testId, int rows);
@@ -65,6 +69,7 @@ private:
     QThread *m_uploadThread = nullptr;
     ArchiveUploader *m_uploader = nullptr;
     QString m_whereKept;
+    QString m_detail;
 
     QString m_openFailure; // why the file cannot be opened
     QString m_writeProblem; // what cannot be written now

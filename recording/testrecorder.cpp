@@ -214,6 +214,11 @@ void TestRecorder::writerFinishedTest(qint64 testId)
     emit testFinished(testId);
 }
 
+QString TestRecorder::whereKeptDetail() const
+{
+    return m_service->failureDetail();
+}
+
 QString TestRecorder::lossReason() const
 {
     return m_service->lossReason();

@@ -83,6 +83,8 @@ public:
     bool recordedHere(const TestInfo &test) const { return m_ownUuids.contains(test.uuid); }
     // Where the test is kept, for the status bar; see whereKeptChanged().
     QString whereKept() const { return m_whereKept; }
+    // The archive's last failure in full while whereKept() tells of one; empty once over.
+    QString whereKeptDetail() const;
     // Why "archive.ini" was refused (the local file is used instead); empty when it was not.
     QString configProblem() const { return m_configProblem; }
     // Why a test recorded now would not be kept; empty while it would.

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <clocale>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -115,6 +116,7 @@ class tst_ArchiveState : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void refusedLogInIsSaidUntilMended_data();
@@ -130,6 +132,12 @@ private:
     std::unique_ptr<PostgresServer> m_server;
     std::unique_ptr<TestRecorder> m_recorder;
 };
+
+void tst_ArchiveState::initTestCase()
+{
+    // libpq's own words, which the checks read, follow the locale.
+    std::setlocale(LC_MESSAGES, "C");
+}
 
 void tst_ArchiveState::init()
 {
@@ -160,16 +168,20 @@ void tst_ArchiveState::refusedLogInIsSaidUntilMended_data()
 {
     QTest::addColumn<bool>("fileThere");
     QTest::addColumn<QString>("said");
-    QTest::newRow("wrong password") << true
-                                    << QStringLiteral("log-in refused, check the password in \"bench password\"");
-    QTest::newRow("no password file") << false
-                                      << QStringLiteral("password file \"bench password\" (passfile in archive.ini) cannot be read");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("wrong password")
+        << true << QStringLiteral("log-in refused, check the password in \"bench password\"")
+        << QStringLiteral("password authentication failed for user \"tensimo\"");
+    QTest::newRow("no password file")
+        << false << QStringLiteral("password file \"bench password\" (passfile in archive.ini) cannot be read")
+        << QStringLiteral("no password supplied");
 }
 
 void tst_ArchiveState::refusedLogInIsSaidUntilMended()
 {
     QFETCH(bool, fileThere);
     QFETCH(QString, said);
+    QFETCH(QString, detail);
     QVERIFY(startServer());
     const QByteArray right = readFile(m_server->passwordFile());
     QVERIFY(!right.isEmpty());
@@ -186,6 +198,8 @@ void tst_ArchiveState::refusedLogInIsSaidUntilMended()
                  && text.contains(QStringLiteral(": test kept in tests.sqlite (")),
              qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("reachable")), qPrintable(text));
+    // The server's own words, for the label's tooltip.
+    QVERIFY2(m_recorder->whereKeptDetail().contains(detail), qPrintable(m_recorder->whereKeptDetail()));
     // The count follows the rows that come.
     const int before = rowsWaiting(text);
     QTRY_VERIFY_WITH_TIMEOUT(rowsWaiting(m_recorder->whereKept()) > before, 10000);
@@ -193,6 +207,7 @@ void tst_ArchiveState::refusedLogInIsSaidUntilMended()
     QVERIFY(writeFile(passwordFile(), right));
     QTRY_COMPARE_WITH_TIMEOUT(m_recorder->whereKept(), QStringLiteral("Test kept on server 127.0.0.1"),
                               20000);
+    QCOMPARE(m_recorder->whereKeptDetail(), QString());
     feeder.stop();
     const ArchiveConfig config = m_recorder->config();
     m_recorder.reset();
