@@ -19,6 +19,8 @@ if [ "${1:-}" = test ]; then
   packages+=(dpkg-dev file)
   # ... and checks it as Debian would, its desktop entry too.
   packages+=(lintian desktop-file-utils)
+  # The installed program's window icon is read from its X window.
+  packages+=(x11-utils)
   # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
   packages+=(clang libclang-rt-14-dev)
   # The lab view's pages are tested in a headless browser.

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -80,6 +81,7 @@ private slots:
     void launcherHelpTouchesNothing();
     void stagedProgramsRun_data();
     void stagedProgramsRun();
+    void launchedWindowShowsTheIcon();
     void debianPackage();
 
 private:
@@ -357,6 +359,61 @@ void InstallTest::stagedProgramsRun()
     QVERIFY2(!libraries.out.contains("not found"), qPrintable(libraries.out));
 }
 
+namespace {
+
+// The icon sizes a window offers its window manager (_NET_WM_ICON), of
+// each top-level window of the class "tensimo" on the display.
+QStringList offeredIconSizes(const QString &display)
+{
+    QStringList sizes;
+    const Run tree = run("xwininfo", {"-display", display, "-root", "-tree"});
+    const QRegularExpression window(R"(^\s*(0x[0-9a-f]+) .*\("tensimo" "tensimo"\))",
+                                    QRegularExpression::MultilineOption);
+    for (auto match = window.globalMatch(tree.out); match.hasNext();) {
+        const Run icon = run("xprop", {"-display", display, "-id", match.next().captured(1), "-len", "100000000",
+                                       "_NET_WM_ICON"});
+        const QRegularExpression size(R"(Icon \((\d+) x \d+\))");
+        for (auto found = size.globalMatch(icon.out); found.hasNext();)
+            sizes << found.next().captured(1);
+    }
+    sizes.sort();
+    sizes.removeDuplicates();
+    return sizes;
+}
+
+}
+
+void InstallTest::launchedWindowShowsTheIcon()
+{
+    // A display of our own; it names its number on standard output.
+    QProcess server;
+    server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
+    QVERIFY(server.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine() || server.state() != QProcess::Running, 30000);
+    const QString display = ':' + QString::fromLatin1(server.readLine()).trimmed();
+    QVERIFY2(display.size() > 1, qPrintable(server.readAllStandardError()));
+
+    QTemporaryDir dir;
+    QProcessEnvironment environment = launcherEnvironment(dir.path(), dir.filePath("data"));
+    environment.insert("DISPLAY", display);
+    environment.insert("LANG", "C.UTF-8");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(staged("bin/tensimo-launch"), QStringList());
+    QVERIFY(program.waitForStarted());
+    QStringList expected;
+    for (int size : IconSizes)
+        expected << QString::number(size);
+    expected.sort();
+    QTRY_COMPARE_WITH_TIMEOUT(offeredIconSizes(display), expected, 30000);
+
+    // Ended from outside as "Exit" ends it.
+    program.terminate();
+    QVERIFY(program.waitForFinished(30000));
+    server.terminate();
+    QVERIFY(server.waitForFinished(30000));
+}
+
 void InstallTest::debianPackage()
 {
     QTemporaryDir output;
@@ -371,6 +428,10 @@ void InstallTest::debianPackage()
     QCOMPARE(fields.exitCode, 0);
     QVERIFY2(fields.out.contains("Package: tensimo\n") && fields.out.contains("Version: 0.0.6\n"),
              qPrintable(fields.out));
+    // Its changelog's latest entry is this version.
+    const Run changelog = run("dpkg-parsechangelog", {"-l", QStringLiteral(SOURCE_DIR "/packaging/changelog"),
+                                                      "-S", "Version"});
+    QCOMPARE(changelog.out, QString("0.0.6\n"));
     // Found in the programs by dpkg-shlibdeps, and the two loaded at run time.
     for (const char *dependency : {"libqt5widgets5", "libqt5network5", "libqwt-qt5-6", "libc6",
                                    "libqt5sql5-sqlite", "qttranslations5-l10n", "fonts-liberation2",
