@@ -389,11 +389,11 @@ bool ArchiveStore::results(qint64 testId, QByteArray *json)
     return true;
 }
 
-QVector<TestInfo> ArchiveStore::list(const TestFilter &filter)
+QVector<TestInfo> ArchiveStore::list(const TestFilter &filter, QVector<QByteArray> *results)
 {
     QSqlQuery &q = prepared(QStringLiteral("SELECT ") + TestColumns
               + QStringLiteral(
-                  " FROM tests WHERE "
+                  ", results FROM tests WHERE "
                   "(? = '' OR LOWER(specimen_id) LIKE ? ESCAPE '\\' "
                   "OR LOWER(material) LIKE ? ESCAPE '\\' "
                   "OR LOWER(operator_name) LIKE ? ESCAPE '\\' "
@@ -414,10 +414,16 @@ QVector<TestInfo> ArchiveStore::list(const TestFilter &filter)
     q.addBindValue(to);
     q.addBindValue(to);
     QVector<TestInfo> tests;
+    if (results)
+        results->clear();
     if (!exec(q))
         return tests;
-    while (q.next())
+    const int resultsColumn = TestColumns.count(QLatin1Char(',')) + 1;
+    while (q.next()) {
         tests << infoOf(q, &m_warnings);
+        if (results)
+            *results << q.value(resultsColumn).toString().toUtf8();
+    }
     return tests;
 }
 

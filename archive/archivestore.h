@@ -46,8 +46,9 @@ public:
     // Empty json when none are stored; false when the test does not exist.
     bool results(qint64 testId, QByteArray *json);
 
-    // Newest first; without calibration and rows.
-    QVector<TestInfo> list(const TestFilter &filter);
+    // Newest first; without calibration and rows. With results: the stored
+    // results of each, in the same order (empty where none).
+    QVector<TestInfo> list(const TestFilter &filter, QVector<QByteArray> *results = nullptr);
     QVector<TestInfo> listInState(TestInfo::State state);
     // With calibration and its changes. False when not found (lastError empty) or on failure.
     bool loadInfo(qint64 testId, TestInfo *info);

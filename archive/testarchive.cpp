@@ -77,11 +77,11 @@ bool TestArchive::noTest(qint64 id)
     return false;
 }
 
-QVector<TestInfo> TestArchive::listTests(const TestFilter &filter)
+QVector<TestInfo> TestArchive::listTests(const TestFilter &filter, QVector<QByteArray> *results)
 {
     if (!ready())
         return {};
-    const QVector<TestInfo> tests = m_store->list(filter);
+    const QVector<TestInfo> tests = m_store->list(filter, results);
     m_error = m_store->lastError();
     return tests;
 }
@@ -179,5 +179,25 @@ bool TestArchive::setMethod(qint64 id, qint64 methodId, int methodVersion)
     if (m_store->setMethod(id, methodId, methodVersion))
         return true;
     m_error = m_store->lastError();
+    return false;
+}
+
+bool TestArchive::methodOf(const TestInfo &info, const TestMethod &withoutMethod, TestMethod *method)
+{
+    if (info.methodId <= 0) {
+        *method = withoutMethod;
+        return true;
+    }
+    if (!ready())
+        return false;
+    if (m_methodSeries->method(info.methodId, info.methodVersion, method))
+        return true;
+    const QString reason = m_methodSeries->lastError();
+    m_error = QStringLiteral("Test %1 ran under version %2 of method %3, which the archive "
+                             "cannot give%4")
+                  .arg(info.id)
+                  .arg(info.methodVersion)
+                  .arg(info.methodId)
+                  .arg(reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason);
     return false;
 }

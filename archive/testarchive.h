@@ -4,6 +4,7 @@
 #include "archiveconfig.h"
 #include "archivestore.h"
 #include "testfilter.h"
+#include "testmethod.h"
 #include "testrecord.h"
 
 #include <QByteArray>
@@ -46,7 +47,9 @@ public:
     // The open connection, for the accounts and the audit trail of the same archive.
     QSqlDatabase database() const { return m_db; }
 
-    QVector<TestInfo> listTests(const TestFilter &filter = TestFilter());
+    // With results: the stored results of each test, in the same order (empty where none).
+    QVector<TestInfo> listTests(const TestFilter &filter = TestFilter(),
+                                QVector<QByteArray> *results = nullptr);
     // Metadata with calibration; false when there is no such test (errorString says so).
     bool loadInfo(qint64 id, TestInfo *info);
     bool loadTest(qint64 id, TestInfo *info, TestRows *rows);
@@ -65,6 +68,10 @@ public:
     bool loadResults(qint64 id, QByteArray *json);
     bool storeResults(qint64 id, const QByteArray &json);
     bool setMethod(qint64 id, qint64 methodId, int methodVersion);
+    // The method the test's results are computed with: the version it ran
+    // under, or withoutMethod for a test that names none. False (errorString
+    // says why) when the archive cannot give that version.
+    bool methodOf(const TestInfo &info, const TestMethod &withoutMethod, TestMethod *method);
     // The methods and series of the open archive; null while it is closed.
     MethodSeriesStore *methodsAndSeries() const { return m_methodSeries.get(); }
 

@@ -13,18 +13,21 @@ bool PdfFile::write(const QString &path, const QString &title, const Painter &pa
             *error = file.errorString();
         return false;
     }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(600);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Tensimo"));
-        if (!paint(&writer, error))
-            return false;
-    }
+    if (!write(&file, title, paint, error))
+        return false;
     QString reason;
     if (SavedFile::commit(&file, &reason))
         return true;
     if (error)
         *error = reason;
     return false;
+}
+
+bool PdfFile::write(QIODevice *device, const QString &title, const Painter &paint, QString *error)
+{
+    QPdfWriter writer(device);
+    writer.setResolution(600);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Tensimo"));
+    return paint(&writer, error);
 }

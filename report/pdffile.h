@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QIODevice;
 class QPagedPaintDevice;
 
 // Writes a report's pages as an A4 PDF: aside and renamed, so a full disk
@@ -15,6 +16,8 @@ public:
     using Painter = std::function<bool(QPagedPaintDevice *device, QString *error)>;
 
     static bool write(const QString &path, const QString &title, const Painter &paint, QString *error);
+    // The same pages into an open device: a PDF made in memory is written by a worker.
+    static bool write(QIODevice *device, const QString &title, const Painter &paint, QString *error);
 };
 
 #endif

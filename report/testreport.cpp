@@ -3,6 +3,7 @@
 #include "curveplot.h"
 #include "measuredrates.h"
 #include "pdffile.h"
+#include "resultcalculator.h"
 #include "resultnumber.h"
 #include "signofftext.h"
 
@@ -121,9 +122,33 @@ QString TestReport::shapeText(const Specimen &s)
     return QString();
 }
 
+ReportContent TestReport::storedTestContent(const TestInfo &info, const TestRows &rows,
+                                            const TestMethod &method,
+                                            const ResultSettings &settings,
+                                            const SignOff &signOff)
+{
+    ReportContent content;
+    content.signOff = signOff;
+    content.info = info;
+    content.rows = rows;
+    content.labName = method.reportLab.isEmpty() ? settings.labName : method.reportLab;
+    if (info.methodId > 0)
+        content.method = method;
+    content.benchName = settings.benchName;
+    content.results = ResultCalculator::compute(rows, method.evaluated(info.specimen), method.options);
+    content.printedAt = QDateTime::currentDateTime();
+    return content;
+}
+
 bool TestReport::writePdf(const QString &path, QString *error) const
 {
     return PdfFile::write(path, tr("Tensile test %1").arg(m_content.info.id),
+                          [this](QPagedPaintDevice *device, QString *why) { return paintOn(device, why); }, error);
+}
+
+bool TestReport::writePdf(QIODevice *device, QString *error) const
+{
+    return PdfFile::write(device, tr("Tensile test %1").arg(m_content.info.id),
                           [this](QPagedPaintDevice *device, QString *why) { return paintOn(device, why); }, error);
 }
 

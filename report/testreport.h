@@ -2,11 +2,13 @@
 #define TESTREPORT_H
 
 #include "reportcontent.h"
+#include "resultsettings.h"
 
 #include <QCoreApplication>
 #include <QRectF>
 #include <QString>
 
+class QIODevice;
 class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
@@ -23,7 +25,16 @@ class TestReport
 public:
     explicit TestReport(const ReportContent &content);
 
+    // The report of a stored test: its results computed with the method it
+    // is evaluated by, the laboratory the method's or else the settings', its
+    // signatures and audit entries.
+    static ReportContent storedTestContent(const TestInfo &info, const TestRows &rows,
+                                           const TestMethod &method,
+                                           const ResultSettings &settings,
+                                           const SignOff &signOff);
+
     bool writePdf(const QString &path, QString *error) const;
+    bool writePdf(QIODevice *device, QString *error) const;
     bool print(QPrinter *printer, QString *error) const;
 
     // Paints the first page into `page` (device pixels) of the painter's device.

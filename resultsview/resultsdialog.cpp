@@ -71,6 +71,7 @@ ResultsDialog::ResultsDialog(QWidget *parent) : QDialog(parent)
     m_table->setMinimumSize(600, rowHeight * (all.size() + 1) + 6);
 
     auto *settingsBox = new QGroupBox(tr("Settings (results.ini)"));
+    m_settingsBox = settingsBox;
     auto *form = new QFormLayout(settingsBox);
     m_breakDrop = spinBox(0.1, 99.9, 1, tr(" % of Fm"));
     m_breakDrop->setObjectName(QStringLiteral("breakDrop"));
@@ -126,6 +127,11 @@ ResultsDialog::ResultsDialog(QWidget *parent) : QDialog(parent)
     layout->addWidget(buttons);
     WindowLook::paintGradient(this);
     setSettings(ResultSettings());
+}
+
+void ResultsDialog::setSettingsShown(bool shown)
+{
+    m_settingsBox->setVisible(shown);
 }
 
 void ResultsDialog::showResults(const TestResults &results, const QString &state, const Specimen &specimen)

@@ -27,6 +27,8 @@ public:
     void showResults(const TestResults &results, const QString &state, const Specimen &specimen);
     void setSettings(const ResultSettings &settings);
     ResultSettings settings() const;
+    // Off for an archived test: its method decided its results, not results.ini.
+    void setSettingsShown(bool shown);
 
     QTableWidget *table() const { return m_table; }
 
@@ -42,6 +44,7 @@ private:
     QLabel *m_state;
     QLabel *m_specimen;
     QTableWidget *m_table;
+    QWidget *m_settingsBox;
     QDoubleSpinBox *m_breakDrop;
     QDoubleSpinBox *m_breakMinimum;
     QDoubleSpinBox *m_offset;

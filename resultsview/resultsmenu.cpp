@@ -1,6 +1,7 @@
 #include "resultsmenu.h"
 
 #include "liveresults.h"
+#include "reportprintdialog.h"
 #include "resultsdialog.h"
 #include "savefiledialog.h"
 #include "testreport.h"
@@ -9,7 +10,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPrinter>
 
 #include <qwt_plot.h>
@@ -193,13 +193,5 @@ void ResultsMenu::exportReportAs()
 
 void ResultsMenu::printReportWithDialog()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QString error;
-    if (printReport(&printer, &error))
-        return;
-    QMessageBox box(QMessageBox::Critical, tr("Print report"), tr("The report could not be printed: %1").arg(error));
-    box.exec();
+    ReportPrintDialog::print(reportContent());
 }

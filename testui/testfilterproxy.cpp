@@ -5,7 +5,8 @@
 TestFilterProxy::TestFilterProxy(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
-    setSortRole(Qt::UserRole);
+    setSortRole(TestListModel::SortRole);
+    setSortCaseSensitivity(Qt::CaseInsensitive);
 }
 
 void TestFilterProxy::setText(const QString &text)

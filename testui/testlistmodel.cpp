@@ -1,5 +1,7 @@
 #include "testlistmodel.h"
 
+#include "resultnumber.h"
+
 #include <cmath>
 
 TestListModel::TestListModel(QObject *parent)
@@ -7,10 +9,12 @@ TestListModel::TestListModel(QObject *parent)
 {
 }
 
-void TestListModel::setTests(const QVector<TestInfo> &tests)
+void TestListModel::setTests(const QVector<TestInfo> &tests,
+                             const QHash<qint64, TestResults> &results)
 {
     beginResetModel();
     m_tests = tests;
+    m_results = results;
     endResetModel();
 }
 
@@ -29,30 +33,56 @@ QVariant TestListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_tests.size())
         return QVariant();
     const TestInfo &test = m_tests.at(index.row());
+    const int column = index.column();
     if (role == TestIdRole)
         return test.id;
-    if (role == Qt::TextAlignmentRole && (index.column() == RowsColumn
-                                          || index.column() == MaxForceColumn))
+    if (role == Qt::TextAlignmentRole
+        && (column == IdColumn || (column >= DurationColumn && column <= AColumn)))
         return int(Qt::AlignRight | Qt::AlignVCenter);
-    // Sorting compares these, so dates sort by time and numbers by value.
-    const bool sortKey = role == Qt::UserRole;
+    const bool sortKey = role == SortRole;
+    if (column == FmColumn)
+        return resultData(test, TestResults::Quantity::Fm, role);
+    if (column == RmColumn)
+        return resultData(test, TestResults::Quantity::Rm, role);
+    if (column == AColumn)
+        return resultData(test, TestResults::Quantity::A, role);
     if (role != Qt::DisplayRole && !sortKey)
         return QVariant();
-    switch (index.column()) {
+    switch (column) {
+    case IdColumn:
+        return test.id;
     case DateColumn:
         return sortKey ? QVariant(test.started) : QVariant(dateText(test));
     case SpecimenColumn:
-        return specimenText(test);
-    case RowsColumn:
-        return test.rows;
-    case MaxForceColumn:
-        if (sortKey)
-            return test.maxForce;
-        return test.rows > 0 && std::isfinite(test.maxForce)
-            ? QVariant(QString::number(test.maxForce, 'f', 1))
-            : QVariant(QString());
+        return test.specimen.id;
+    case MaterialColumn:
+        return test.specimen.material;
+    case OperatorColumn:
+        return test.specimen.operatorName;
+    case DurationColumn: {
+        // As the report counts it: the rows at the test's row period.
+        const double seconds = test.rows * test.rowSeconds;
+        return sortKey ? QVariant(seconds) : QVariant(ResultNumber::text(seconds, 1));
+    }
     case StateColumn:
         return TestInfo::stateText(test.state);
+    }
+    return QVariant();
+}
+
+QVariant TestListModel::resultData(const TestInfo &test, TestResults::Quantity q, int role) const
+{
+    const auto stored = m_results.constFind(test.id);
+    if (stored == m_results.constEnd())
+        return QVariant();
+    const ResultValue &value = stored->value(q);
+    switch (role) {
+    case SortRole:
+        return value.isDetermined() ? QVariant(value.value()) : QVariant();
+    case Qt::DisplayRole:
+        return value.isDetermined() ? stored->displayText(q) : QStringLiteral("–");
+    case Qt::ToolTipRole:
+        return value.reason().isEmpty() ? QVariant() : QVariant(value.reason());
     }
     return QVariant();
 }
@@ -62,14 +92,24 @@ QVariant TestListModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
+    case IdColumn:
+        return tr("Id");
     case DateColumn:
         return tr("Date");
     case SpecimenColumn:
         return tr("Specimen");
-    case RowsColumn:
-        return tr("Rows");
-    case MaxForceColumn:
-        return tr("Max force [N]");
+    case MaterialColumn:
+        return tr("Material");
+    case OperatorColumn:
+        return tr("Operator");
+    case DurationColumn:
+        return tr("Duration [s]");
+    case FmColumn:
+        return tr("Fm [N]");
+    case RmColumn:
+        return tr("Rm [MPa]");
+    case AColumn:
+        return tr("A [%]");
     case StateColumn:
         return tr("State");
     }

@@ -1,18 +1,34 @@
 #include "testplotwindow.h"
 
 #include "closeshortcuts.h"
+#include "reportprintdialog.h"
+#include "resultsdialog.h"
+#include "savedfile.h"
+#include "savefiledialog.h"
+#include "testfileexport.h"
 #include "testlistmodel.h"
+#include "testreport.h"
 #include "windowlook.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include <qwt_legend.h>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
+#include <qwt_plot_layout.h>
 #include <qwt_plot_magnifier.h>
 #include <qwt_plot_panner.h>
+#include <qwt_scale_widget.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,8 +49,12 @@ bool hasAny(const QVector<double> &values)
 }
 
 TestPlotWindow::TestPlotWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window), m_plot(new QwtPlot(this)),
-      m_timeOnX(new QCheckBox(tr("X-axis = time"), this))
+    : QWidget(parent, Qt::Window), m_plot(new QwtPlot(this)), m_legend(new QwtLegend),
+      m_timeOnX(new QCheckBox(tr("X-axis = time"), this)),
+      m_resultsButton(new QPushButton(tr("&Results..."), this)),
+      m_reportButton(new QPushButton(tr("Export re&port..."), this)),
+      m_exportButton(new QPushButton(tr("E&xport test..."), this)), m_status(new QLabel(this)),
+      m_export(new TestFileExport(this))
 {
     setObjectName(QStringLiteral("TestPlotWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -42,15 +62,28 @@ TestPlotWindow::TestPlotWindow(QWidget *parent)
     resize(900, 700);
     m_plot->setObjectName(QStringLiteral("testPlot"));
     m_timeOnX->setObjectName(QStringLiteral("cB_timeOnX"));
+    m_resultsButton->setObjectName(QStringLiteral("pB_results"));
+    m_reportButton->setObjectName(QStringLiteral("pB_report"));
+    m_exportButton->setObjectName(QStringLiteral("pB_exportTest"));
+    m_status->setObjectName(QStringLiteral("label_status"));
 
+    auto *commands = new QHBoxLayout;
+    commands->addWidget(m_timeOnX);
+    commands->addWidget(m_status, 1);
+    commands->addWidget(m_resultsButton);
+    commands->addWidget(m_reportButton);
+    commands->addWidget(m_exportButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_plot, 1);
-    layout->addWidget(m_timeOnX);
+    layout->addLayout(commands);
 
     m_plot->setCanvasBackground(Qt::white);
     m_plot->setAxisTitle(QwtPlot::xBottom, tr("Stretch[mm]"));
     m_plot->setAxisTitle(QwtPlot::yLeft, tr("Force[N]"));
-    m_plot->insertLegend(new QwtLegend, QwtPlot::RightLegend);
+    m_legend->setObjectName(QStringLiteral("testLegend"));
+    m_plot->insertLegend(m_legend, QwtPlot::RightLegend);
+    // Half the width for long names of ten tests, so a narrower window keeps them whole.
+    m_plot->plotLayout()->setLegendRatio(0.5);
     auto *grid = new QwtPlotGrid;
     grid->setPen(QPen(Qt::black, 0, Qt::DotLine));
     grid->attach(m_plot);
@@ -58,8 +91,151 @@ TestPlotWindow::TestPlotWindow(QWidget *parent)
     new QwtPlotMagnifier(m_plot->canvas());
 
     connect(m_timeOnX, &QCheckBox::toggled, this, &TestPlotWindow::showTimeOnX);
+    connect(m_resultsButton, &QPushButton::clicked, this, &TestPlotWindow::showResults);
+    connect(m_reportButton, &QPushButton::clicked, this, &TestPlotWindow::exportReport);
+    connect(m_exportButton, &QPushButton::clicked, this, &TestPlotWindow::exportTest);
+    connect(m_export, &TestFileExport::finished, this, [this](const QString &fileName, bool ok) {
+        m_status->setText(ok ? tr("Exported to %1").arg(fileName) : QString());
+        emit testExported(fileName, ok);
+    });
     WindowLook::applyBaseColour(this);
     WindowLook::paintGradient(this);
+    updateCommands();
+}
+
+QSize TestPlotWindow::minimumSizeHint() const
+{
+    // The plot gives its legend at most legendRatio of its width.
+    const QSize legend = m_legend->sizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    const int plotWidth = int(std::ceil(legend.width() / m_plot->plotLayout()->legendRatio()));
+    const int width = std::max(plotWidth, layout()->minimumSize().width() - margins.left()
+                                              - margins.right());
+    const int height = legend.height() + 2 * m_plot->axisWidget(QwtPlot::xBottom)->sizeHint().height();
+    return QSize(width + margins.left() + margins.right(),
+                 std::max(height, m_plot->minimumSizeHint().height())
+                     + layout()->spacing() + m_resultsButton->sizeHint().height() + margins.top()
+                     + margins.bottom());
+}
+
+QSize TestPlotWindow::sizeHint() const
+{
+    return minimumSizeHint().expandedTo(QSize(900, 700));
+}
+
+void TestPlotWindow::setEvaluation(const ReportContent &content)
+{
+    m_content = content;
+    m_evaluated = true;
+    m_status->clear();
+    updateCommands();
+}
+
+void TestPlotWindow::setEvaluationError(const QString &reason)
+{
+    m_evaluated = false;
+    m_status->setText(tr("No results: %1").arg(reason));
+    updateCommands();
+}
+
+void TestPlotWindow::updateCommands()
+{
+    const bool single = m_tests.size() == 1;
+    for (QPushButton *button : {m_resultsButton, m_reportButton, m_exportButton})
+        button->setVisible(single);
+    m_resultsButton->setEnabled(m_evaluated);
+    m_reportButton->setEnabled(m_evaluated);
+}
+
+void TestPlotWindow::showResults()
+{
+    if (!m_evaluated)
+        return;
+    if (!m_results) {
+        m_results = new ResultsDialog(this);
+        m_results->setSettingsShown(false);
+        connect(m_results, &ResultsDialog::exportReportRequested, this, &TestPlotWindow::exportReport);
+        connect(m_results, &ResultsDialog::printReportRequested, this, &TestPlotWindow::printReport);
+    }
+    const TestInfo &info = m_content.info;
+    m_results->setWindowTitle(tr("Results of test %1").arg(info.id));
+    m_results->showResults(m_content.results,
+                           tr("Test %1, %2.").arg(info.id).arg(TestInfo::stateText(info.state)),
+                           info.specimen);
+    m_results->show();
+    m_results->raise();
+    m_results->activateWindow();
+}
+
+QString TestPlotWindow::suggestedName() const
+{
+    const TestInfo &info = m_tests.constFirst().info;
+    return SaveFileDialog::suggestedName(info.specimen.id, info.started.toLocalTime().date());
+}
+
+void TestPlotWindow::exportReport()
+{
+    if (!m_evaluated)
+        return;
+    const QString caption = tr("Export report");
+    const QString path = SaveFileDialog::getSaveFileName(caption, tr("PDF (*.pdf)"), suggestedName());
+    if (path.isEmpty())
+        return;
+    // The curve is a Qwt plot, so the pages are made here; the disk is the worker's.
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    if (!TestReport(m_content).writePdf(&buffer, &error)) {
+        QMessageBox box(QMessageBox::Critical, caption,
+                        tr("The report could not be saved as \"%1\": %2").arg(path, error));
+        box.exec();
+        emit reportSaved(path, false);
+        return;
+    }
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, caption] {
+        const QString error = watcher->result();
+        watcher->deleteLater();
+        if (!error.isEmpty()) {
+            QMessageBox box(QMessageBox::Critical, caption,
+                            tr("The report could not be saved as \"%1\": %2").arg(path, error));
+            box.exec();
+        }
+        m_status->setText(error.isEmpty() ? tr("Report saved as %1").arg(path) : QString());
+        emit reportSaved(path, error.isEmpty());
+    });
+    watcher->setFuture(QtConcurrent::run([path, pdf] {
+        QSaveFile file(path);
+        QString error;
+        if (!file.open(QIODevice::WriteOnly))
+            return file.errorString();
+        if (file.write(pdf) != pdf.size()) {
+            error = file.errorString();
+            file.cancelWriting();
+            return error;
+        }
+        SavedFile::commit(&file, &error);
+        return error;
+    }));
+}
+
+void TestPlotWindow::printReport()
+{
+    if (m_evaluated)
+        ReportPrintDialog::print(m_content);
+}
+
+void TestPlotWindow::exportTest()
+{
+    if (m_tests.size() != 1)
+        return;
+    const QString caption = tr("Export test");
+    const QString fileName = TestFileExport::askFileName(caption, true, suggestedName());
+    if (fileName.isEmpty())
+        return;
+    const Shown &shown = m_tests.constFirst();
+    m_export->write(fileName, TestFileExport::formatOf(fileName), caption, shown.info, shown.rows);
 }
 
 bool TestPlotWindow::addTest(const TestInfo &info, const TestRows &rows)
@@ -68,6 +244,7 @@ bool TestPlotWindow::addTest(const TestInfo &info, const TestRows &rows)
         return false;
     const QColor colour = CurveColours[m_tests.size()];
     Shown shown;
+    shown.info = info;
     shown.rows = rows;
     shown.force = new QwtPlotCurve(label(info));
     shown.force->setPen(QPen(colour, 0));
@@ -83,9 +260,10 @@ bool TestPlotWindow::addTest(const TestInfo &info, const TestRows &rows)
     setCurveData(shown);
     m_tests.append(shown);
     if (m_tests.size() == 1)
-        setWindowTitle(tr("Test %1").arg(label(info)));
+        setWindowTitle(tr("Test %1: %2").arg(info.id).arg(label(info)));
     else
         setWindowTitle(tr("%1 tests").arg(m_tests.size()));
+    updateCommands();
     m_plot->replot();
     return true;
 }

@@ -1,17 +1,26 @@
 #ifndef TESTPLOTWINDOW_H
 #define TESTPLOTWINDOW_H
 
+#include "reportcontent.h"
+#include "resultsdialog.h"
 #include "testrecord.h"
 
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
+class QPushButton;
+class QwtLegend;
 class QwtPlot;
 class QwtPlotCurve;
+class TestFileExport;
 
 // A read-only plot of archived tests, apart from the live recording: one
 // test, or up to MaxTests laid over each other, force against stretch or time.
+// A single test has its results, its report and its export, from what the
+// window holds: nothing is read from the disk while they are shown.
 class TestPlotWindow : public QWidget
 {
     Q_OBJECT
@@ -23,14 +32,39 @@ public:
 
     // False, and nothing added, when MaxTests are shown already.
     bool addTest(const TestInfo &info, const TestRows &rows);
+    // The single test's results and report, computed off the GUI thread.
+    void setEvaluation(const ReportContent &content);
+    // Why the single test has no results (its method cannot be read).
+    void setEvaluationError(const QString &reason);
+
     int testCount() const { return m_tests.size(); }
     QwtPlot *plot() const { return m_plot; }
+    QwtLegend *legend() const { return m_legend; }
     // The force curve of the i-th test added (its external force curve, if any, follows it).
     QwtPlotCurve *forceCurve(int i) const { return m_tests.at(i).force; }
     QwtPlotCurve *forceExtCurve(int i) const { return m_tests.at(i).forceExt; }
+    bool hasEvaluation() const { return m_evaluated; }
+    const ReportContent &evaluation() const { return m_content; }
+    ResultsDialog *resultsDialog() const { return m_results; }
+
+    // The least that shows the legend whole beside a usable plot.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
     // Points of one channel against stretch or time; rows missing either value are left out.
     static QVector<QPointF> points(const TestRows &rows, const QVector<double> &y, bool timeOnX);
+
+public slots:
+    void showResults();
+    // Asks for the file, then writes the report's PDF made here on a worker.
+    void exportReport();
+    void printReport();
+    // Asks for the file and format, then writes the rows on a worker.
+    void exportTest();
+
+signals:
+    void reportSaved(const QString &fileName, bool ok);
+    void testExported(const QString &fileName, bool ok);
 
 private slots:
     void showTimeOnX(bool timeOnX);
@@ -38,17 +72,29 @@ private slots:
 private:
     struct Shown
     {
+        TestInfo info;
         TestRows rows;
         QwtPlotCurve *force = nullptr;
         QwtPlotCurve *forceExt = nullptr; // only when the test has external force values
     };
 
     void setCurveData(const Shown &shown);
+    void updateCommands();
+    QString suggestedName() const;
     static QString label(const TestInfo &info);
 
     QwtPlot *m_plot;
+    QwtLegend *m_legend;
     QCheckBox *m_timeOnX;
+    QPushButton *m_resultsButton;
+    QPushButton *m_reportButton;
+    QPushButton *m_exportButton;
+    QLabel *m_status;
+    TestFileExport *m_export;
+    QPointer<ResultsDialog> m_results;
     QVector<Shown> m_tests;
+    ReportContent m_content;
+    bool m_evaluated = false;
 };
 
 #endif

@@ -1,17 +1,22 @@
 #include "testsdialog.h"
 #include "ui_testsdialog.h"
 
+#include "resultsjson.h"
+
 #include "archivetask.h"
 #include "closeshortcuts.h"
 #include "savefiledialog.h"
+#include "sideplacement.h"
 #include "testfileexport.h"
 #include "testfilterproxy.h"
 #include "testlistmodel.h"
 #include "testplotwindow.h"
+#include "testreport.h"
 #include "windowlook.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QJsonDocument>
 
 TestsDialog::TestsDialog(const ArchiveConfig &config, QWidget *parent)
     : QDialog(parent), m_ui(new Ui::TestsDialog), m_config(config),
@@ -55,21 +60,28 @@ TestsDialog::~TestsDialog()
 void TestsDialog::refresh()
 {
     setBusy(true, tr("Reading the archive..."));
-    ArchiveTask::run<QVector<TestInfo>>(
+    ArchiveTask::run<Listed>(
         m_config, ArchiveTask::Where::Configured, this,
-        [](TestArchive &archive, QVector<TestInfo> *tests) {
-            *tests = archive.listTests();
+        [](TestArchive &archive, Listed *listed) {
+            QVector<QByteArray> stored;
+            listed->tests = archive.listTests(TestFilter(), &stored);
+            for (int i = 0; i < stored.size(); ++i) {
+                const QJsonDocument json = QJsonDocument::fromJson(stored.at(i));
+                TestResults results;
+                if (json.isObject() && ResultsJson::fromJson(json.object(), &results))
+                    listed->results.insert(listed->tests.at(i).id, results);
+            }
             return archive.errorString().isEmpty();
         },
-        [this](const ArchiveResult<QVector<TestInfo>> &result) {
+        [this](const ArchiveResult<Listed> &result) {
             if (!result.ok) {
                 setBusy(false, tr("The archive cannot be read: %1").arg(result.error));
                 emit listed(0);
                 return;
             }
-            m_model->setTests(result.value);
-            setBusy(false, tr("%1 tests").arg(result.value.size()));
-            emit listed(result.value.size());
+            m_model->setTests(result.value.tests, result.value.results);
+            setBusy(false, tr("%1 tests").arg(result.value.tests.size()));
+            emit listed(result.value.tests.size());
         });
 }
 
@@ -170,6 +182,8 @@ void TestsDialog::plot(const QVector<qint64> &ids)
                     return false;
                 tests->append(test);
             }
+            if (tests->size() == 1)
+                evaluate(archive, &tests->first());
             return true;
         },
         [this](const ArchiveResult<QVector<Loaded>> &result) {
@@ -181,10 +195,31 @@ void TestsDialog::plot(const QVector<qint64> &ids)
             auto *window = new TestPlotWindow(this);
             for (const Loaded &test : result.value)
                 window->addTest(test.info, test.rows);
+            if (result.value.size() == 1) {
+                const Loaded &test = result.value.constFirst();
+                if (test.evaluationError.isEmpty())
+                    window->setEvaluation(test.evaluation);
+                else
+                    window->setEvaluationError(test.evaluationError);
+            }
+            SidePlacement::place(window, this);
             window->show();
             setBusy(false, QString());
             emit plotShown(window);
         });
+}
+
+void TestsDialog::evaluate(TestArchive &archive, Loaded *test)
+{
+    // As tensimo-archive does: results.ini of the working folder for a test without a method.
+    ResultSettings settings;
+    settings.load();
+    TestMethod method;
+    if (!archive.methodOf(test->info, TestMethod::fromResultSettings(QString(), settings), &method)) {
+        test->evaluationError = archive.errorString();
+        return;
+    }
+    test->evaluation = TestReport::storedTestContent(test->info, test->rows, method, settings);
 }
 
 void TestsDialog::setBusy(bool busy, const QString &status)

@@ -2320,16 +2320,36 @@ Why is it corrected? The correction clears the release.</translation>
         <translation>Specimen</translation>
     </message>
     <message>
-        <source>Rows</source>
-        <translation>Rows</translation>
-    </message>
-    <message>
-        <source>Max force [N]</source>
-        <translation>Max force [N]</translation>
-    </message>
-    <message>
         <source>State</source>
         <translation>State</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>Id</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>Duration [s]</source>
+        <translation>Duration [s]</translation>
+    </message>
+    <message>
+        <source>Fm [N]</source>
+        <translation>Fm [N]</translation>
+    </message>
+    <message>
+        <source>Rm [MPa]</source>
+        <translation>Rm [MPa]</translation>
+    </message>
+    <message>
+        <source>A [%]</source>
+        <translation>A [%]</translation>
     </message>
 </context>
 <context>
@@ -2351,16 +2371,64 @@ Why is it corrected? The correction clears the release.</translation>
         <translation>%1, external</translation>
     </message>
     <message>
-        <source>Test %1</source>
-        <translation>Test %1</translation>
-    </message>
-    <message>
         <source>Time[s]</source>
         <translation>Time[s]</translation>
     </message>
     <message>
         <source>%1 tests</source>
         <translation>%1 tests</translation>
+    </message>
+    <message>
+        <source>&amp;Results...</source>
+        <translation>&amp;Results...</translation>
+    </message>
+    <message>
+        <source>Export re&amp;port...</source>
+        <translation>Export re&amp;port...</translation>
+    </message>
+    <message>
+        <source>E&amp;xport test...</source>
+        <translation>E&amp;xport test...</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Exported to %1</translation>
+    </message>
+    <message>
+        <source>No results: %1</source>
+        <translation>No results: %1</translation>
+    </message>
+    <message>
+        <source>Results of test %1</source>
+        <translation>Results of test %1</translation>
+    </message>
+    <message>
+        <source>Test %1, %2.</source>
+        <translation>Test %1, %2.</translation>
+    </message>
+    <message>
+        <source>Export report</source>
+        <translation>Export report</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The report could not be saved as &quot;%1&quot;: %2</source>
+        <translation>The report could not be saved as &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Report saved as %1</source>
+        <translation>Report saved as %1</translation>
+    </message>
+    <message>
+        <source>Export test</source>
+        <translation>Export test</translation>
+    </message>
+    <message>
+        <source>Test %1: %2</source>
+        <translation>Test %1: %2</translation>
     </message>
 </context>
 <context>

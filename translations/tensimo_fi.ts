@@ -2320,16 +2320,36 @@ Miksi sitä korjataan? Korjaus kumoaa vapautuksen.</translation>
         <translation>Koekappale</translation>
     </message>
     <message>
-        <source>Rows</source>
-        <translation>Rivit</translation>
-    </message>
-    <message>
-        <source>Max force [N]</source>
-        <translation>Maksimivoima [N]</translation>
-    </message>
-    <message>
         <source>State</source>
         <translation>Tila</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>Nro</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>Materiaali</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Käyttäjä</translation>
+    </message>
+    <message>
+        <source>Duration [s]</source>
+        <translation>Kesto [s]</translation>
+    </message>
+    <message>
+        <source>Fm [N]</source>
+        <translation>Fm [N]</translation>
+    </message>
+    <message>
+        <source>Rm [MPa]</source>
+        <translation>Rm [MPa]</translation>
+    </message>
+    <message>
+        <source>A [%]</source>
+        <translation>A [%]</translation>
     </message>
 </context>
 <context>
@@ -2351,16 +2371,64 @@ Miksi sitä korjataan? Korjaus kumoaa vapautuksen.</translation>
         <translation>%1, ulkoinen</translation>
     </message>
     <message>
-        <source>Test %1</source>
-        <translation>Koe %1</translation>
-    </message>
-    <message>
         <source>Time[s]</source>
         <translation>Aika[s]</translation>
     </message>
     <message>
         <source>%1 tests</source>
         <translation>%1 koetta</translation>
+    </message>
+    <message>
+        <source>&amp;Results...</source>
+        <translation>&amp;Tulokset...</translation>
+    </message>
+    <message>
+        <source>Export re&amp;port...</source>
+        <translation>Vie &amp;raportti...</translation>
+    </message>
+    <message>
+        <source>E&amp;xport test...</source>
+        <translation>&amp;Vie koe...</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Viety tiedostoon %1</translation>
+    </message>
+    <message>
+        <source>No results: %1</source>
+        <translation>Ei tuloksia: %1</translation>
+    </message>
+    <message>
+        <source>Results of test %1</source>
+        <translation>Kokeen %1 tulokset</translation>
+    </message>
+    <message>
+        <source>Test %1, %2.</source>
+        <translation>Koe %1, %2.</translation>
+    </message>
+    <message>
+        <source>Export report</source>
+        <translation>Vie raportti</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The report could not be saved as &quot;%1&quot;: %2</source>
+        <translation>Raporttia ei voitu tallentaa nimellä &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Report saved as %1</source>
+        <translation>Raportti tallennettu nimellä %1</translation>
+    </message>
+    <message>
+        <source>Export test</source>
+        <translation>Vie koe</translation>
+    </message>
+    <message>
+        <source>Test %1: %2</source>
+        <translation>Koe %1: %2</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 TestInfo test(qint64 id, const QDateTime &startedLocal, const QString &specimenId,
@@ -27,6 +29,16 @@ QDateTime local(int day, int hour)
     return QDateTime(QDate(2026, 12, day), QTime(hour, 30), Qt::LocalTime);
 }
 
+TestResults results(double fm, double rm, double a)
+{
+    TestResults r;
+    r.fmN = ResultValue::of(fm);
+    r.rmMPa = ResultValue::of(rm);
+    r.aPercent = std::isnan(a) ? ResultValue::notDetermined(QStringLiteral("no break"))
+                               : ResultValue::of(a);
+    return r;
+}
+
 QList<qint64> shownIds(const QSortFilterProxyModel &proxy)
 {
     QList<qint64> ids;
@@ -46,6 +58,7 @@ private slots:
     void columns();
     void filter_data();
     void filter();
+    void sortsByValueNotText_data();
     void sortsByValueNotText();
 
 private:
@@ -59,29 +72,43 @@ void TestTestList::init()
     m_model.setTests({test(1, local(20, 0), "S-0001", "S355", "Anna", ""),
                       test(2, local(21, 23), "S-0002", "AlMg3", "Ben", "notched"),
                       test(3, local(22, 10), "T-0100", "", "anna", "after power cut"),
-                      test(12, local(22, 11), "", "PA6", "Ben", "")});
+                      test(12, local(22, 11), "", "PA6", "Ben", "")},
+                     {{1, results(1500, 120, std::nan(""))},
+                      {3, results(9000, 450, 31.5)},
+                      {12, results(800, 45.5, 4)}});
     m_proxy.setSourceModel(&m_model);
     m_proxy.setText(QString());
     m_proxy.setDateRange(QDate(), QDate());
+    m_proxy.sort(-1); // ties in the source's order
 }
 
 void TestTestList::columns()
 {
-    QCOMPARE(m_model.columnCount(), 5);
+    QCOMPARE(m_model.columnCount(), 10);
     QStringList headers;
     for (int c = 0; c < m_model.columnCount(); ++c)
         headers << m_model.headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(headers, QStringList({"Date", "Specimen", "Rows", "Max force [N]", "State"}));
+    QCOMPARE(headers, QStringList({"Id", "Date", "Specimen", "Material", "Operator", "Duration [s]",
+                                   "Fm [N]", "Rm [MPa]", "A [%]", "State"}));
 
     auto cell = [this](int row, int column) { return m_model.index(row, column).data().toString(); };
+    QCOMPARE(cell(3, TestListModel::IdColumn), QString("12"));
     QCOMPARE(cell(1, TestListModel::DateColumn), QString("2026-12-21 23:30:00"));
-    QCOMPARE(cell(1, TestListModel::SpecimenColumn), QString("S-0002 (AlMg3)"));
-    QCOMPARE(cell(2, TestListModel::SpecimenColumn), QString("T-0100"));
-    QCOMPARE(cell(3, TestListModel::SpecimenColumn), QString("PA6"));
-    QCOMPARE(cell(1, TestListModel::RowsColumn), QString("200"));
-    QCOMPARE(cell(1, TestListModel::MaxForceColumn), QString("2000.0"));
+    QCOMPARE(cell(1, TestListModel::SpecimenColumn), QString("S-0002"));
+    QCOMPARE(cell(1, TestListModel::MaterialColumn), QString("AlMg3"));
+    QCOMPARE(cell(2, TestListModel::MaterialColumn), QString());
+    QCOMPARE(cell(1, TestListModel::OperatorColumn), QString("Ben"));
+    QCOMPARE(cell(1, TestListModel::DurationColumn), QString("4.0")); // 200 rows of 20 ms
     QCOMPARE(cell(1, TestListModel::StateColumn), QString("finished"));
     QCOMPARE(cell(2, TestListModel::StateColumn), QString("recovered"));
+    // Stored results as they were stored; a value without a number says so,
+    // a test without stored results shows none.
+    QCOMPARE(cell(0, TestListModel::FmColumn), QString("1500.0"));
+    QCOMPARE(cell(0, TestListModel::RmColumn), QString("120.0"));
+    QCOMPARE(cell(0, TestListModel::AColumn), QString("–"));
+    QCOMPARE(m_model.index(0, TestListModel::AColumn).data(Qt::ToolTipRole).toString(),
+             QString("no break"));
+    QCOMPARE(cell(1, TestListModel::FmColumn), QString());
 }
 
 void TestTestList::filter_data()
@@ -120,12 +147,30 @@ void TestTestList::filter()
     QCOMPARE(shownIds(m_proxy), ids);
 }
 
+void TestTestList::sortsByValueNotText_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QList<qint64>>("ascending");
+
+    QTest::newRow("id, as numbers") << int(TestListModel::IdColumn) << QList<qint64>({1, 2, 3, 12});
+    QTest::newRow("date") << int(TestListModel::DateColumn) << QList<qint64>({1, 2, 3, 12});
+    QTest::newRow("specimen") << int(TestListModel::SpecimenColumn) << QList<qint64>({12, 1, 2, 3});
+    QTest::newRow("operator, any case")
+        << int(TestListModel::OperatorColumn) << QList<qint64>({1, 3, 2, 12});
+    // 24 s after 6 s, as numbers and not as text.
+    QTest::newRow("duration") << int(TestListModel::DurationColumn) << QList<qint64>({1, 2, 3, 12});
+    // Tests without the value come last.
+    QTest::newRow("Fm") << int(TestListModel::FmColumn) << QList<qint64>({12, 1, 3, 2});
+    QTest::newRow("Rm") << int(TestListModel::RmColumn) << QList<qint64>({12, 1, 3, 2});
+    QTest::newRow("A") << int(TestListModel::AColumn) << QList<qint64>({12, 3, 1, 2});
+}
+
 void TestTestList::sortsByValueNotText()
 {
-    m_proxy.sort(TestListModel::RowsColumn, Qt::DescendingOrder);
-    QCOMPARE(shownIds(m_proxy), QList<qint64>({12, 3, 2, 1})); // 1200 before 300 as numbers
-    m_proxy.sort(TestListModel::DateColumn, Qt::AscendingOrder);
-    QCOMPARE(shownIds(m_proxy), QList<qint64>({1, 2, 3, 12}));
+    QFETCH(int, column);
+    QFETCH(QList<qint64>, ascending);
+    m_proxy.sort(column, Qt::AscendingOrder);
+    QCOMPARE(shownIds(m_proxy), ascending);
 }
 
 QTEST_MAIN(TestTestList)

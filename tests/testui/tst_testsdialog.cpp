@@ -4,6 +4,7 @@
 #include "modalanswerer.h"
 #include "scopedworkdir.h"
 #include "testarchive.h"
+#include "testlistmodel.h"
 #include "testplotwindow.h"
 
 #include <QCheckBox>
@@ -112,7 +113,9 @@ QStringList TestTestsDialog::shownSpecimens() const
 {
     QStringList specimens;
     for (int row = 0; row < m_table->model()->rowCount(); ++row)
-        specimens << m_table->model()->index(row, 1).data().toString();
+        specimens << QStringLiteral("%1 (%2)").arg(
+            m_table->model()->index(row, TestListModel::SpecimenColumn).data().toString(),
+            m_table->model()->index(row, TestListModel::MaterialColumn).data().toString());
     return specimens;
 }
 
@@ -132,12 +135,16 @@ void TestTestsDialog::listsEveryTest()
 {
     QCOMPARE(m_table->model()->rowCount(), 12);
     // Newest first, with the columns of the list.
-    QCOMPARE(m_table->model()->index(0, 0).data().toString(), QString("2026-12-12 12:00:00"));
-    QCOMPARE(m_table->model()->index(0, 1).data().toString(), QString("S-0012 (AlMg3)"));
-    QCOMPARE(m_table->model()->index(0, 2).data().toString(), QString("130"));
-    QCOMPARE(m_table->model()->index(0, 3).data().toString(), QString("138.0"));
-    QCOMPARE(m_table->model()->index(0, 4).data().toString(), QString("recording"));
-    QCOMPARE(m_table->model()->index(1, 4).data().toString(), QString("finished"));
+    auto cell = [this](int row, TestListModel::Column column) {
+        return m_table->model()->index(row, column).data().toString();
+    };
+    QCOMPARE(cell(0, TestListModel::IdColumn), QString::number(m_ids.last()));
+    QCOMPARE(cell(0, TestListModel::DateColumn), QString("2026-12-12 12:00:00"));
+    QCOMPARE(cell(0, TestListModel::SpecimenColumn), QString("S-0012"));
+    QCOMPARE(cell(0, TestListModel::MaterialColumn), QString("AlMg3"));
+    QCOMPARE(cell(0, TestListModel::DurationColumn), QString("2.6")); // 130 rows of 20 ms
+    QCOMPARE(cell(0, TestListModel::StateColumn), QString("recording"));
+    QCOMPARE(cell(1, TestListModel::StateColumn), QString("finished"));
     QVERIFY(m_dialog->findChild<QLabel *>("label_status")->text().contains("12 tests"));
 }
 
@@ -190,7 +197,7 @@ void TestTestsDialog::openShowsOneTestReadOnly()
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QCOMPARE(window->testCount(), 1);
-    QVERIFY(window->windowTitle().contains("S-0010"));
+    QVERIFY(window->windowTitle().contains(QStringLiteral("Test %1: S-0010").arg(m_ids.at(9))));
     const TestRows want = ArchiveTestData::rows(110);
     QwtPlotCurve *force = window->forceCurve(0);
     // Every row with both values, and nothing else.

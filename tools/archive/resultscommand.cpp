@@ -12,7 +12,6 @@
 #include "testreport.h"
 
 #include <QCommandLineParser>
-#include <QDateTime>
 #include <QDir>
 #include <QJsonDocument>
 #include <QLocale>
@@ -163,21 +162,16 @@ int runReport(ArchiveCommandContext &context)
     // Relative to the directory the tool was started in, as a shell user expects.
     const QString path = QDir::current().absoluteFilePath(parser.positionalArguments().at(1));
 
-    ReportContent content;
-    if (!loadTest(context, QStringLiteral("tensimo-archive report"), id, &content.info, &content.rows,
-                  &content.signOff))
+    TestInfo info;
+    TestRows rows;
+    SignOff signOff;
+    if (!loadTest(context, QStringLiteral("tensimo-archive report"), id, &info, &rows, &signOff))
         return ExitFailure;
     const ResultSettings settings = TestMethodLookup::resultSettings(context);
     TestMethod method;
-    if (!TestMethodLookup::methodOf(context, content.info, &method))
+    if (!TestMethodLookup::methodOf(context, info, &method))
         return ExitFailure;
-    content.labName = method.reportLab.isEmpty() ? settings.labName : method.reportLab;
-    if (content.info.methodId > 0)
-        content.method = method;
-    content.benchName = settings.benchName;
-    content.results = ResultCalculator::compute(content.rows, method.evaluated(content.info.specimen),
-                                                method.options);
-    content.printedAt = QDateTime::currentDateTime();
+    const ReportContent content = TestReport::storedTestContent(info, rows, method, settings, signOff);
     QString error;
     if (!TestReport(content).writePdf(path, &error)) {
         context.err << QStringLiteral("The report \"%1\" cannot be written: %2").arg(path, error) << '\n';

@@ -1,6 +1,5 @@
 #include "testmethodlookup.h"
 
-#include "methodseriesstore.h"
 #include "testarchive.h"
 
 #include <QDir>
@@ -19,21 +18,13 @@ ResultSettings TestMethodLookup::resultSettings(const ArchiveCommandContext &con
 bool TestMethodLookup::methodOf(ArchiveCommandContext &context, TestArchive &archive,
                                 const TestInfo &info, TestMethod *method)
 {
-    if (info.methodId <= 0) {
-        *method = TestMethod::fromResultSettings(QString(), resultSettings(context));
+    // results.ini is read (and its trouble said) only for a test without a method.
+    const TestMethod withoutMethod = info.methodId > 0
+        ? TestMethod()
+        : TestMethod::fromResultSettings(QString(), resultSettings(context));
+    if (archive.methodOf(info, withoutMethod, method))
         return true;
-    }
-    MethodSeriesStore &store = *archive.methodsAndSeries();
-    if (store.method(info.methodId, info.methodVersion, method))
-        return true;
-    context.err << QStringLiteral("Test %1 ran under version %2 of method %3, which the archive "
-                                  "cannot give%4")
-                       .arg(info.id)
-                       .arg(info.methodVersion)
-                       .arg(info.methodId)
-                       .arg(store.lastError().isEmpty() ? QStringLiteral(".")
-                                                        : QStringLiteral(": ") + store.lastError())
-                << '\n';
+    context.err << archive.errorString() << '\n';
     return false;
 }
 
