@@ -1,5 +1,6 @@
 #include "sideplacement.h"
 
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -55,6 +56,10 @@ void SidePlacement::place(QWidget *window, QWidget *anchor)
                          anchorFrame.right() - anchorInner.right(),
                          anchorFrame.bottom() - anchorInner.bottom());
     const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    // Hints as shown: polished, with the layout's constraints in force.
+    window->ensurePolished();
+    if (window->layout())
+        window->layout()->activate();
     const QSize minimum = window->minimumSizeHint().expandedTo(window->minimumSize());
     const SidePlacement placed = beside(anchorFrame, window->sizeHint() + frameSize,
                                         minimum + frameSize, screen->availableGeometry());

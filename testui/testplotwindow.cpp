@@ -2,6 +2,7 @@
 
 #include "closeshortcuts.h"
 #include "reportprintdialog.h"
+#include "mnemonics.h"
 #include "resultsdialog.h"
 #include "savedfile.h"
 #include "savefiledialog.h"
@@ -51,9 +52,9 @@ bool hasAny(const QVector<double> &values)
 TestPlotWindow::TestPlotWindow(QWidget *parent)
     : QWidget(parent, Qt::Window), m_plot(new QwtPlot(this)), m_legend(new QwtLegend),
       m_timeOnX(new QCheckBox(tr("X-axis = time"), this)),
-      m_resultsButton(new QPushButton(tr("&Results..."), this)),
-      m_reportButton(new QPushButton(tr("Export re&port..."), this)),
-      m_exportButton(new QPushButton(tr("E&xport test..."), this)), m_status(new QLabel(this)),
+      m_resultsButton(new QPushButton(tr("Results..."), this)),
+      m_reportButton(new QPushButton(tr("Export report..."), this)),
+      m_exportButton(new QPushButton(tr("Export test..."), this)), m_status(new QLabel(this)),
       m_export(new TestFileExport(this))
 {
     setObjectName(QStringLiteral("TestPlotWindow"));
@@ -66,6 +67,11 @@ TestPlotWindow::TestPlotWindow(QWidget *parent)
     m_reportButton->setObjectName(QStringLiteral("pB_report"));
     m_exportButton->setObjectName(QStringLiteral("pB_exportTest"));
     m_status->setObjectName(QStringLiteral("label_status"));
+
+    QString taken;
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
+             m_resultsButton, m_reportButton, m_exportButton, m_timeOnX})
+        button->setText(Mnemonics::marked(button->text(), &taken));
 
     auto *commands = new QHBoxLayout;
     commands->addWidget(m_timeOnX);
@@ -105,17 +111,15 @@ TestPlotWindow::TestPlotWindow(QWidget *parent)
 
 QSize TestPlotWindow::minimumSizeHint() const
 {
-    // The plot gives its legend at most legendRatio of its width.
+    // The plot gives its legend at most legendRatio of its width, and a
+    // legend taller than the plot gets a scroll bar.
     const QSize legend = m_legend->sizeHint();
     const QMargins margins = layout()->contentsMargins();
-    const int plotWidth = int(std::ceil(legend.width() / m_plot->plotLayout()->legendRatio()));
-    const int width = std::max(plotWidth, layout()->minimumSize().width() - margins.left()
-                                              - margins.right());
-    const int height = legend.height() + 2 * m_plot->axisWidget(QwtPlot::xBottom)->sizeHint().height();
-    return QSize(width + margins.left() + margins.right(),
-                 std::max(height, m_plot->minimumSizeHint().height())
-                     + layout()->spacing() + m_resultsButton->sizeHint().height() + margins.top()
-                     + margins.bottom());
+    const QSize whole(int(std::ceil(legend.width() / m_plot->plotLayout()->legendRatio())),
+                      legend.height() + m_plot->axisWidget(QwtPlot::xBottom)->sizeHint().height()
+                          + layout()->spacing() + m_timeOnX->sizeHint().height());
+    return QWidget::minimumSizeHint().expandedTo(
+        whole.grownBy(margins));
 }
 
 QSize TestPlotWindow::sizeHint() const
@@ -259,10 +263,15 @@ bool TestPlotWindow::addTest(const TestInfo &info, const TestRows &rows)
     }
     setCurveData(shown);
     m_tests.append(shown);
-    if (m_tests.size() == 1)
-        setWindowTitle(tr("Test %1: %2").arg(info.id).arg(label(info)));
-    else
+    if (m_tests.size() == 1) {
+        const QString specimen = TestListModel::specimenText(info);
+        const QString date = TestListModel::dateText(info);
+        setWindowTitle(tr("Test %1: %2")
+                           .arg(info.id)
+                           .arg(specimen.isEmpty() ? date : QStringLiteral("%1, %2").arg(specimen, date)));
+    } else {
         setWindowTitle(tr("%1 tests").arg(m_tests.size()));
+    }
     updateCommands();
     m_plot->replot();
     return true;
@@ -302,8 +311,8 @@ void TestPlotWindow::setCurveData(const Shown &shown)
 
 QString TestPlotWindow::label(const TestInfo &info)
 {
+    // The id the Tests dialog lists: the date would make the legend twice as wide.
     const QString specimen = TestListModel::specimenText(info);
-    const QString date = TestListModel::dateText(info);
-    return specimen.isEmpty() ? QStringLiteral("#%1, %2").arg(info.id).arg(date)
-                              : QStringLiteral("%1, %2").arg(specimen, date);
+    return specimen.isEmpty() ? QStringLiteral("#%1").arg(info.id)
+                              : QStringLiteral("#%1 %2").arg(info.id).arg(specimen);
 }

@@ -2379,16 +2379,16 @@ Why is it corrected? The correction clears the release.</translation>
         <translation>%1 tests</translation>
     </message>
     <message>
-        <source>&amp;Results...</source>
-        <translation>&amp;Results...</translation>
+        <source>Results...</source>
+        <translation>Results...</translation>
     </message>
     <message>
-        <source>Export re&amp;port...</source>
-        <translation>Export re&amp;port...</translation>
+        <source>Export report...</source>
+        <translation>Export report...</translation>
     </message>
     <message>
-        <source>E&amp;xport test...</source>
-        <translation>E&amp;xport test...</translation>
+        <source>Export test...</source>
+        <translation>Export test...</translation>
     </message>
     <message>
         <source>Exported to %1</source>

@@ -2379,16 +2379,16 @@ Miksi sitä korjataan? Korjaus kumoaa vapautuksen.</translation>
         <translation>%1 koetta</translation>
     </message>
     <message>
-        <source>&amp;Results...</source>
-        <translation>&amp;Tulokset...</translation>
+        <source>Results...</source>
+        <translation>Tulokset...</translation>
     </message>
     <message>
-        <source>Export re&amp;port...</source>
-        <translation>Vie &amp;raportti...</translation>
+        <source>Export report...</source>
+        <translation>Vie raportti...</translation>
     </message>
     <message>
-        <source>E&amp;xport test...</source>
-        <translation>&amp;Vie koe...</translation>
+        <source>Export test...</source>
+        <translation>Vie koe...</translation>
     </message>
     <message>
         <source>Exported to %1</source>

@@ -360,7 +360,8 @@ void TranslationsTest::onlyNeutralTextsStayUntranslated()
     // Units, names and file patterns read the same in both languages; any
     // other text left as its source in both catalogues was not translated.
     const QSet<QString> neutral{"N", "mm", "MPa", "Newton", "Tensimo", "*.txt", "*.png;;*.jpeg",
-                                "S0 / L0", "%1 mm² / %2 mm", " N", " %", " MPa", " °C", "%1 °C", "PDF (*.pdf)"};
+                                "S0 / L0", "%1 mm² / %2 mm", " N", " %", " MPa", " °C", "%1 °C", "PDF (*.pdf)",
+                                "Fm [N]", "Rm [MPa]", "A [%]"};
     QHash<QString, QString> finnish;
     for (const Message &message : m_catalogues.value("fi"))
         finnish.insert(message.context + '\n' + message.source, message.translation);
