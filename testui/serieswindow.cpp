@@ -1,5 +1,6 @@
 #include "serieswindow.h"
 
+#include "archivedtest.h"
 #include "archivetask.h"
 #include "audittrail.h"
 #include "benchuser.h"
@@ -307,18 +308,16 @@ void SeriesWindow::openTest()
     if (index < 0)
         return;
     const qint64 id = m_evaluation->members().at(index).testId;
-    ArchiveTask::run<QPair<TestInfo, TestRows>>(
+    ArchiveTask::run<ArchivedTest>(
         m_config, ArchiveTask::Where::Configured, this,
-        [id](TestArchive &archive, QPair<TestInfo, TestRows> *test) {
-            return archive.loadTest(id, &test->first, &test->second);
-        },
-        [this](const ArchiveResult<QPair<TestInfo, TestRows>> &result) {
+        [id](TestArchive &archive, ArchivedTest *test) { return ArchivedTest::load(archive, id, test); },
+        [this](const ArchiveResult<ArchivedTest> &result) {
             if (!result.ok)
                 return failed(tr("The test cannot be opened: %1").arg(result.error));
             delete m_testWindow;
             m_testWindow = new TestPlotWindow;
             m_testWindow->setAttribute(Qt::WA_DeleteOnClose);
-            m_testWindow->addTest(result.value.first, result.value.second);
+            m_testWindow->addTest(result.value);
             m_testWindow->show();
         });
 }

@@ -1,5 +1,6 @@
 #include "testactions.h"
 
+#include "archivedtest.h"
 #include "archivetask.h"
 #include "testfileexport.h"
 #include "testplotwindow.h"
@@ -103,20 +104,18 @@ void TestActions::offerNext()
         return;
     }
     const qint64 id = test.id;
-    ArchiveTask::run<QPair<TestInfo, TestRows>>(
+    ArchiveTask::run<ArchivedTest>(
         m_recorder->config(), ArchiveTask::Where::LocalFile, this,
-        [id](TestArchive &archive, QPair<TestInfo, TestRows> *loaded) {
-            return archive.loadTest(id, &loaded->first, &loaded->second);
-        },
-        [this](const ArchiveResult<QPair<TestInfo, TestRows>> &result) {
+        [id](TestArchive &archive, ArchivedTest *loaded) { return ArchivedTest::load(archive, id, loaded); },
+        [this](const ArchiveResult<ArchivedTest> &result) {
             if (result.ok && m_recorder->rowCount() == 0) {
-                emit recoveredTestOpened(result.value.first, result.value.second);
+                emit recoveredTestOpened(result.value.info, result.value.rows);
             } else if (result.ok) {
                 // Never into a recording that has begun meanwhile.
                 delete m_recoveredPlot;
                 m_recoveredPlot = new TestPlotWindow;
                 m_recoveredPlot->setAttribute(Qt::WA_QuitOnClose, false);
-                m_recoveredPlot->addTest(result.value.first, result.value.second);
+                m_recoveredPlot->addTest(result.value);
                 m_recoveredPlot->show();
             } else {
                 QMessageBox box(QMessageBox::Critical, tr("Recover recording?"),

@@ -127,6 +127,16 @@ QSize TestPlotWindow::sizeHint() const
     return minimumSizeHint().expandedTo(QSize(900, 700));
 }
 
+void TestPlotWindow::addTest(const ArchivedTest &test)
+{
+    if (!addTest(test.info, test.rows) || m_tests.size() != 1)
+        return;
+    if (test.evaluationError.isEmpty())
+        setEvaluation(test.evaluation);
+    else
+        setEvaluationError(test.evaluationError);
+}
+
 void TestPlotWindow::setEvaluation(const ReportContent &content)
 {
     m_content = content;

@@ -1,6 +1,7 @@
 #ifndef TESTPLOTWINDOW_H
 #define TESTPLOTWINDOW_H
 
+#include "archivedtest.h"
 #include "reportcontent.h"
 #include "resultsdialog.h"
 #include "testrecord.h"
@@ -32,10 +33,8 @@ public:
 
     // False, and nothing added, when MaxTests are shown already.
     bool addTest(const TestInfo &info, const TestRows &rows);
-    // The single test's results and report, computed off the GUI thread.
-    void setEvaluation(const ReportContent &content);
-    // Why the single test has no results (its method cannot be read).
-    void setEvaluationError(const QString &reason);
+    // A single test with its results and report, or why it has none.
+    void addTest(const ArchivedTest &test);
 
     int testCount() const { return m_tests.size(); }
     QwtPlot *plot() const { return m_plot; }
@@ -79,6 +78,8 @@ private:
     };
 
     void setCurveData(const Shown &shown);
+    void setEvaluation(const ReportContent &content);
+    void setEvaluationError(const QString &reason);
     void updateCommands();
     QString suggestedName() const;
     static QString label(const TestInfo &info);

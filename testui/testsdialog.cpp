@@ -3,6 +3,7 @@
 
 #include "resultsjson.h"
 
+#include "archivedtest.h"
 #include "archivetask.h"
 #include "closeshortcuts.h"
 #include "savefiledialog.h"
@@ -11,7 +12,6 @@
 #include "testfilterproxy.h"
 #include "testlistmodel.h"
 #include "testplotwindow.h"
-#include "testreport.h"
 #include "windowlook.h"
 
 #include <QHeaderView>
@@ -173,53 +173,37 @@ void TestsDialog::updateButtons()
 void TestsDialog::plot(const QVector<qint64> &ids)
 {
     setBusy(true, tr("Loading..."));
-    ArchiveTask::run<QVector<Loaded>>(
+    // One test with its results and report; several laid over each other.
+    ArchiveTask::run<QVector<ArchivedTest>>(
         m_config, ArchiveTask::Where::Configured, this,
-        [ids](TestArchive &archive, QVector<Loaded> *tests) {
+        [ids](TestArchive &archive, QVector<ArchivedTest> *tests) {
             for (qint64 id : ids) {
-                Loaded test;
-                if (!archive.loadTest(id, &test.info, &test.rows))
+                ArchivedTest test;
+                if (ids.size() == 1 ? !ArchivedTest::load(archive, id, &test)
+                                    : !archive.loadTest(id, &test.info, &test.rows))
                     return false;
                 tests->append(test);
             }
-            if (tests->size() == 1)
-                evaluate(archive, &tests->first());
             return true;
         },
-        [this](const ArchiveResult<QVector<Loaded>> &result) {
+        [this](const ArchiveResult<QVector<ArchivedTest>> &result) {
             if (!result.ok) {
                 setBusy(false, tr("The test cannot be read: %1").arg(result.error));
                 return;
             }
             // A window of its own, closed with this dialog's owner.
             auto *window = new TestPlotWindow(this);
-            for (const Loaded &test : result.value)
-                window->addTest(test.info, test.rows);
             if (result.value.size() == 1) {
-                const Loaded &test = result.value.constFirst();
-                if (test.evaluationError.isEmpty())
-                    window->setEvaluation(test.evaluation);
-                else
-                    window->setEvaluationError(test.evaluationError);
+                window->addTest(result.value.constFirst());
+            } else {
+                for (const ArchivedTest &test : result.value)
+                    window->addTest(test.info, test.rows);
             }
             SidePlacement::place(window, this);
             window->show();
             setBusy(false, QString());
             emit plotShown(window);
         });
-}
-
-void TestsDialog::evaluate(TestArchive &archive, Loaded *test)
-{
-    // As tensimo-archive does: results.ini of the working folder for a test without a method.
-    ResultSettings settings;
-    settings.load();
-    TestMethod method;
-    if (!archive.methodOf(test->info, TestMethod::fromResultSettings(QString(), settings), &method)) {
-        test->evaluationError = archive.errorString();
-        return;
-    }
-    test->evaluation = TestReport::storedTestContent(test->info, test->rows, method, settings);
 }
 
 void TestsDialog::setBusy(bool busy, const QString &status)

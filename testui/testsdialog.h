@@ -2,7 +2,6 @@
 #define TESTSDIALOG_H
 
 #include "archiveconfig.h"
-#include "reportcontent.h"
 #include "testrecord.h"
 #include "testresults.h"
 
@@ -10,7 +9,6 @@
 #include <QHash>
 #include <QVector>
 
-class TestArchive;
 class TestFileExport;
 class TestFilterProxy;
 class TestListModel;
@@ -60,14 +58,9 @@ private:
     {
         TestInfo info;
         TestRows rows;
-        // A single test's: its results and report, or why there are none.
-        ReportContent evaluation;
-        QString evaluationError;
     };
     // Loads the tests off the GUI thread, then shows them in one plot window.
     void plot(const QVector<qint64> &ids);
-    // On the worker: the results and report of a test as tensimo-archive gives them.
-    static void evaluate(TestArchive &archive, Loaded *test);
     void setBusy(bool busy, const QString &status);
 
     Ui::TestsDialog *m_ui;
