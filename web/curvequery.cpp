@@ -5,12 +5,12 @@
 #include "stretchindex.h"
 #include "testarchive.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -33,6 +33,29 @@ bool finiteNumber(const QString &text, double *value)
     bool ok = false;
     *value = QLocale::c().toDouble(text, &ok);
     return ok && std::isfinite(*value);
+}
+
+// [[x,y],...] written here: Qt's JSON writer would cost more than reducing
+// the rows. Each number the shortest text that reads back as the same double.
+QByteArray pointsJson(const QVector<CurveReducer::Point> &points)
+{
+    QByteArray out;
+    out.reserve(points.size() * 48 + 2);
+    char number[32];
+    const auto append = [&](double v) {
+        const std::to_chars_result written = std::to_chars(number, number + sizeof number, v);
+        out.append(number, int(written.ptr - number));
+    };
+    out += '[';
+    for (int i = 0; i < points.size(); ++i) {
+        out += i ? ",[" : "[";
+        append(points.at(i).x);
+        out += ',';
+        append(points.at(i).y);
+        out += ']';
+    }
+    out += ']';
+    return out;
 }
 
 // Decodes blocks and hands each row of [firstRow, lastRow) to the reducer.
@@ -232,9 +255,6 @@ int CurveQuery::run(TestArchive &archive, StretchIndex &index, CurveCache &cache
 
     const QString state = TestInfo::stateName(info.state);
     if (curve->answerRows != info.rows || curve->answerState != state) {
-        QJsonArray points;
-        for (const CurveReducer::Point &p : curve->reducer.points())
-            points.append(QJsonArray{p.x, p.y});
         const QJsonObject answer{{QStringLiteral("test_id"), testId},
                                  {QStringLiteral("x"), QLatin1String(axisName(m_x))},
                                  {QStringLiteral("y"), QLatin1String(axisName(m_y))},
@@ -242,9 +262,10 @@ int CurveQuery::run(TestArchive &archive, StretchIndex &index, CurveCache &cache
                                  {QStringLiteral("to"), to},
                                  {QStringLiteral("px"), m_columns},
                                  {QStringLiteral("rows"), info.rows},
-                                 {QStringLiteral("state"), state},
-                                 {QStringLiteral("points"), points}};
+                                 {QStringLiteral("state"), state}};
         curve->answer = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+        curve->answer.chop(1);
+        curve->answer += ",\"points\":" + pointsJson(curve->reducer.points()) + '}';
         curve->answerRows = info.rows;
         curve->answerState = state;
     }
