@@ -66,3 +66,8 @@ QString AccountRole::title(Role role)
     }
     return QString();
 }
+
+QStringList AccountRole::titles()
+{
+    return {title(Role::Operator), title(Role::Supervisor), title(Role::Administrator)};
+}

@@ -2,6 +2,7 @@
 #define ACCOUNTROLE_H
 
 #include <QString>
+#include <QStringList>
 
 // The roles of the accounts and what each may do. Each role may do what the
 // one below it may, and more.
@@ -25,6 +26,8 @@ QString name(Role role);
 bool fromName(const QString &text, Role *role);
 // For a person, translated.
 QString title(Role role);
+// Every role's title, indexed by the role's value.
+QStringList titles();
 
 }
 

@@ -138,9 +138,7 @@ void AccountsDialog::changeRole()
     const Account *account = chosen();
     if (!account)
         return;
-    const QStringList roles = {AccountRole::title(AccountRole::Role::Operator),
-                               AccountRole::title(AccountRole::Role::Supervisor),
-                               AccountRole::title(AccountRole::Role::Administrator)};
+    const QStringList roles = AccountRole::titles();
     bool ok = false;
     const QString role = QInputDialog::getItem(this, tr("Change role"), tr("Role of %1:").arg(account->name),
                                                roles, int(account->role), false, &ok);

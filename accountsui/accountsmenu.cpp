@@ -267,6 +267,20 @@ QString AccountsMenu::askText(const QString &title, const QString &label, bool s
                                  secret ? QLineEdit::Password : QLineEdit::Normal, QString(), ok);
 }
 
+bool AccountsMenu::askNewPassword(const QString &title, const QString &label, QString *password)
+{
+    bool ok = false;
+    *password = askText(title, label, true, &ok);
+    if (!ok)
+        return false;
+    if (askText(title, tr("The password again:"), true, &ok) == *password && ok)
+        return true;
+    QMessageBox box(QMessageBox::Warning, title, tr("The passwords do not match."), QMessageBox::Ok,
+                    m_window);
+    box.exec();
+    return false;
+}
+
 void AccountsMenu::changeAccount(const QString &what,
                                  std::function<bool(AccountStore &, QString *)> change,
                                  std::function<void()> done)
@@ -307,23 +321,15 @@ void AccountsMenu::newAccount()
         return;
     account.role = AccountRole::Role::Administrator;
     if (!first) {
-        const QStringList roles = {AccountRole::title(AccountRole::Role::Operator),
-                                   AccountRole::title(AccountRole::Role::Supervisor),
-                                   AccountRole::title(AccountRole::Role::Administrator)};
+        const QStringList roles = AccountRole::titles();
         const QString role = QInputDialog::getItem(m_window, title, tr("Role:"), roles, 0, false, &ok);
         if (!ok)
             return;
         account.role = AccountRole::Role(roles.indexOf(role));
     }
-    const QString password = askText(title, tr("Password:"), true, &ok);
-    if (!ok)
+    QString password;
+    if (!askNewPassword(title, tr("Password:"), &password))
         return;
-    if (askText(title, tr("The password again:"), true, &ok) != password || !ok) {
-        QMessageBox box(QMessageBox::Warning, title, tr("The passwords do not match."),
-                        QMessageBox::Ok, m_window);
-        box.exec();
-        return;
-    }
     const QString who = m_user.who();
     auto created = std::make_shared<Account>();
     changeAccount(
@@ -347,9 +353,7 @@ void AccountsMenu::changeRole()
     const QString name = askText(tr("Change role"), tr("User name:"), false, &ok).trimmed();
     if (!ok)
         return;
-    const QStringList roles = {AccountRole::title(AccountRole::Role::Operator),
-                               AccountRole::title(AccountRole::Role::Supervisor),
-                               AccountRole::title(AccountRole::Role::Administrator)};
+    const QStringList roles = AccountRole::titles();
     const QString role = QInputDialog::getItem(m_window, tr("Change role"), tr("Role:"), roles, 0,
                                                false, &ok);
     if (!ok)
@@ -392,15 +396,9 @@ void AccountsMenu::changeOwnPassword()
     const QString old = askText(title, tr("Your password now:"), true, &ok);
     if (!ok)
         return;
-    const QString password = askText(title, tr("New password:"), true, &ok);
-    if (!ok)
+    QString password;
+    if (!askNewPassword(title, tr("New password:"), &password))
         return;
-    if (askText(title, tr("The password again:"), true, &ok) != password || !ok) {
-        QMessageBox box(QMessageBox::Warning, title, tr("The passwords do not match."),
-                        QMessageBox::Ok, m_window);
-        box.exec();
-        return;
-    }
     const Account account = m_user.account();
     changeAccount(title, [account, old, password](AccountStore &accounts, QString *error) {
         // The old one is checked as a log-in is, lock-out and all.

@@ -73,6 +73,8 @@ private:
     void changeAccount(const QString &what, std::function<bool(class AccountStore &, QString *)> change,
                        std::function<void()> done = nullptr);
     QString askText(const QString &title, const QString &label, bool secret, bool *ok);
+    // Twice, the same; false when cancelled or the two differ (said in a box).
+    bool askNewPassword(const QString &title, const QString &label, QString *password);
     bool refused(AccountRole::Permission permission);
 
     QMainWindow *m_window;

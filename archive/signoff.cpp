@@ -7,13 +7,21 @@
 
 namespace {
 
+// The object's signatures in force, its entries (filtered so) cleared first.
+bool start(const QSqlDatabase &db, const AuditTrail::Filter &filter, SignOff *signOff, QString *error)
+{
+    SignatureStore signatures(db);
+    signOff->signatures = signatures.signatures(filter.objectType, filter.objectId);
+    signOff->auditTrail.clear();
+    *error = signatures.lastError();
+    return error->isEmpty();
+}
+
 bool addEntries(AuditTrail &trail, const AuditTrail::Filter &filter, SignOff *signOff, QString *error)
 {
     signOff->auditTrail += trail.list(filter);
-    if (trail.lastError().isEmpty())
-        return true;
     *error = trail.lastError();
-    return false;
+    return error->isEmpty();
 }
 
 }
@@ -21,36 +29,22 @@ bool addEntries(AuditTrail &trail, const AuditTrail::Filter &filter, SignOff *si
 bool SignOff::ofTest(const QSqlDatabase &db, const QString &uuid, const QDateTime &started,
                      SignOff *signOff, QString *error)
 {
-    SignatureStore signatures(db);
-    signOff->signatures = signatures.signatures(AuditEntry::Test, uuid);
-    if (!signatures.lastError().isEmpty()) {
-        *error = signatures.lastError();
-        return false;
-    }
     AuditTrail trail(db);
     AuditTrail::Filter filter;
     filter.objectType = QLatin1String(AuditEntry::Test);
     filter.objectId = uuid;
     filter.from = started;
-    signOff->auditTrail.clear();
-    return addEntries(trail, filter, signOff, error);
+    return start(db, filter, signOff, error) && addEntries(trail, filter, signOff, error);
 }
 
 bool SignOff::ofSeries(const QSqlDatabase &db, const QString &name, const QStringList &testUuids,
                        SignOff *signOff, QString *error)
 {
-    SignatureStore signatures(db);
-    signOff->signatures = signatures.signatures(AuditEntry::Series, name);
-    if (!signatures.lastError().isEmpty()) {
-        *error = signatures.lastError();
-        return false;
-    }
     AuditTrail trail(db);
     AuditTrail::Filter filter;
     filter.objectType = QLatin1String(AuditEntry::Series);
     filter.objectId = name;
-    signOff->auditTrail.clear();
-    if (!addEntries(trail, filter, signOff, error))
+    if (!start(db, filter, signOff, error) || !addEntries(trail, filter, signOff, error))
         return false;
     filter.objectType = QLatin1String(AuditEntry::Test);
     for (const QString &uuid : testUuids) {
