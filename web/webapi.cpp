@@ -9,6 +9,7 @@
 #include "resultcalculator.h"
 #include "resultsettings.h"
 #include "resultsjson.h"
+#include "signoff.h"
 #include "testarchive.h"
 #include "testexport.h"
 #include "testreport.h"
@@ -404,6 +405,8 @@ WebResponse WebApi::download(TestArchive &archive, qint64 id, const QString &kin
         content.benchName = settings.benchName;
         content.results = ResultCalculator::compute(content.rows, content.info.specimen, settings.options);
         content.printedAt = QDateTime::currentDateTime();
+        if (!SignOff::ofTest(archive.database(), content.info.uuid, content.info.started, &content.signOff, &error))
+            return WebResponse::error(500, error);
         written = pdf([&content](const QString &path, QString *error) { return TestReport(content).writePdf(path, error); },
                       &response, &error);
         name = QStringLiteral("test-%1.pdf").arg(id);

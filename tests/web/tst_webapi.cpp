@@ -8,6 +8,8 @@
 #include "webaccess.h"
 #include "webtexts.h"
 #include "testresults.h"
+#include "signaturestore.h"
+#include "testarchive.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -518,7 +520,20 @@ void TestWebApi::downloadsMatchTheTool()
 
 void TestWebApi::reportIsThePdf()
 {
-    // The same report as tensimo-archive's; the two differ only in when they were made.
+    // The same report as tensimo-archive's; the two differ only in when they
+    // were made. Signed, both have the page of its signatures.
+    {
+        TestArchive archive(QStringLiteral("sign"));
+        TestInfo info;
+        QVERIFY(archive.open(m_web->config()) && archive.loadInfo(m_web->tensile(), &info));
+        Signature signature;
+        signature.objectType = QLatin1String(AuditEntry::Test);
+        signature.objectId = info.uuid;
+        signature.account = QStringLiteral("sup");
+        signature.meaning = QLatin1String(Signature::Approved);
+        SignatureStore store(archive.database());
+        QVERIFY2(store.sign(&signature), qPrintable(store.lastError()));
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
     runTool(m_web->workDir(), {QStringLiteral("report"), QString::number(m_web->tensile()), path});
@@ -527,6 +542,7 @@ void TestWebApi::reportIsThePdf()
     QCOMPARE(response.status, 200);
     QCOMPARE(response.contentType, QByteArray("application/pdf"));
     QVERIFY(response.body.startsWith("%PDF-"));
+    QCOMPARE(want.count("/Type /Page\n"), 2);
     QCOMPARE(response.body.count("/Type /Page\n"), want.count("/Type /Page\n"));
     QVERIFY(std::abs(response.body.size() - want.size()) < want.size() / 50);
 }
