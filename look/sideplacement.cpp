@@ -25,16 +25,19 @@ SidePlacement SidePlacement::beside(const QRect &anchor, const QSize &wanted, co
     } else if (leftRoom >= width) {
         x = anchor.left() - width;
     } else {
-        // Narrower, but not below the minimum, on the side with more room;
-        // the anchor gives way for what is still missing.
+        // On the side with more room, the anchor giving way as far as the
+        // screen lets it; narrower if it must be, but not below the minimum,
+        // which covers the anchor as little as it can.
         const bool right = rightRoom >= leftRoom;
-        w = std::max(std::max(rightRoom, leftRoom), minWidth);
-        const int missing = w - std::max(rightRoom, leftRoom);
+        const int room = std::max(rightRoom, leftRoom);
+        const int slack = std::max(right ? leftRoom : rightRoom, 0);
+        const int shift = std::min(std::max(width - room, 0), slack);
+        w = std::max(room + shift, minWidth);
         if (right) {
-            placed.anchor.moveLeft(std::max(available.left(), anchor.left() - missing));
+            placed.anchor.moveLeft(anchor.left() - shift);
             x = available.right() + 1 - w;
         } else {
-            placed.anchor.moveRight(std::min(available.right(), anchor.right() + missing));
+            placed.anchor.moveLeft(anchor.left() + shift);
             x = available.left();
         }
     }

@@ -8,8 +8,8 @@ class QWidget;
 
 // Where a window opened from another goes: beside it rather than over it,
 // inside the screen's available area, at least at its minimum size. When
-// neither side has room for that, the other window moves aside as far as it
-// must. All rectangles are frames.
+// neither side has room for its size, the other window moves aside as far as
+// the screen lets it. All rectangles are frames.
 class SidePlacement
 {
 public:

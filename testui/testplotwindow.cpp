@@ -6,6 +6,7 @@
 #include "resultsdialog.h"
 #include "savedfile.h"
 #include "savefiledialog.h"
+#include "sideplacement.h"
 #include "testfileexport.h"
 #include "testlistmodel.h"
 #include "testreport.h"
@@ -165,17 +166,22 @@ void TestPlotWindow::showResults()
 {
     if (!m_evaluated)
         return;
+    bool placeResults = false;
     if (!m_results) {
         m_results = new ResultsDialog(this);
         m_results->setSettingsShown(false);
         connect(m_results, &ResultsDialog::exportReportRequested, this, &TestPlotWindow::exportReport);
         connect(m_results, &ResultsDialog::printReportRequested, this, &TestPlotWindow::printReport);
+        placeResults = true;
     }
     const TestInfo &info = m_content.info;
     m_results->setWindowTitle(tr("Results of test %1").arg(info.id));
     m_results->showResults(m_content.results,
                            tr("Test %1, %2.").arg(info.id).arg(TestInfo::stateText(info.state)),
                            info.specimen);
+    // Beside the plot, as the plot beside the list.
+    if (placeResults)
+        SidePlacement::place(m_results, this);
     m_results->show();
     m_results->raise();
     m_results->activateWindow();

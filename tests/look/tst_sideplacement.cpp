@@ -27,11 +27,19 @@ void TestSidePlacement::beside_data()
     QTest::newRow("left of it when the right is full")
         << right << QSize(900, 700) << QSize(600, 400) << QRect(0, 100, 900, 700) << right;
     const QRect middle(500, 200, 600, 500);
-    QTest::newRow("narrower on the side with more room, not below its minimum")
-        << middle << QSize(900, 700) << QSize(450, 400) << QRect(1100, 200, 500, 700) << middle;
-    QTest::newRow("the other window gives way for the minimum")
-        << middle << QSize(900, 700) << QSize(650, 400) << QRect(950, 200, 650, 700)
-        << QRect(350, 200, 600, 500);
+    QTest::newRow("the other window gives way for the size wanted")
+        << middle << QSize(900, 700) << QSize(450, 400) << QRect(700, 200, 900, 700)
+        << QRect(100, 200, 600, 500);
+    const QRect wide(300, 200, 1000, 500);
+    QTest::newRow("narrower when the other cannot give way enough")
+        << wide << QSize(900, 700) << QSize(450, 400) << QRect(1000, 200, 600, 700)
+        << QRect(0, 200, 1000, 500);
+    QTest::newRow("covering the other only as far as its minimum needs")
+        << wide << QSize(900, 700) << QSize(700, 400) << QRect(900, 200, 700, 700)
+        << QRect(0, 200, 1000, 500);
+    QTest::newRow("to the left when that side has more room")
+        << QRect(400, 200, 1000, 500) << QSize(900, 700) << QSize(450, 400)
+        << QRect(0, 200, 600, 700) << QRect(600, 200, 1000, 500);
     QTest::newRow("taller than the room below: moved up")
         << QRect(0, 500, 700, 300) << QSize(900, 700) << QSize(600, 400)
         << QRect(700, 200, 900, 700) << QRect(0, 500, 700, 300);
