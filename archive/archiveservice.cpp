@@ -53,7 +53,8 @@ ArchiveService::~ArchiveService()
     delete m_writer;
     if (m_uploader) {
         // One last send of what the writer closed; a server that does not
-        // answer costs at most its connect time-out here.
+        // answer costs at most twice its connect time-out here (the try and
+        // the look whether it is there at all).
         QMetaObject::invokeMethod(m_uploader, "syncNow", Qt::BlockingQueuedConnection);
         QMetaObject::invokeMethod(m_uploader, "stop", Qt::BlockingQueuedConnection);
         m_uploadThread->quit();

@@ -111,20 +111,23 @@ void ArchiveUploader::syncNow()
     emit attemptStarted();
     // Once logged in, a failure is the server's refusal of a statement.
     m_loggedIn = m_serverStore && m_server.isOpen();
-    bool sent = true;
-    for (const LocalTest &test : tests) {
+    // Also with nothing to send, the server is asked until it has let the
+    // bench in once and again after a failure: "kept on server" is only
+    // said of a server that took the bench's log-in.
+    bool sent = (m_serverTook && m_lastFailure.isEmpty()) || openServer(&error);
+    for (int i = 0; sent && i < tests.size(); ++i) {
+        const LocalTest &test = tests.at(i);
         const auto known = m_synced.constFind(test.uuid);
         if (known != m_synced.constEnd() && known->revision == test.revision)
             continue;
-        if (!openServer(&error) || !syncTest(test, &error)) {
+        if (!openServer(&error) || !syncTest(test, &error))
             sent = false;
-            break;
-        }
     }
     if (sent && !syncAudit(&error))
         sent = false;
     UploadState state = stateOf(tests);
     if (sent) {
+        m_serverTook = true;
         m_lastFailure.clear();
     } else {
         // The connection is rebuilt on the next attempt.
@@ -137,7 +140,8 @@ void ArchiveUploader::syncNow()
         }
         if (state.outcome == UploadState::Outcome::Refused)
             state.reason = error.section(QLatin1Char('\n'), 0, 0).trimmed();
-        m_timer->start(RetryIntervalMs);
+        if (m_timer) // none before start()
+            m_timer->start(RetryIntervalMs);
     }
     emit attempted(state);
 }

@@ -101,6 +101,7 @@ private:
     QHash<QString, ServerPosition> m_positions; // by uuid
     QString m_lastFailure;
     bool m_loggedIn = false; // in this attempt, before its failure
+    bool m_serverTook = false; // an attempt has gone through
     qint64 m_auditSent = 0; // the spool's last entry the server has
 };
 

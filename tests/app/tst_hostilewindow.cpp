@@ -8,6 +8,7 @@
 #include "archivetestdata.h"
 #include "archivewriter.h"
 #include "modalanswerer.h"
+#include "postgresserver.h"
 #include "rowblock.h"
 #include "terminationsignals.h"
 #include "testactions.h"
@@ -37,6 +38,7 @@ private slots:
     void unusableConstantRefusesStartGraph_data();
     void unusableConstantRefusesStartGraph();
     void refusedArchiveIniIsSaidAtStart();
+    void refusedServerLogInIsSaidUntilMended();
     void liveRecordingOfAnotherProgramIsLeftAlone();
     void damagedRecordingOffered_data();
     void damagedRecordingOffered();
@@ -115,6 +117,45 @@ void tst_HostileWindow::refusedArchiveIniIsSaidAtStart()
     const QLabel *status = m_window->findChild<QLabel *>(QStringLiteral("archiveStatus"));
     QVERIFY(status);
     QTRY_VERIFY2(status->text().contains(QStringLiteral("archive.ini ignored")), qPrintable(status->text()));
+}
+
+// The status bar tells a server that refuses the bench's password from one
+// that is not there, with the server's words a hover away, until mended.
+void tst_HostileWindow::refusedServerLogInIsSaidUntilMended()
+{
+    PostgresServer server;
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QFile right(server.passwordFile());
+    QVERIFY(right.open(QIODevice::ReadOnly));
+    const QByteArray entry = right.readAll();
+    const auto writePassword = [this](const QByteArray &content) {
+        QFile file(m_dir->filePath(QStringLiteral("pgpass")));
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size()
+            && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    };
+    QVERIFY(writePassword(entry.left(entry.lastIndexOf(':') + 1) + "wrong\n"));
+    QFile ini(m_dir->filePath(QStringLiteral("archive.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(server.archiveIni(QStringLiteral("pgpass")));
+    ini.close();
+
+    openWindow();
+    const QLabel *status = m_window->findChild<QLabel *>(QStringLiteral("archiveStatus"));
+    QVERIFY(status);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        status->text().startsWith(QStringLiteral(
+            "Server 127.0.0.1: log-in refused, check the password in \"pgpass\" (passfile in archive.ini): "
+            "test kept in tests.sqlite (")),
+        qPrintable(status->text()), 20000);
+    QVERIFY2(status->toolTip().contains(QStringLiteral("password authentication failed")),
+             qPrintable(status->toolTip()));
+
+    QVERIFY(writePassword(entry));
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Test kept on server 127.0.0.1"), 20000);
+    QCOMPARE(status->toolTip(), QString());
+    // The window ends while its server is still there.
+    closeWindow();
 }
 
 // Another program on the same folder records: its test is not offered as
