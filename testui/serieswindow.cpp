@@ -23,6 +23,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
@@ -57,8 +59,10 @@ SeriesWindow::SeriesWindow(const ArchiveConfig &config, const BenchUser *user, Q
     m_signSeries->setObjectName(QStringLiteral("seriesSignSeries"));
     auto *exportButton = new QPushButton(tr("Export csv..."), this);
     auto *reportButton = new QPushButton(tr("Series report..."), this);
+    auto *printButton = new QPushButton(tr("Print report..."), this);
     auto *closeBox = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    for (QPushButton *button : {m_open, m_invalid, m_valid, m_signTest, m_signSeries, exportButton, reportButton})
+    for (QPushButton *button : {m_open, m_invalid, m_valid, m_signTest, m_signSeries, exportButton, reportButton,
+                                printButton})
         button->setAutoDefault(false);
 
     auto *top = new QHBoxLayout;
@@ -70,7 +74,8 @@ SeriesWindow::SeriesWindow(const ArchiveConfig &config, const BenchUser *user, Q
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {m_open, m_invalid, m_valid, m_signTest, m_signSeries, exportButton, reportButton})
+    for (QPushButton *button : {m_open, m_invalid, m_valid, m_signTest, m_signSeries, exportButton, reportButton,
+                                printButton})
         buttons->addWidget(button);
     buttons->addStretch(1);
     buttons->addWidget(closeBox);
@@ -91,6 +96,7 @@ SeriesWindow::SeriesWindow(const ArchiveConfig &config, const BenchUser *user, Q
     connect(reportButton, &QPushButton::clicked, this, &SeriesWindow::writeReport);
     connect(m_signTest, &QPushButton::clicked, this, &SeriesWindow::signTest);
     connect(m_signSeries, &QPushButton::clicked, this, &SeriesWindow::signSeries);
+    connect(printButton, &QPushButton::clicked, this, &SeriesWindow::printReport);
     connect(closeBox, &QDialogButtonBox::rejected, this, &QDialog::close);
     if (m_user)
         connect(m_user, &BenchUser::changed, this, &SeriesWindow::updateButtons);
@@ -447,10 +453,27 @@ void SeriesWindow::writeReport()
     const QString path = SaveFileDialog::getSaveFileName(tr("Series report"), tr("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
-    const SeriesReportContent content{m_info.name, *m_evaluation, m_curves,
-                                      QDateTime::currentDateTime(), QStringLiteral(TENSIMO_VERSION), m_signOff};
     QString error;
-    if (!SeriesReport(content).writePdf(path, &error))
+    if (!SeriesReport(reportContent()).writePdf(path, &error))
         QMessageBox::warning(this, tr("Series report"),
                              tr("The report \"%1\" cannot be written: %2").arg(path, error));
+}
+
+SeriesReportContent SeriesWindow::reportContent() const
+{
+    return {m_info.name, *m_evaluation, m_curves, QDateTime::currentDateTime(),
+            QStringLiteral(TENSIMO_VERSION), m_signOff};
+}
+
+void SeriesWindow::printReport()
+{
+    if (!m_evaluation)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString error;
+    if (!SeriesReport(reportContent()).print(&printer, &error))
+        QMessageBox::warning(this, tr("Print report"), tr("The report could not be printed: %1").arg(error));
 }

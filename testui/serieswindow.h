@@ -7,6 +7,7 @@
 #include "overlaycurve.h"
 #include "seriesevaluation.h"
 #include "signoff.h"
+#include "seriesreportcontent.h"
 
 #include <QDialog>
 #include <QHash>
@@ -27,10 +28,10 @@ class TestPlotWindow;
 // result the method shows, pass or fail) with the statistics rows below,
 // the curves laid over each other, and what a lab does with it: open a
 // test, mark one invalid (with a reason) or valid again, sign a test or the
-// series electronically, export the series as csv, write its report. Who may
-// mark and sign follows the user's role; a change to something released is
-// a correction, with a reason, and each change is an entry of the audit
-// trail. The series opens from the results stored with each test; the
+// series electronically, export the series as csv, write or print its
+// report. Who may mark and sign follows the user's role; a change to
+// something released is a correction, with a reason, and each change is an
+// entry of the audit trail. The series opens from the results stored with each test; the
 // curves follow, read one test at a time off the GUI thread.
 class SeriesWindow : public QDialog
 {
@@ -67,6 +68,7 @@ private slots:
     void updateButtons();
     void exportCsv();
     void writeReport();
+    void printReport();
 
 private:
     struct Opened
@@ -89,6 +91,7 @@ private:
     QString who() const;
     int selectedMember() const;
     void failed(const QString &message);
+    SeriesReportContent reportContent() const;
 
     ArchiveConfig m_config;
     const BenchUser *m_user;

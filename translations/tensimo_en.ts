@@ -2020,6 +2020,18 @@ Why is it corrected? The correction clears the release.</translation>
         <source>A signature is an account&apos;s: create the first administrator in the Accounts menu.</source>
         <translation>A signature is an account&apos;s: create the first administrator in the Accounts menu.</translation>
     </message>
+    <message>
+        <source>Print report...</source>
+        <translation>Print report...</translation>
+    </message>
+    <message>
+        <source>Print report</source>
+        <translation>Print report</translation>
+    </message>
+    <message>
+        <source>The report could not be printed: %1</source>
+        <translation>The report could not be printed: %1</translation>
+    </message>
 </context>
 <context>
     <name>SignOffText</name>

@@ -2020,6 +2020,18 @@ Miksi sitä korjataan? Korjaus kumoaa vapautuksen.</translation>
         <source>A signature is an account&apos;s: create the first administrator in the Accounts menu.</source>
         <translation>Allekirjoitus kuuluu käyttäjätilille: luo ensimmäinen pääkäyttäjä Tunnukset-valikosta.</translation>
     </message>
+    <message>
+        <source>Print report...</source>
+        <translation>Tulosta raportti...</translation>
+    </message>
+    <message>
+        <source>Print report</source>
+        <translation>Tulosta raportti</translation>
+    </message>
+    <message>
+        <source>The report could not be printed: %1</source>
+        <translation>Raporttia ei voitu tulostaa: %1</translation>
+    </message>
 </context>
 <context>
     <name>SignOffText</name>

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -167,6 +168,24 @@ void TestWindowSeries::specimenRecordSeries()
     QCOMPARE(entries.at(0).reason, QString("broke outside the gauge length"));
     // A signature is an account's: none without accounts.
     QVERIFY(!window->findChild<QPushButton *>("seriesSignTest")->isEnabled());
+
+    // Printed through the print dialog, here to its PDF printer.
+    const QString printed = m_dir->filePath("series-printed.pdf");
+    m_answerer->enqueue([printed](QWidget *dialog) {
+        auto *printers = dialog->findChild<QComboBox *>("printers");
+        printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+        dialog->findChild<QLineEdit *>("filename")->setText(printed);
+        ModalAnswerer::pressButton(QDialogButtonBox::Ok)(dialog);
+    });
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        if (button->text() == "Print report...")
+            button->click();
+    }
+    QFile file(printed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    QVERIFY(pdf.startsWith("%PDF"));
+    QCOMPARE(pdf.count("/Type /Page\n"), 1);
 }
 
 QTEST_MAIN(TestWindowSeries)
