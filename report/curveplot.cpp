@@ -1,5 +1,6 @@
 #include "curveplot.h"
 
+#include "reportcurve.h"
 #include "testrecord.h"
 #include "testresults.h"
 
@@ -35,30 +36,6 @@ CurvePlot::~CurvePlot()
     m_markers.detach();
 }
 
-QPolygonF CurvePlot::thinned(const QPolygonF &points, int maxPoints)
-{
-    if (points.size() <= maxPoints)
-        return points;
-    const int buckets = std::max(1, maxPoints / 2);
-    const int per = (points.size() + buckets - 1) / buckets;
-    QPolygonF out;
-    out.reserve(2 * buckets);
-    for (int start = 0; start < points.size(); start += per) {
-        const int end = std::min<int>(points.size(), start + per);
-        int low = start, high = start;
-        for (int i = start; i < end; ++i) {
-            if (points[i].y() < points[low].y())
-                low = i;
-            if (points[i].y() > points[high].y())
-                high = i;
-        }
-        out.append(points[std::min(low, high)]);
-        if (low != high)
-            out.append(points[std::max(low, high)]);
-    }
-    return out;
-}
-
 void CurvePlot::setTest(const TestRows &rows, const TestResults &results)
 {
     m_stress = std::isfinite(results.s0) && std::isfinite(results.l0);
@@ -68,22 +45,11 @@ void CurvePlot::setTest(const TestRows &rows, const TestResults &results)
     setAxisTitle(QwtPlot::xBottom, m_stress ? tr("Strain [%]") : tr("Extension [mm]"));
     setAxisTitle(QwtPlot::yLeft, m_stress ? tr("Stress [MPa]") : tr("Force [N]"));
 
-    const int n = std::min(rows.force.size(), rows.stretch.size());
-    // Past the break the crosshead runs on or returns: not part of the curve.
-    const int last = results.breakDetectedRow >= 0 ? std::min(n - 1, results.breakDetectedRow) : n - 1;
-    QPolygonF points;
-    points.reserve(last + 1);
-    double origin = std::nan("");
-    for (int k = 0; k <= last; ++k) {
-        const double f = rows.force[k];
-        const double s = rows.stretch[k];
-        if (!std::isfinite(f) || !std::isfinite(s))
-            continue;
-        if (std::isnan(origin))
-            origin = s;
-        points.append(QPointF((s - origin) * perStrain, f / s0));
-    }
-    m_curve->setSamples(thinned(points, MaxCurvePoints));
+    double origin = 0;
+    QPolygonF points = ReportCurve::points(rows, results, &origin);
+    for (QPointF &p : points)
+        p = QPointF(p.x() * perStrain, p.y() / s0);
+    m_curve->setSamples(ReportCurve::thinned(points, MaxCurvePoints));
 
     // From the origin, with a little room above the peak and right of the break.
     const QRectF bounds = points.boundingRect();

@@ -5,8 +5,6 @@
 
 #include <qwt_plot.h>
 
-#include <QPolygonF>
-
 class QwtPlotCurve;
 struct TestRows;
 struct TestResults;
@@ -24,10 +22,6 @@ public:
     void setTest(const TestRows &rows, const TestResults &results);
     ResultMarkers &markers() { return m_markers; }
     bool showsStress() const { return m_stress; }
-
-    // At most about `maxPoints` points that keep each run's lowest and highest
-    // value, so yield peaks and the break survive thinning.
-    static QPolygonF thinned(const QPolygonF &points, int maxPoints);
 
 private:
     QwtPlotCurve *m_curve;

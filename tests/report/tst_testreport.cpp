@@ -1,4 +1,5 @@
 #include "curveplot.h"
+#include "reportcurve.h"
 #include "resultcalculator.h"
 #include "resultpoints.h"
 #include "scopedworkdir.h"
@@ -179,13 +180,13 @@ void tst_TestReport::thinningKeepsPeaks()
     QPolygonF points;
     for (int i = 0; i < 100000; ++i)
         points.append(QPointF(i, i == 54321 ? 999.0 : (i == 77777 ? -999.0 : std::sin(i / 1000.0))));
-    const QPolygonF thin = CurvePlot::thinned(points, 4000);
+    const QPolygonF thin = ReportCurve::thinned(points, 4000);
     QVERIFY(thin.size() <= 4000);
     QVERIFY(thin.contains(QPointF(54321, 999.0)));
     QVERIFY(thin.contains(QPointF(77777, -999.0)));
     for (int i = 1; i < thin.size(); ++i)
         QVERIFY(thin[i].x() > thin[i - 1].x()); // order kept
-    QCOMPARE(CurvePlot::thinned(points.mid(0, 10), 4000), points.mid(0, 10));
+    QCOMPARE(ReportCurve::thinned(points.mid(0, 10), 4000), points.mid(0, 10));
 }
 
 void tst_TestReport::marksSitOnTheResults()
