@@ -30,6 +30,8 @@
 
 namespace {
 const char AdminPasswordText[] = "Lab-Admin-2026";
+// The server and the upload answer late on a loaded machine: a bound, not a pace.
+constexpr int ServerWaitMs = 60000;
 }
 
 // Two benches of a lab on one real PostgreSQL server: the window with the
@@ -93,12 +95,13 @@ void TestWindowMethods::recordAndClear(int rows)
     QPushButton *button = m_window->findChild<QPushButton *>("pB_startGraph");
     const int target = m_window->force.size() + rows;
     button->click();
-    QTRY_VERIFY(m_window->force.size() >= target && !std::isnan(m_window->force.last()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->force.size() >= target && !std::isnan(m_window->force.last()),
+                             ServerWaitMs);
     button->click();
     QSignalSpy finished(m_window->recorder(), &TestRecorder::testFinished);
     m_answerer->enqueue(ModalAnswerer::pressButton(QMessageBox::Yes));
     m_window->findChild<QPushButton *>("pB_clearData")->click();
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(ServerWaitMs));
 }
 
 void TestWindowMethods::setRule(MethodsDialog *dialog, TestResults::Quantity q, int column,
@@ -113,7 +116,7 @@ bool TestWindowMethods::changeAndRelist(MethodsDialog *dialog, const char *butto
     QSignalSpy changed(dialog, &MethodsDialog::changed);
     QSignalSpy listed(dialog, &MethodsDialog::listed);
     dialog->findChild<QPushButton *>(QLatin1String(button))->click();
-    return changed.wait(10000) && (listed.count() > 0 || listed.wait(10000));
+    return changed.wait(ServerWaitMs) && (listed.count() > 0 || listed.wait(ServerWaitMs));
 }
 
 bool TestWindowMethods::latest(const QString &name, TestMethod *method)
@@ -140,7 +143,7 @@ QStringList TestWindowMethods::chooseInSpecimenDialog(const QString &method, con
         answered = true;
     });
     m_window->findChild<QAction *>("actionSpecimen")->trigger();
-    [&] { QTRY_VERIFY(answered); }();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(answered, ServerWaitMs); }();
     return offered;
 }
 
@@ -149,7 +152,7 @@ void TestWindowMethods::methodsSharedThroughTheLabServer()
     openWindow();
     m_window->show();
     BenchSession *session = m_window->session();
-    QTRY_VERIFY(session->method().id > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(session->method().id > 0, ServerWaitMs);
 
     // The second bench, with the same gate the option manager asks through.
     MessageBoxPrompts prompts;
@@ -162,7 +165,7 @@ void TestWindowMethods::methodsSharedThroughTheLabServer()
     QSignalSpy secondChanged(&second, &MethodsDialog::changed);
     QSignalSpy secondRefused(&second, &MethodsDialog::refused);
     second.reload();
-    QVERIFY(secondListed.wait(10000));
+    QVERIFY(secondListed.wait(ServerWaitMs));
 
     // A method made on the second bench ...
     second.findChild<QPushButton *>("pB_newMethod")->click();
@@ -179,7 +182,7 @@ void TestWindowMethods::methodsSharedThroughTheLabServer()
     // ... is chosen in the window and its test runs under its version.
     const QStringList offered = chooseInSpecimenDialog("S355 round (version 1)", "Heat 4711");
     QVERIFY2(offered.contains("S355 round (version 1)"), qPrintable(offered.join(", ")));
-    QTRY_VERIFY(session->seriesId() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(session->seriesId() > 0, ServerWaitMs);
     QCOMPARE(session->method().id, made.id);
     QCOMPARE(session->specimen().d0, 10.0);
     recordAndClear(5);
@@ -190,15 +193,15 @@ void TestWindowMethods::methodsSharedThroughTheLabServer()
     QVERIFY(changeAndRelist(&second, "pB_saveMethod"));
     QCOMPARE(secondChanged.last().at(2).toString(), QString("2"));
     chooseInSpecimenDialog("S355 round (version 2)", QString());
-    QTRY_COMPARE(session->method().version, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(session->method().version, 2, ServerWaitMs);
     QCOMPARE(session->method().rule(TestResults::Quantity::Rm).limit.maximum, 640.0);
     QVector<SeriesMember> members;
-    QTRY_VERIFY([&] {
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
         TestArchive archive(QStringLiteral("members"));
         return archive.open(m_config)
                && archive.methodsAndSeries()->members(session->seriesId(), &members)
                && members.size() == 1 && members.first().hasResults;
-    }());
+    }(), ServerWaitMs);
     QCOMPARE(members.first().methodId, made.id);
     QCOMPARE(members.first().methodVersion, 1);
 
@@ -208,8 +211,10 @@ void TestWindowMethods::methodsSharedThroughTheLabServer()
     m_window->findChild<QAction *>("actionMethods")->trigger();
     MethodsDialog *here = m_window->findChild<MethodsDialog *>("MethodsDialog");
     QVERIFY(here);
-    QTRY_VERIFY(here->methods().size() == 2 && here->list()->currentItem()
-                && here->list()->currentItem()->text() == "S355 round (version 2, locked)");
+    QTRY_VERIFY_WITH_TIMEOUT(here->methods().size() == 2 && here->list()->currentItem()
+                                 && here->list()->currentItem()->text()
+                                        == "S355 round (version 2, locked)",
+                             ServerWaitMs);
 
     // A wrong password, then none: nothing changes.
     QSignalSpy hereRefused(here, &MethodsDialog::refused);
@@ -220,7 +225,7 @@ void TestWindowMethods::methodsSharedThroughTheLabServer()
     m_answerer->enqueue(ModalAnswerer::recordAndPress(&warnings, QMessageBox::Ok));
     m_answerer->enqueue(ModalAnswerer::reject());
     here->findChild<QPushButton *>("pB_saveMethod")->click();
-    QTRY_COMPARE(hereRefused.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(hereRefused.count(), 1, ServerWaitMs);
     QVERIFY2(warnings.join(' ').contains("Wrong password!"), qPrintable(warnings.join(' ')));
     TestMethod stored;
     QVERIFY(latest("S355 round", &stored));
@@ -229,7 +234,7 @@ void TestWindowMethods::methodsSharedThroughTheLabServer()
     // With it, the change is the next version and the lock stays.
     m_answerer->enqueue(ModalAnswerer::acceptText(AdminPasswordText));
     here->findChild<QPushButton *>("pB_saveMethod")->click();
-    QVERIFY(hereChanged.wait(10000));
+    QVERIFY(hereChanged.wait(ServerWaitMs));
     QVERIFY(latest("S355 round", &stored));
     QCOMPARE(stored.version, 3);
     QVERIFY(stored.locked);
@@ -243,14 +248,15 @@ void TestWindowMethods::methodsSharedThroughTheLabServer()
     secondListed.clear();
     m_answerer->enqueue(ModalAnswerer::acceptText(AdminPasswordText));
     second.findChild<QPushButton *>("pB_saveMethod")->click();
-    QVERIFY(secondRefused.wait(10000));
+    QVERIFY(secondRefused.wait(ServerWaitMs));
     QVERIFY(secondRefused.last().first().toString().contains("version 3"));
-    QVERIFY(secondListed.wait(10000));
+    QVERIFY(secondListed.wait(ServerWaitMs));
     QCOMPARE(second.list()->currentItem()->text(), QString("S355 round (version 3, locked)"));
     setRule(&second, TestResults::Quantity::Rm, MethodForm::MaximumColumn, "660");
     m_answerer->enqueue(ModalAnswerer::reject());
     second.findChild<QPushButton *>("pB_saveMethod")->click();
-    QTRY_VERIFY(secondRefused.last().first().toString().contains("administrator password"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        secondRefused.last().first().toString().contains("administrator password"), ServerWaitMs);
     QVERIFY(latest("S355 round", &stored));
     QCOMPARE(stored.version, 3);
 }

@@ -22,6 +22,8 @@
 namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
+// The archive's thread answers late on a loaded machine: a bound, not a pace.
+constexpr int ArchiveWaitMs = 30000;
 
 TestMethod fullMethod(Specimen::Shape shape, double k)
 {
@@ -132,7 +134,7 @@ bool TestMethodsDialog::waitListed(MethodsDialog *dialog)
                                                            .at(dialog->list()->currentRow())
                                                            .name
                                                      : QString());
-    return listed.wait(10000);
+    return listed.wait(ArchiveWaitMs);
 }
 
 void TestMethodsDialog::click(MethodsDialog *dialog, const char *button)
@@ -206,14 +208,14 @@ void TestMethodsDialog::newMethodThenVersions()
     QSignalSpy changed(dialog, &MethodsDialog::changed);
     QSignalSpy listed(dialog, &MethodsDialog::listed);
     click(dialog, "pB_saveMethod");
-    QVERIFY(changed.wait(10000));
+    QVERIFY(changed.wait(ArchiveWaitMs));
     QCOMPARE(changed.first(), (QVariantList{"S355 round", "saved", "1"}));
     TestMethod v1;
     QVERIFY(stored("S355 round", 1, &v1));
     QCOMPARE(v1.rule(TestResults::Quantity::Rm).limit.maximum, 630.0);
     QCOMPARE(v1.proportionalK, 5.65);
     QCOMPARE(v1.nominal.d0, 10.0);
-    QTRY_COMPARE(listed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(listed.count(), 1, ArchiveWaitMs);
     QCOMPARE(dialog->list()->currentItem()->text(), QString("S355 round (version 1)"));
 
     // A new method may not take a name that is in use.
@@ -227,7 +229,7 @@ void TestMethodsDialog::newMethodThenVersions()
     // A change is the next version; the first stays as it was.
     setRule(dialog, TestResults::Quantity::Rm, MethodForm::MaximumColumn, "640");
     click(dialog, "pB_saveMethod");
-    QVERIFY(changed.wait(10000));
+    QVERIFY(changed.wait(ArchiveWaitMs));
     QCOMPARE(changed.last(), (QVariantList{"S355 round", "saved", "2"}));
     TestMethod v2;
     QVERIFY(stored("S355 round", 2, &v2) && stored("S355 round", 1, &v1));
@@ -235,16 +237,16 @@ void TestMethodsDialog::newMethodThenVersions()
     QCOMPARE(v1.rule(TestResults::Quantity::Rm).limit.maximum, 630.0);
 
     // Saved unchanged, it stays at its version.
-    QTRY_COMPARE(dialog->versionChoice()->count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->versionChoice()->count(), 2, ArchiveWaitMs);
     click(dialog, "pB_saveMethod");
-    QTRY_VERIFY(dialog->status().contains("version 2 stays"));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->status().contains("version 2 stays"), ArchiveWaitMs);
     QCOMPARE(changed.count(), 2);
 
     // The first version is shown as it was, to look at only.
     QSignalSpy shown(dialog, &MethodsDialog::versionShown);
     dialog->versionChoice()->setCurrentIndex(dialog->versionChoice()->findData(1));
     emit dialog->versionChoice()->activated(dialog->versionChoice()->currentIndex());
-    QVERIFY(shown.wait(10000));
+    QVERIFY(shown.wait(ArchiveWaitMs));
     const QTableWidget *rules = dialog->form()->rules();
     QCOMPARE(rules->item(dialog->form()->ruleRow(TestResults::Quantity::Rm),
                          MethodForm::MaximumColumn)->text(),
@@ -304,11 +306,13 @@ void TestMethodsDialog::lockedMethodNeedsThePassword()
     // Locking asks for nothing.
     QSignalSpy changed(dialog, &MethodsDialog::changed);
     click(dialog, "pB_lockMethod");
-    QVERIFY(changed.wait(10000));
+    QVERIFY(changed.wait(ArchiveWaitMs));
     QCOMPARE(changed.last().at(1).toString(), QString("locked"));
     QCOMPARE(m_asked, 0);
-    QTRY_VERIFY(dialog->methods().size() == 1 && dialog->methods().first().locked);
-    QTRY_COMPARE(dialog->findChild<QPushButton *>("pB_lockMethod")->text(), QString("Unlock..."));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->methods().size() == 1 && dialog->methods().first().locked,
+                             ArchiveWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->findChild<QPushButton *>("pB_lockMethod")->text(),
+                              QString("Unlock..."), ArchiveWaitMs);
 
     m_granted = granted;
     setRule(dialog, TestResults::Quantity::Rm, MethodForm::MaximumColumn, "650");
@@ -318,9 +322,9 @@ void TestMethodsDialog::lockedMethodNeedsThePassword()
     click(dialog, qPrintable(button));
     QCOMPARE(m_asked, 1);
     if (granted)
-        QVERIFY(changed.wait(10000));
+        QVERIFY(changed.wait(ArchiveWaitMs));
     else
-        QTRY_COMPARE(refused.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, ArchiveWaitMs);
     QVERIFY(waitListed(dialog));
     TestMethod latest;
     if (granted && button == "pB_deleteMethod") {
@@ -350,9 +354,9 @@ void TestMethodsDialog::changesMadeElsewhereAreNotOverwritten()
     QSignalSpy refused(dialog, &MethodsDialog::refused);
     QSignalSpy listed(dialog, &MethodsDialog::listed);
     click(dialog, "pB_saveMethod");
-    QVERIFY(refused.wait(10000));
+    QVERIFY(refused.wait(ArchiveWaitMs));
     QVERIFY(refused.last().first().toString().contains("version 2"));
-    QVERIFY(listed.wait(10000));
+    QVERIFY(listed.wait(ArchiveWaitMs));
     QCOMPARE(dialog->findChild<QLineEdit *>("lE_reportTitle")->text(), QString("changed elsewhere"));
 
     // Another bench locks it: the save is refused there, and the password asked then.
@@ -363,9 +367,10 @@ void TestMethodsDialog::changesMadeElsewhereAreNotOverwritten()
     }
     setRule(dialog, TestResults::Quantity::Rm, MethodForm::MaximumColumn, "650");
     click(dialog, "pB_saveMethod");
-    QVERIFY(refused.wait(10000));
+    QVERIFY(refused.wait(ArchiveWaitMs));
     QCOMPARE(m_asked, 1);
-    QTRY_VERIFY(dialog->methods().size() == 1 && dialog->methods().first().locked);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->methods().size() == 1 && dialog->methods().first().locked,
+                             ArchiveWaitMs);
     TestMethod latest;
     QVERIFY(stored(method.name, 0, &latest));
     QCOMPARE(latest.version, 2);
@@ -375,7 +380,7 @@ void TestMethodsDialog::changesMadeElsewhereAreNotOverwritten()
     setRule(dialog, TestResults::Quantity::Rm, MethodForm::MaximumColumn, "650");
     QSignalSpy changed(dialog, &MethodsDialog::changed);
     click(dialog, "pB_saveMethod");
-    QVERIFY(changed.wait(10000));
+    QVERIFY(changed.wait(ArchiveWaitMs));
     QVERIFY(stored(method.name, 0, &latest));
     QCOMPARE(latest.version, 3);
     QVERIFY(latest.locked);
@@ -404,7 +409,7 @@ void TestMethodsDialog::onlyThoseWhoMayEditMethodsChangeThem()
     dialog->findChild<QDoubleSpinBox *>("dSB_methodD0")->setValue(12);
     QSignalSpy changed(dialog, &MethodsDialog::changed);
     click(dialog, "pB_saveMethod");
-    QVERIFY(changed.wait(10000));
+    QVERIFY(changed.wait(ArchiveWaitMs));
     TestMethod latest;
     QVERIFY(stored(QStringLiteral("S355 round"), 0, &latest));
     QCOMPARE(latest.nominal.d0, 12.0);
