@@ -169,7 +169,22 @@ void TestWindowSeries::specimenRecordSeries()
     // A signature is an account's: none without accounts.
     QVERIFY(!window->findChild<QPushButton *>("seriesSignTest")->isEnabled());
 
-    // Printed through the print dialog, here to its PDF printer.
+    // Printed through the print dialog, here to its PDF printer: the pages
+    // of the report the window writes.
+    const auto pressButton = [&](const QString &text) {
+        for (QPushButton *button : window->findChildren<QPushButton *>()) {
+            if (button->text() == text)
+                button->click();
+        }
+    };
+    const auto pages = [](const QString &path) {
+        QFile file(path);
+        const QByteArray pdf = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return pdf.startsWith("%PDF") ? pdf.count("/Type /Page\n") : -1;
+    };
+    const QString written = m_dir->filePath("series-written.pdf");
+    m_answerer->enqueue(ModalAnswerer::acceptFile(written));
+    pressButton("Series report...");
     const QString printed = m_dir->filePath("series-printed.pdf");
     m_answerer->enqueue([printed](QWidget *dialog) {
         auto *printers = dialog->findChild<QComboBox *>("printers");
@@ -177,15 +192,9 @@ void TestWindowSeries::specimenRecordSeries()
         dialog->findChild<QLineEdit *>("filename")->setText(printed);
         ModalAnswerer::pressButton(QDialogButtonBox::Ok)(dialog);
     });
-    for (QPushButton *button : window->findChildren<QPushButton *>()) {
-        if (button->text() == "Print report...")
-            button->click();
-    }
-    QFile file(printed);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray pdf = file.readAll();
-    QVERIFY(pdf.startsWith("%PDF"));
-    QCOMPARE(pdf.count("/Type /Page\n"), 1);
+    pressButton("Print report...");
+    QVERIFY(pages(written) >= 1);
+    QCOMPARE(pages(printed), pages(written));
 }
 
 QTEST_MAIN(TestWindowSeries)
