@@ -23,6 +23,7 @@ bool ArchivedTest::load(TestArchive &archive, qint64 id, ArchivedTest *test)
     } else {
         test->evaluation =
             TestReport::storedTestContent(test->info, test->rows, method, settings, signOff);
+        test->points = ResultPoints::locate(test->rows, test->evaluation.results);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #define ARCHIVEDTEST_H
 
 #include "reportcontent.h"
+#include "resultpoints.h"
 #include "testrecord.h"
 
 #include <QMetaType>
@@ -16,6 +17,7 @@ struct ArchivedTest
     TestInfo info;
     TestRows rows;
     ReportContent evaluation;
+    ResultPoints points;     // where the evaluation's results lie on the curve
     QString evaluationError; // empty when evaluated
 
     // On a worker thread. False (errorString of the archive says why) when

@@ -133,17 +133,36 @@ void TestPlotWindow::addTest(const ArchivedTest &test)
     if (!addTest(test.info, test.rows) || m_tests.size() != 1)
         return;
     if (test.evaluationError.isEmpty())
-        setEvaluation(test.evaluation);
+        setEvaluation(test.evaluation, test.points);
     else
         setEvaluationError(test.evaluationError);
 }
 
-void TestPlotWindow::setEvaluation(const ReportContent &content)
+void TestPlotWindow::setEvaluation(const ReportContent &content, const ResultPoints &points)
 {
     m_content = content;
+    m_points = points;
     m_evaluated = true;
     m_status->clear();
+    m_marks.attach(m_plot);
+    placeMarks();
     updateCommands();
+}
+
+void TestPlotWindow::placeMarks()
+{
+    if (!m_evaluated)
+        return;
+    // The labels keep inside the axes as they are scaled.
+    m_plot->replot();
+    const TestRows &rows = m_content.rows;
+    const bool timeOnX = m_timeOnX->isChecked();
+    m_marks.place(m_points, m_content.results, [&rows, timeOnX](const ResultPoints::Point &p) {
+        if (!p.valid || p.row >= rows.size())
+            return QPointF(std::nan(""), std::nan(""));
+        return QPointF(timeOnX ? rows.timeOf(p.row) : rows.stretch.at(p.row), rows.force.at(p.row));
+    });
+    m_plot->replot();
 }
 
 void TestPlotWindow::setEvaluationError(const QString &reason)
@@ -315,6 +334,7 @@ void TestPlotWindow::showTimeOnX(bool timeOnX)
     m_plot->setAxisAutoScale(QwtPlot::xBottom, true);
     m_plot->setAxisAutoScale(QwtPlot::yLeft, true);
     m_plot->replot();
+    placeMarks();
 }
 
 void TestPlotWindow::setCurveData(const Shown &shown)

@@ -3,6 +3,7 @@
 
 #include "archivedtest.h"
 #include "reportcontent.h"
+#include "resultmarkers.h"
 #include "resultsdialog.h"
 #include "testrecord.h"
 
@@ -45,6 +46,8 @@ public:
     bool hasEvaluation() const { return m_evaluated; }
     const ReportContent &evaluation() const { return m_content; }
     ResultsDialog *resultsDialog() const { return m_results; }
+    // Rp, Rm, the break, ReH and ReL of a single test, on its curve.
+    const ResultMarkers &marks() const { return m_marks; }
 
     // The least that shows the legend whole beside a usable plot.
     QSize minimumSizeHint() const override;
@@ -78,7 +81,8 @@ private:
     };
 
     void setCurveData(const Shown &shown);
-    void setEvaluation(const ReportContent &content);
+    void setEvaluation(const ReportContent &content, const ResultPoints &points);
+    void placeMarks();
     void setEvaluationError(const QString &reason);
     void updateCommands();
     QString suggestedName() const;
@@ -95,6 +99,8 @@ private:
     QPointer<ResultsDialog> m_results;
     QVector<Shown> m_tests;
     ReportContent m_content;
+    ResultPoints m_points;
+    ResultMarkers m_marks;
     bool m_evaluated = false;
 };
 

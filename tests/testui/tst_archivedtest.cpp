@@ -31,6 +31,7 @@
 
 #include <qwt_legend.h>
 #include <qwt_legend_label.h>
+#include <qwt_plot_marker.h>
 
 #include <memory>
 
@@ -348,6 +349,13 @@ void TestArchivedTest::resultsReportAndExportAreTheTools()
         QCOMPARE(results->table()->item(row, 0)->text(), toolResults.label(all.at(row)));
         QCOMPARE(results->table()->item(row, 1)->text(), toolResults.displayText(all.at(row)));
     }
+
+    // Marked on the curve: Rm where it reaches Fm, Rp with its offset.
+    const QwtPlotMarker *rm = window->marks().marker(1);
+    QVERIFY(rm->isVisible());
+    QCOMPARE(rm->yValue(), toolResults.fmN.value());
+    QVERIFY(window->marks().marker(0)->isVisible());
+    QVERIFY(window->marks().marker(0)->label().text().contains(toolResults.label(TestResults::Quantity::Rp)));
 
     // Report: the tool's page, but for when it was made.
     const QString windowPdf = m_dir->filePath(specimen + "-window.pdf");
