@@ -100,6 +100,20 @@ uint64_t fileTimeNow()
     return uint64_t(QDateTime::currentMSecsSinceEpoch() + 11644473600000ll) * 10000u;
 }
 
+// Whether the samples from `from` on were all taken by `stamp`; the PLC's
+// clock and ours may part by a millisecond or two.
+bool noneStampedAfter(const ReceivedSamples &received, std::size_t from, uint64_t stamp)
+{
+    for (std::size_t i = from; i < received.samples.size(); ++i) {
+        if (received.samples[i].timestamp > stamp + 2 * 10000) {
+            qWarning("sample %zu taken %llu us after the fault", i,
+                     (unsigned long long)(received.samples[i].timestamp - stamp) / 10);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Results as unsigned, like the AdsResult constants they are compared with.
 uint32_t requestHandle(const AmsAddress &target, const QByteArray &name, uint32_t *handle)
 {
@@ -1040,20 +1054,25 @@ void TestAdsClient::notificationFaults()
         int16_t raw = 0;
         QCOMPARE(readRaw(m_plc, force, &raw), AdsResult::ClientTimeout);
         QVERIFY(m_simulator->counters().notificationSamplesDropped >= 50);
-        QVERIFY(received.samples.size() - before <= 12);
+        // Frames sent before the stall may still be read on a loaded machine;
+        // none may carry a sample taken after it.
+        const uint64_t stalledBy = fileTimeNow();
+        received.collectFor(100);
+        QVERIFY(noneStampedAfter(received, before, stalledBy));
         return;
     }
     if (fault == "delay")
         m_simulator->setReplyDelay(std::chrono::milliseconds(150));
     else
         m_simulator->restart();
+    const uint64_t faultStamp = fileTimeNow();
     const qint64 faultAt = received.clock.elapsed();
     received.collectFor(300);
 
     if (fault == "restart") {
         // Gone with the connection, and the caller learns it.
         QCOMPARE(uint32_t(AdsSyncWaitNotifications(50)), AdsResult::ClientNoConnection);
-        QVERIFY(received.samples.size() - before <= 12);
+        QVERIFY(noneStampedAfter(received, before, faultStamp));
         return;
     }
     // Samples that arrived well after the fault began.
