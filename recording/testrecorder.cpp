@@ -176,16 +176,22 @@ void TestRecorder::joinSeries(qint64 seriesId, const QString &uuid)
 {
     // By uuid, in the archive the series lives in: with a server the test
     // joins there before its upload arrives.
-    ArchiveTask::run<int>(
+    // The number, or the store's reason (a released series takes no test).
+    using Joined = QPair<int, QString>;
+    ArchiveTask::run<Joined>(
         m_config, ArchiveTask::Where::Configured, this,
-        [seriesId, uuid](TestArchive &archive, int *number) {
-            return archive.methodsAndSeries()->addTest(seriesId, uuid, number);
+        [seriesId, uuid](TestArchive &archive, Joined *joined) {
+            MethodSeriesStore &store = *archive.methodsAndSeries();
+            if (!store.addTest(seriesId, uuid, &joined->first))
+                joined->second = store.lastError();
+            return true;
         },
-        [this, seriesId, uuid](const ArchiveResult<int> &result) {
-            if (result.ok)
-                emit joinedSeries(seriesId, uuid, result.value);
+        [this, seriesId, uuid](const ArchiveResult<Joined> &result) {
+            if (result.ok && result.value.second.isEmpty())
+                emit joinedSeries(seriesId, uuid, result.value.first);
             else
-                showFailure(tr("The test cannot join its series: %1").arg(result.error));
+                showFailure(tr("The test cannot join its series: %1")
+                                .arg(result.ok ? result.value.second : result.error));
         });
 }
 

@@ -1,7 +1,11 @@
 #include "testrecorder.h"
 
 #include "archivetestdata.h"
+#include "auditentry.h"
+#include "methodseriesstore.h"
 #include "scopedworkdir.h"
+#include "signaturestore.h"
+#include "testarchive.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -56,6 +60,7 @@ private slots:
     void tensionDiameterMakesTheSpecimenRound();
     void archiveIniThatIsNotValidFallsBackToTheFile();
     void refusedArchiveSaysWhy();
+    void releasedSeriesTakesNoTestAndSaysWhy();
 
 private:
     void feed(int first, int count);
@@ -263,6 +268,43 @@ void TestTestRecorder::refusedArchiveSaysWhy()
                  qPrintable(m_recorder->whereKept()));
     QVERIFY(m_recorder->whereKept().startsWith("Test not kept"));
     QVERIFY(!m_recorder->lossReason().isEmpty());
+}
+
+void TestTestRecorder::releasedSeriesTakesNoTestAndSaysWhy()
+{
+    qint64 seriesId = 0;
+    {
+        TestArchive archive(QStringLiteral("released series"));
+        QVERIFY(archive.open(ArchiveConfig::local(m_dir->path())));
+        TestMethod method;
+        method.name = QStringLiteral("Wire 300");
+        QVERIFY(archive.methodsAndSeries()->saveMethod(&method, false));
+        seriesId = archive.methodsAndSeries()->createSeries(QStringLiteral("Heat 9"), method.id);
+        Signature signature;
+        signature.objectType = QLatin1String(AuditEntry::Series);
+        signature.objectId = QStringLiteral("Heat 9");
+        signature.account = QStringLiteral("sup");
+        signature.meaning = QLatin1String(Signature::Approved);
+        QVERIFY(SignatureStore(archive.database()).sign(&signature));
+    }
+    QSignalSpy joined(m_recorder.get(), &TestRecorder::joinedSeries);
+    QSignalSpy shown(m_recorder.get(), &TestRecorder::whereKeptChanged);
+    m_recorder->setSeries(seriesId);
+    feed(0, 30);
+    // The test is kept, outside the series, and the bench says why.
+    const auto said = [&shown] {
+        for (const QList<QVariant> &text : shown)
+            if (text.first().toString().contains("The test cannot join its series: The series \"Heat 9\" is released"))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(said());
+    QCOMPARE(joined.count(), 0);
+    QTRY_COMPARE(tests().value(0).rows, 30);
+    TestArchive archive(QStringLiteral("members"));
+    QVector<SeriesMember> members;
+    QVERIFY(archive.open(ArchiveConfig::local(m_dir->path())) && archive.methodsAndSeries()->members(seriesId, &members));
+    QVERIFY(members.isEmpty());
 }
 
 QTEST_MAIN(TestTestRecorder)
