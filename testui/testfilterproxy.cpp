@@ -43,3 +43,12 @@ bool TestFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const
     }
     return false;
 }
+
+bool TestFilterProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const bool hasLeft = left.data(sortRole()).isValid();
+    const bool hasRight = right.data(sortRole()).isValid();
+    if (hasLeft != hasRight)
+        return sortOrder() == Qt::AscendingOrder ? hasLeft : hasRight;
+    return QSortFilterProxyModel::lessThan(left, right);
+}

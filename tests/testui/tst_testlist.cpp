@@ -150,27 +150,33 @@ void TestTestList::filter()
 void TestTestList::sortsByValueNotText_data()
 {
     QTest::addColumn<int>("column");
-    QTest::addColumn<QList<qint64>>("ascending");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<QList<qint64>>("ids");
 
-    QTest::newRow("id, as numbers") << int(TestListModel::IdColumn) << QList<qint64>({1, 2, 3, 12});
-    QTest::newRow("date") << int(TestListModel::DateColumn) << QList<qint64>({1, 2, 3, 12});
-    QTest::newRow("specimen") << int(TestListModel::SpecimenColumn) << QList<qint64>({12, 1, 2, 3});
+    const Qt::SortOrder up = Qt::AscendingOrder;
+    const Qt::SortOrder down = Qt::DescendingOrder;
+    QTest::newRow("id, as numbers") << int(TestListModel::IdColumn) << up << QList<qint64>({1, 2, 3, 12});
+    QTest::newRow("date") << int(TestListModel::DateColumn) << up << QList<qint64>({1, 2, 3, 12});
+    QTest::newRow("specimen") << int(TestListModel::SpecimenColumn) << up << QList<qint64>({12, 1, 2, 3});
     QTest::newRow("operator, any case")
-        << int(TestListModel::OperatorColumn) << QList<qint64>({1, 3, 2, 12});
+        << int(TestListModel::OperatorColumn) << up << QList<qint64>({1, 3, 2, 12});
     // 24 s after 6 s, as numbers and not as text.
-    QTest::newRow("duration") << int(TestListModel::DurationColumn) << QList<qint64>({1, 2, 3, 12});
-    // Tests without the value come last.
-    QTest::newRow("Fm") << int(TestListModel::FmColumn) << QList<qint64>({12, 1, 3, 2});
-    QTest::newRow("Rm") << int(TestListModel::RmColumn) << QList<qint64>({12, 1, 3, 2});
-    QTest::newRow("A") << int(TestListModel::AColumn) << QList<qint64>({12, 3, 1, 2});
+    QTest::newRow("duration") << int(TestListModel::DurationColumn) << up << QList<qint64>({1, 2, 3, 12});
+    // Tests without the value come last, in either order.
+    QTest::newRow("Fm") << int(TestListModel::FmColumn) << up << QList<qint64>({12, 1, 3, 2});
+    QTest::newRow("Fm, down") << int(TestListModel::FmColumn) << down << QList<qint64>({3, 1, 12, 2});
+    QTest::newRow("Rm") << int(TestListModel::RmColumn) << up << QList<qint64>({12, 1, 3, 2});
+    QTest::newRow("A") << int(TestListModel::AColumn) << up << QList<qint64>({12, 3, 1, 2});
+    QTest::newRow("A, down") << int(TestListModel::AColumn) << down << QList<qint64>({3, 12, 1, 2});
 }
 
 void TestTestList::sortsByValueNotText()
 {
     QFETCH(int, column);
-    QFETCH(QList<qint64>, ascending);
-    m_proxy.sort(column, Qt::AscendingOrder);
-    QCOMPARE(shownIds(m_proxy), ascending);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(QList<qint64>, ids);
+    m_proxy.sort(column, order);
+    QCOMPARE(shownIds(m_proxy), ids);
 }
 
 QTEST_MAIN(TestTestList)
