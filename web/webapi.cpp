@@ -4,21 +4,21 @@
 #include "methodseriesstore.h"
 #include "seriesevaluation.h"
 #include "seriesjson.h"
+#include "signoff.h"
 #include "seriesreport.h"
 #include "reportcontent.h"
 #include "resultcalculator.h"
 #include "resultsettings.h"
 #include "resultsjson.h"
-#include "signoff.h"
 #include "testarchive.h"
 #include "testexport.h"
+#include "testmethod.h"
 #include "testreport.h"
 #include "testtext.h"
 #include "threadarchive.h"
 #include "webrequest.h"
 
 #include <QBuffer>
-#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -142,6 +142,14 @@ WebResponse WebApi::serve(const WebRequest &request)
     return WebResponse::error(404, QStringLiteral("Not found."));
 }
 
+bool WebApi::methodOf(TestArchive &archive, const TestInfo &info, TestMethod *method) const
+{
+    // As tensimo-archive takes it: results.ini stands for the method of a test without one.
+    const TestMethod withoutMethod =
+        info.methodId > 0 ? TestMethod() : TestMethod::fromResultSettings(QString(), resultSettings(m_workDir));
+    return archive.methodOf(info, withoutMethod, method);
+}
+
 WebResponse WebApi::failure(TestArchive &archive)
 {
     if (archive.notFound())
@@ -259,7 +267,10 @@ WebResponse WebApi::results(TestArchive &archive, qint64 id, const WebRequest &r
     TestRows rows;
     if (!archive.loadTest(id, &info, &rows))
         return failure(archive);
-    const TestResults results = ResultCalculator::compute(rows, info.specimen, resultSettings(m_workDir).options);
+    TestMethod method;
+    if (!methodOf(archive, info, &method))
+        return failure(archive);
+    const TestResults results = ResultCalculator::compute(rows, method.evaluated(info.specimen), method.options);
     QJsonObject object = ResultsJson::toJson(results);
     object.insert(QStringLiteral("test_id"), id);
     // The table as the report shows it, in the page's language.
@@ -400,13 +411,14 @@ WebResponse WebApi::download(TestArchive &archive, qint64 id, const QString &kin
     bool written = false;
     QString name;
     if (kind == QLatin1String("report.pdf")) {
-        const ResultSettings settings = resultSettings(m_workDir);
-        content.labName = settings.labName;
-        content.benchName = settings.benchName;
-        content.results = ResultCalculator::compute(content.rows, content.info.specimen, settings.options);
-        content.printedAt = QDateTime::currentDateTime();
-        if (!SignOff::ofTest(archive.database(), content.info.uuid, content.info.started, &content.signOff, &error))
+        // Made as tensimo-archive report makes it: the test's method, its signatures and audit entries.
+        TestMethod method;
+        SignOff signOff;
+        if (!methodOf(archive, content.info, &method))
+            return failure(archive);
+        if (!SignOff::ofTest(archive.database(), content.info.uuid, content.info.started, &signOff, &error))
             return WebResponse::error(500, error);
+        content = TestReport::storedTestContent(content.info, content.rows, method, resultSettings(m_workDir), signOff);
         written = pdf([&content](const QString &path, QString *error) { return TestReport(content).writePdf(path, error); },
                       &response, &error);
         name = QStringLiteral("test-%1.pdf").arg(id);

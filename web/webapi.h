@@ -13,6 +13,8 @@
 
 class ThreadArchive;
 class TestArchive;
+struct TestInfo;
+struct TestMethod;
 struct WebRequest;
 
 // The JSON API under /api/ and the downloads under /tests/ID/ and
@@ -48,6 +50,8 @@ private:
     WebResponse seriesReport(TestArchive &archive, qint64 id);
     WebResponse download(TestArchive &archive, qint64 id, const QString &kind);
     WebResponse failure(TestArchive &archive);
+    // The method a test's results are computed with.
+    bool methodOf(TestArchive &archive, const TestInfo &info, TestMethod *method) const;
     // The bytes a writer puts into its file, as the download's body.
     bool pdf(const PdfWriter &write, WebResponse *response, QString *error) const;
 

@@ -8,6 +8,7 @@
 #include "syntheticcurve.h"
 
 #include <QJsonDocument>
+#include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -49,11 +50,21 @@ WebFixture::WebFixture(const QByteArray &token)
         TestInfo info;
         if (archive.open(config) && archive.loadInfo(m_tensile, &info)) {
             MethodSeriesStore &store = *archive.methodsAndSeries();
+            // Its proof strength is another than results.ini's: the tensile
+            // test's results follow the method it ran under.
             TestMethod method = TestMethod::fromResultSettings(QStringLiteral("ALU-ISO"), ResultSettings());
+            method.options.proofOffsetPercent = 0.5;
             int number = 0;
             if (store.saveMethod(&method, true))
                 m_series = store.createSeries(QStringLiteral("Lot 7"), method.id);
             if (m_series == 0 || !store.addTest(m_series, info.uuid, &number))
+                m_series = 0;
+            QSqlQuery ranUnder(archive.database());
+            ranUnder.prepare(QStringLiteral("UPDATE tests SET method_id = ?, method_version = ? WHERE id = ?"));
+            ranUnder.addBindValue(method.id);
+            ranUnder.addBindValue(method.version);
+            ranUnder.addBindValue(m_tensile);
+            if (!ranUnder.exec())
                 m_series = 0;
         }
     }
