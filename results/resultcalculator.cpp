@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -625,13 +626,68 @@ QString Computation::elasticNote(const ElasticLine &line) const
 
 double Computation::stretchStepMm() const
 {
-    // The smallest step between two readings is the sensor's resolution.
-    QVector<double> values = m_points.extension;
-    std::sort(values.begin(), values.end());
-    double step = HUGE_VAL;
+    // The smallest step between two distinct readings is the sensor's
+    // resolution. Neighbours in time bound it; readings sorted into buckets
+    // of that width then hold one or two distinct values each, and their
+    // gaps are those of the sorted readings, without sorting millions of
+    // them. A bucket with more falls back to the sort.
+    const QVector<double> &values = m_points.extension;
+    constexpr double Same = 1e-9;
+    double bound = HUGE_VAL;
+    double low = values.isEmpty() ? 0.0 : values.first();
+    double high = low;
     for (int i = 1; i < values.size(); ++i) {
-        const double d = values[i] - values[i - 1];
-        if (d > 1e-9)
+        const double d = std::abs(values[i] - values[i - 1]);
+        if (d > Same)
+            bound = std::min(bound, d);
+        low = std::min(low, values[i]);
+        high = std::max(high, values[i]);
+    }
+    // Gaps of neighbours all within Same leave none wider between any two.
+    if (bound == HUGE_VAL)
+        return HUGE_VAL;
+    const double buckets = std::floor((high - low) / bound) + 1;
+    if (buckets <= 2.0 * values.size() + 16) {
+        struct Bucket
+        {
+            double min;
+            double max;
+            bool used;
+        };
+        std::vector<Bucket> bucket(size_t(buckets), Bucket{0, 0, false});
+        bool crowded = false;
+        for (int i = 0; i < values.size() && !crowded; ++i) {
+            const double v = values[i];
+            Bucket &b = bucket[std::min(bucket.size() - 1, size_t((v - low) / bound))];
+            if (!b.used) {
+                b = Bucket{v, v, true};
+                continue;
+            }
+            crowded = b.min != b.max && v != b.min && v != b.max;
+            b.min = std::min(b.min, v);
+            b.max = std::max(b.max, v);
+        }
+        if (!crowded) {
+            double step = HUGE_VAL;
+            double previous = NAN;
+            for (const Bucket &b : bucket) {
+                if (!b.used)
+                    continue;
+                if (b.max - b.min > Same)
+                    step = std::min(step, b.max - b.min);
+                if (b.min - previous > Same)
+                    step = std::min(step, b.min - previous);
+                previous = b.max;
+            }
+            return step;
+        }
+    }
+    QVector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    double step = HUGE_VAL;
+    for (int i = 1; i < sorted.size(); ++i) {
+        const double d = sorted[i] - sorted[i - 1];
+        if (d > Same)
             step = std::min(step, d);
     }
     return step;
