@@ -7,7 +7,9 @@
 //    into a real PostgreSQL server on loopback;
 //  - CPU used by archiving during a 50 rows/s recording, against the same
 //    recording handed to a thread that does nothing with it (interleaved runs).
-// Options: --hours H (default 8), --cpu-seconds S (default 20), --no-server.
+// Options: --hours H (default 8), --rows-per-second R (default 50; 1000 with
+// --hours 1 is an hour at the PLC's 1 ms cycle), --cpu-seconds S (default 20),
+// --no-server.
 
 #include "archivedatabase.h"
 #include "archiveschema.h"
@@ -39,9 +41,14 @@
 
 namespace {
 
-constexpr int RowsPerSecond = 50;
+int RowsPerSecond = 50;
 // The writer commits every 500 ms: at 50 rows/s a block holds 25 rows.
-constexpr int RecordingBlockRows = RowsPerSecond * ArchiveWriter::CommitIntervalMs / 1000;
+int recordingBlockRows()
+{
+    return RowsPerSecond * ArchiveWriter::CommitIntervalMs / 1000;
+}
+// The window hands the archive a tick's rows every 20 ms.
+constexpr int TickMs = 20;
 
 TestRows makeRows(int first, int count, bool withExt)
 {
@@ -50,7 +57,7 @@ TestRows makeRows(int first, int count, bool withExt)
     rows.stretch.reserve(count);
     rows.forceExt.reserve(count);
     for (int i = first; i < first + count; ++i) {
-        const double t = i * TestRows::SlotSeconds;
+        const double t = double(i) / RowsPerSecond;
         const double f = 1500.0 * std::sin(t / 900.0) + 0.123456 * (i % 97);
         rows.force << f;
         rows.stretch << t * 0.0083;
@@ -104,6 +111,7 @@ qint64 buildTest(const QString &path, int rows, bool withExt, double *seconds)
         TestInfo info;
         info.uuid = QStringLiteral("bench");
         info.started = QDateTime::currentDateTimeUtc();
+        info.rowSeconds = 1.0 / RowsPerSecond;
         store.begin();
         id = store.insertTest(info);
         store.commit();
@@ -111,14 +119,15 @@ qint64 buildTest(const QString &path, int rows, bool withExt, double *seconds)
         QElapsedTimer clock;
         clock.start();
         double max = 0;
-        for (int first = 0; first < rows; first += RecordingBlockRows) {
-            if (first % (RecordingBlockRows * 2000) == 0)
+        const int blockRows = recordingBlockRows();
+        for (int first = 0; first < rows; first += blockRows) {
+            if (first % (blockRows * 2000) == 0)
                 store.begin();
-            const int count = std::min(RecordingBlockRows, rows - first);
+            const int count = std::min(blockRows, rows - first);
             store.insertBlock(id, first, all, first, count);
             for (int i = first; i < first + count; ++i)
                 max = std::max(max, all.force[i]);
-            if ((first / RecordingBlockRows) % 2000 == 1999 || first + count >= rows) {
+            if ((first / blockRows) % 2000 == 1999 || first + count >= rows) {
                 store.setProgress(id, first + count, max);
                 store.commit();
             }
@@ -261,6 +270,7 @@ double pushRows(ArchiveService &service, int count, int piece)
     QSignalSpy committed(writer, &ArchiveWriter::committed);
     QSignalSpy started(writer, &ArchiveWriter::testStarted);
     TestInfo info;
+    info.rowSeconds = 1.0 / RowsPerSecond;
     QMetaObject::invokeMethod(writer, "startTest", Q_ARG(TestInfo, info));
     started.wait(10000);
     const TestRows all = makeRows(0, count, true);
@@ -295,19 +305,20 @@ private:
     int m_rows = 0;
 };
 
-// One row per 20 ms for `seconds`, into target's appendRows; CPU seconds of the process.
+// A tick's rows every 20 ms for `seconds`, into target's appendRows; CPU seconds of the process.
 double recordFor(QObject *target, int seconds)
 {
     int next = 0;
+    const int rowsPerTick = std::max(1, RowsPerSecond * TickMs / 1000);
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        TestRows row = makeRows(next, 1, true);
-        QMetaObject::invokeMethod(target, "appendRows", Q_ARG(int, next), Q_ARG(TestRows, row));
-        ++next;
+        TestRows rows = makeRows(next, rowsPerTick, true);
+        QMetaObject::invokeMethod(target, "appendRows", Q_ARG(int, next), Q_ARG(TestRows, rows));
+        next += rowsPerTick;
     });
     const double before = cpuSeconds();
-    tick.start(1000 / RowsPerSecond);
+    tick.start(TickMs);
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
@@ -329,6 +340,8 @@ int main(int argc, char *argv[])
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--hours") && i + 1 < args.size())
             hours = args[++i].toDouble();
+        else if (args[i] == QLatin1String("--rows-per-second") && i + 1 < args.size())
+            RowsPerSecond = std::clamp(args[++i].toInt(), 50, 1000);
         else if (args[i] == QLatin1String("--cpu-seconds") && i + 1 < args.size())
             cpuRunSeconds = args[++i].toInt();
         else if (args[i] == QLatin1String("--no-server"))
@@ -337,7 +350,7 @@ int main(int argc, char *argv[])
     const int rows = int(hours * 3600 * RowsPerSecond);
     QTemporaryDir dir;
     std::printf("Test archive, %d rows (%.1f h at %d rows/s), SQLite blocks of %d rows\n", rows,
-                hours, RowsPerSecond, RecordingBlockRows);
+                hours, RowsPerSecond, recordingBlockRows());
 
     // Size and opening.
     for (const bool withExt : {true, false}) {
@@ -388,9 +401,9 @@ int main(int argc, char *argv[])
         QDir().mkpath(sub);
         ArchiveService service(ArchiveConfig::local(sub));
         const double seconds = pushRows(service, rows, RowsPerSecond);
-        std::printf("SQLite writer thread: %d rows handed over in pieces of 50, committed in %.2f s: "
+        std::printf("SQLite writer thread: %d rows handed over in pieces of %d, committed in %.2f s: "
                     "%.0f rows/s = %.0f x a recording (aim >= 100 x)\n",
-                    rows, seconds, rows / seconds, rows / seconds / RowsPerSecond);
+                    rows, RowsPerSecond, seconds, rows / seconds, rows / seconds / RowsPerSecond);
     }
 
     PostgresServer server;
@@ -463,7 +476,7 @@ int main(int argc, char *argv[])
             }
             std::printf("PostgreSQL catch-up of %d rows in blocks of %d: %.2f s: %.0f rows/s = %.0f x a "
                         "recording\n",
-                        rows, RecordingBlockRows, seconds, rows / seconds, rows / seconds / RowsPerSecond);
+                        rows, recordingBlockRows(), seconds, rows / seconds, rows / seconds / RowsPerSecond);
         }
         TestArchive archive(QStringLiteral("server list"));
         qint64 id = 0;

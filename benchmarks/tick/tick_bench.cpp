@@ -465,7 +465,8 @@ public:
     ModeResult runMode(bool timeOnX)
     {
         setTimeOnX(timeOnX);
-        fillRecording(m_w, m_options.rows - m_options.ticks - WarmUpTicks);
+        // The ticks bring the recording to its length.
+        fillRecording(m_w, m_options.rows - (m_options.ticks + WarmUpTicks) * rowsPerTick());
         ReferencePlot direct(QStringLiteral("direct"), m_w, timeOnX);
         ReferencePlot plain(QStringLiteral("plain"), m_w, timeOnX);
         QCoreApplication::processEvents();
@@ -541,7 +542,7 @@ public:
     QMap<QString, double> recordingCpuPercent(bool timeOnX, const QSet<int> &simulatorThreads)
     {
         setTimeOnX(timeOnX);
-        fillRecording(m_w, m_options.rows - 50 * m_options.cpuSeconds);
+        fillRecording(m_w, m_options.rows - 50 * rowsPerTick() * m_options.cpuSeconds);
         autozoom()->setChecked(true);
         QCoreApplication::processEvents();
         auto *start = m_w.findChild<QPushButton *>(QStringLiteral("pB_startGraph"));
@@ -656,6 +657,7 @@ private:
     }
 
     QCheckBox *autozoom() { return m_w.findChild<QCheckBox *>(QStringLiteral("cB_autozoom")); }
+    int rowsPerTick() const { return m_options.cycleMs > 0 ? 20 / m_options.cycleMs : 1; }
 
     void setTimeOnX(bool timeOnX)
     {

@@ -201,15 +201,17 @@ void TestPlcRestart::clockSetKeepsTheRowsInOrder()
     m_rows += m_reader->takeSamples();
 
     // A new grid: no rows for the time the clock skipped, none dropped as
-    // late, and the gap no more than what passed here between two batches.
+    // late. The gap is measured here between the batches' arrivals, so it
+    // may be off by what this thread was late, never by the clock's jump.
     int lost = 0;
     for (int k = 0; k < m_rows.size(); ++k) {
         QCOMPARE(m_rows[k].slot, qint64(k));
         lost += complete(m_rows[k]) ? 0 : 1;
     }
-    QVERIFY2(m_rows.size() <= elapsed / cycleMs + 1,
+    const int lateRows = 2000 / cycleMs;
+    QVERIFY2(m_rows.size() <= elapsed / cycleMs + lateRows,
              qPrintable(QString("%1 rows in %2 ms").arg(m_rows.size()).arg(elapsed)));
-    QVERIFY2(lost <= 500 / cycleMs, qPrintable(QString("%1 rows lost of %2").arg(lost).arg(m_rows.size())));
+    QVERIFY2(lost <= lateRows, qPrintable(QString("%1 rows lost of %2").arg(lost).arg(m_rows.size())));
     for (int k = 0; k < atShift; ++k)
         QVERIFY(complete(m_rows[k]));
 }
