@@ -158,7 +158,9 @@ void SeriesActions::showMethods()
 
 void SeriesActions::takeSavedMethod(const TestMethod &method)
 {
-    // The bench's next test runs under the new version; one running keeps its own.
-    if (method.id == m_session->method().id && !m_session->isReading())
+    // The bench's next test runs under the new version. A test on the plot
+    // keeps its own; then the next Specimen dialog offers the new one.
+    if (method.id == m_session->method().id && !m_session->isRecording()
+        && m_session->recorder()->rowCount() == 0)
         m_session->setMethod(method);
 }

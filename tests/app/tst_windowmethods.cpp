@@ -259,6 +259,18 @@ void TestWindowMethods::methodsSharedThroughTheLabServer()
         secondRefused.last().first().toString().contains("administrator password"), ServerWaitMs);
     QVERIFY(latest("S355 round", &stored));
     QCOMPARE(stored.version, 3);
+
+    // A test on the plot keeps the version it ran under when one is saved.
+    QPushButton *start = m_window->findChild<QPushButton *>("pB_startGraph");
+    start->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->force.size() >= 5, ServerWaitMs);
+    start->click();
+    setRule(here, TestResults::Quantity::Rm, MethodForm::MaximumColumn, "655");
+    m_answerer->enqueue(ModalAnswerer::acceptText(AdminPasswordText));
+    QVERIFY(changeAndRelist(here, "pB_saveMethod"));
+    QVERIFY(latest("S355 round", &stored));
+    QCOMPARE(stored.version, 4);
+    QCOMPARE(session->method().version, 3);
 }
 
 QTEST_MAIN(TestWindowMethods)
