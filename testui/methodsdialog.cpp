@@ -27,8 +27,10 @@ MethodsDialog::MethodsDialog(const ArchiveConfig &config, const BenchUser *user,
 {
     setObjectName(QStringLiteral("MethodsDialog"));
     setWindowTitle(tr("Methods"));
-    resize(900, 620);
+    resize(1040, 620);
     m_list->setObjectName(QStringLiteral("lW_methods"));
+    // Room for a lab's method names beside the form's long rows.
+    m_list->setMinimumWidth(220);
     m_version->setObjectName(QStringLiteral("cB_methodVersion"));
     m_status->setObjectName(QStringLiteral("label_methodStatus"));
     m_status->setWordWrap(true);
@@ -54,7 +56,6 @@ MethodsDialog::MethodsDialog(const ArchiveConfig &config, const BenchUser *user,
     splitter->addWidget(right);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
-    splitter->setSizes({260, 640});
     auto *buttons = new QHBoxLayout;
     for (QPushButton *button : {m_new, m_copy, m_save, m_lock, m_delete})
         buttons->addWidget(button);
