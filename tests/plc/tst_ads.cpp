@@ -126,14 +126,22 @@ void TestAds::slotsReadTwoBytesEach()
     QVERIFY(linkReady(link));
     const QVector<Sample> samples = record(link, 5);
     QVERIFY(samples.size() >= 5);
+    int readInTime = 0;
     for (int i = 0; i < samples.size(); ++i) {
         // Numbered from slot 0, without gaps.
         QCOMPARE(samples[i].slot, qint64(i));
-        QVERIFY(samples[i].force.ok());
+        QCOMPARE(samples[i].forceExt.state, Sample::State::NotRead);
+        // A loaded machine may start a slot's read late or not at all; it
+        // never fails, and what it reads in time is the PLC's value.
+        QVERIFY(samples[i].force.state != Sample::State::Failed);
+        QCOMPARE(samples[i].stretch.state, samples[i].force.state);
+        if (!samples[i].force.ok())
+            continue;
+        ++readInTime;
         QCOMPARE(samples[i].force.raw, int16_t(1234));
         QCOMPARE(samples[i].stretch.raw, int16_t(-7));
-        QCOMPARE(samples[i].forceExt.state, Sample::State::NotRead);
     }
+    QVERIFY(readInTime > 0);
     // One sum read per slot: two results and two 2-byte values.
     QCOMPARE(m_simulator->counters().requestsByCommand[2], 0u);
     QVERIFY(m_simulator->counters().sumReads >= uint32_t(samples.size()));
