@@ -3,16 +3,21 @@
 #include "archivetask.h"
 #include "benchuser.h"
 #include "methodform.h"
+#include "methodjson.h"
 #include "methodseriesstore.h"
+#include "savefiledialog.h"
 #include "windowlook.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -23,7 +28,9 @@ MethodsDialog::MethodsDialog(const ArchiveConfig &config, const BenchUser *user,
       m_version(new QComboBox(this)), m_form(new MethodForm(this)), m_status(new QLabel(this)),
       m_new(new QPushButton(tr("New"), this)), m_copy(new QPushButton(tr("New from this"), this)),
       m_save(new QPushButton(tr("Save"), this)), m_lock(new QPushButton(tr("Lock"), this)),
-      m_delete(new QPushButton(tr("Delete..."), this))
+      m_delete(new QPushButton(tr("Delete..."), this)),
+      m_import(new QPushButton(tr("Import..."), this)),
+      m_export(new QPushButton(tr("Export..."), this))
 {
     setObjectName(QStringLiteral("MethodsDialog"));
     setWindowTitle(tr("Methods"));
@@ -39,8 +46,10 @@ MethodsDialog::MethodsDialog(const ArchiveConfig &config, const BenchUser *user,
     m_save->setObjectName(QStringLiteral("pB_saveMethod"));
     m_lock->setObjectName(QStringLiteral("pB_lockMethod"));
     m_delete->setObjectName(QStringLiteral("pB_deleteMethod"));
+    m_import->setObjectName(QStringLiteral("pB_importMethod"));
+    m_export->setObjectName(QStringLiteral("pB_exportMethod"));
     auto *closeBox = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    for (QPushButton *button : {m_new, m_copy, m_save, m_lock, m_delete})
+    for (QPushButton *button : {m_new, m_copy, m_save, m_lock, m_delete, m_import, m_export})
         button->setAutoDefault(false);
 
     auto *right = new QWidget(this);
@@ -57,7 +66,7 @@ MethodsDialog::MethodsDialog(const ArchiveConfig &config, const BenchUser *user,
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {m_new, m_copy, m_save, m_lock, m_delete})
+    for (QPushButton *button : {m_new, m_copy, m_save, m_lock, m_delete, m_import, m_export})
         buttons->addWidget(button);
     buttons->addStretch(1);
     buttons->addWidget(closeBox);
@@ -75,6 +84,8 @@ MethodsDialog::MethodsDialog(const ArchiveConfig &config, const BenchUser *user,
     connect(m_save, &QPushButton::clicked, this, &MethodsDialog::save);
     connect(m_lock, &QPushButton::clicked, this, &MethodsDialog::toggleLock);
     connect(m_delete, &QPushButton::clicked, this, &MethodsDialog::deleteMethod);
+    connect(m_import, &QPushButton::clicked, this, &MethodsDialog::importMethod);
+    connect(m_export, &QPushButton::clicked, this, &MethodsDialog::exportMethod);
     connect(closeBox, &QDialogButtonBox::rejected, this, &QDialog::close);
     if (m_user)
         connect(m_user, &BenchUser::changed, this, &MethodsDialog::updateButtons);
@@ -198,6 +209,8 @@ void MethodsDialog::updateButtons()
     m_lock->setEnabled(permitted && !m_busy && method);
     m_lock->setText(method && method->locked ? tr("Unlock...") : tr("Lock"));
     m_delete->setEnabled(permitted && !m_busy && method);
+    m_import->setEnabled(permitted && !m_busy);
+    m_export->setEnabled(method);
     m_form->setReadOnly(!permitted || !(m_creating || latest));
 }
 
@@ -256,6 +269,64 @@ void MethodsDialog::copyMethod()
 {
     if (const TestMethod *method = chosen())
         startNew(*method);
+}
+
+void MethodsDialog::importMethod()
+{
+    if (!mayEdit())
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, tr("Import method"), SaveFileDialog::folder(),
+                                                      tr("JSON (*.json)"), nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty())
+        return;
+    // Larger than any method: not a file to read into memory whole.
+    constexpr qint64 MaxBytes = 1 << 20;
+    QFile file(path);
+    TestMethod method;
+    QString error;
+    if (!file.open(QIODevice::ReadOnly))
+        error = file.errorString();
+    const QByteArray bytes = error.isEmpty() ? file.read(MaxBytes + 1) : QByteArray();
+    if (error.isEmpty() && bytes.size() > MaxBytes)
+        error = tr("the file is larger than a method can be");
+    if (!error.isEmpty() || !MethodJson::fromBytes(bytes, &method, &error))
+        return refuse(tr("\"%1\" cannot be imported: %2").arg(path, error));
+    // Under a name in use it is that method's next version, once saved.
+    for (int row = 0; row < m_methods.size(); ++row) {
+        if (m_methods.at(row).name != method.name)
+            continue;
+        m_list->setCurrentRow(row);
+        const TestMethod &existing = m_methods.at(row);
+        method.id = existing.id;
+        method.version = existing.version;
+        method.locked = existing.locked;
+        m_form->setMethod(method, false);
+        return showMessage(tr("\"%1\" imported over version %2: save it to make it the next "
+                              "version.")
+                               .arg(method.name)
+                               .arg(existing.version),
+                           false);
+    }
+    startNew(method);
+    m_form->setMethod(method, true);
+    showMessage(tr("\"%1\" imported: save it to add it.").arg(method.name), false);
+}
+
+void MethodsDialog::exportMethod()
+{
+    const TestMethod *method = chosen();
+    if (!method)
+        return;
+    const QString path = SaveFileDialog::getSaveFileName(tr("Export method"), tr("JSON (*.json)"),
+                                                         method->name);
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    const QByteArray bytes = MethodJson::toBytes(*method);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return refuse(tr("\"%1\" cannot be written: %2").arg(path, file.errorString()));
+    showMessage(tr("\"%1\" exported to \"%2\".").arg(method->name, path), false);
 }
 
 void MethodsDialog::save()

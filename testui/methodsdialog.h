@@ -19,7 +19,8 @@ class QPushButton;
 // The archive's methods: the list, every version of one to look at, and
 // what a lab does with them: start a new one (or from a copy), save a
 // change as the next version (tests keep the version they ran under), lock
-// or unlock, delete. A locked method is changed, unlocked or deleted only
+// or unlock, delete, and exchange a method with other labs in its JSON
+// form (an import is shown to be saved like a change). A locked method is changed, unlocked or deleted only
 // with the administrator password; once the bench has accounts, only
 // those who may edit methods change any. The archive is read and written
 // off the GUI thread, and its answer decides: a method another bench
@@ -67,6 +68,8 @@ private slots:
     void save();
     void toggleLock();
     void deleteMethod();
+    void importMethod();
+    void exportMethod();
     void updateButtons();
 
 private:
@@ -102,6 +105,8 @@ private:
     QPushButton *m_save;
     QPushButton *m_lock;
     QPushButton *m_delete;
+    QPushButton *m_import;
+    QPushButton *m_export;
     QVector<TestMethod> m_methods;
     bool m_creating = false;
     bool m_busy = false;

@@ -1222,6 +1222,50 @@ The archive is set in &quot;%2&quot;.</translation>
         <source>&quot;%1&quot; is deleted; its tests keep their versions.</source>
         <translation>&quot;%1&quot; is deleted; its tests keep their versions.</translation>
     </message>
+    <message>
+        <source>Import...</source>
+        <translation>Import...</translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>Import method</source>
+        <translation>Import method</translation>
+    </message>
+    <message>
+        <source>JSON (*.json)</source>
+        <translation>JSON (*.json)</translation>
+    </message>
+    <message>
+        <source>the file is larger than a method can be</source>
+        <translation>the file is larger than a method can be</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be imported: %2</source>
+        <translation>&quot;%1&quot; cannot be imported: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; imported over version %2: save it to make it the next version.</source>
+        <translation>&quot;%1&quot; imported over version %2: save it to make it the next version.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; imported: save it to add it.</source>
+        <translation>&quot;%1&quot; imported: save it to add it.</translation>
+    </message>
+    <message>
+        <source>Export method</source>
+        <translation>Export method</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be written: %2</source>
+        <translation>&quot;%1&quot; cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; exported to &quot;%2&quot;.</source>
+        <translation>&quot;%1&quot; exported to &quot;%2&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

@@ -1222,6 +1222,50 @@ Arkisto asetetaan tiedostossa &quot;%2&quot;.</translation>
         <source>&quot;%1&quot; is deleted; its tests keep their versions.</source>
         <translation>&quot;%1&quot; on poistettu; sen kokeet säilyttävät versionsa.</translation>
     </message>
+    <message>
+        <source>Import...</source>
+        <translation>Tuo...</translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation>Vie...</translation>
+    </message>
+    <message>
+        <source>Import method</source>
+        <translation>Tuo menetelmä</translation>
+    </message>
+    <message>
+        <source>JSON (*.json)</source>
+        <translation>JSON-tiedostot (*.json)</translation>
+    </message>
+    <message>
+        <source>the file is larger than a method can be</source>
+        <translation>tiedosto on suurempi kuin menetelmä voi olla</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be imported: %2</source>
+        <translation>Tiedostoa &quot;%1&quot; ei voi tuoda: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; imported over version %2: save it to make it the next version.</source>
+        <translation>&quot;%1&quot; tuotu version %2 päälle: tallenna se, niin siitä tulee seuraava versio.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; imported: save it to add it.</source>
+        <translation>&quot;%1&quot; tuotu: tallenna se lisätäksesi sen.</translation>
+    </message>
+    <message>
+        <source>Export method</source>
+        <translation>Vie menetelmä</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be written: %2</source>
+        <translation>Tiedostoa &quot;%1&quot; ei voi kirjoittaa: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; exported to &quot;%2&quot;.</source>
+        <translation>&quot;%1&quot; viety tiedostoon &quot;%2&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

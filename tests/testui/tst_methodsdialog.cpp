@@ -2,6 +2,7 @@
 #include "methodsdialog.h"
 
 #include "benchuser.h"
+#include "methodjson.h"
 #include "methodseriesstore.h"
 #include "modalanswerer.h"
 #include "scopedworkdir.h"
@@ -85,6 +86,7 @@ private slots:
     void lockedMethodNeedsThePassword();
     void changesMadeElsewhereAreNotOverwritten();
     void onlyThoseWhoMayEditMethodsChangeThem();
+    void exportedMethodImportsAsItWas();
 
 private:
     // A dialog on the archive whose gate answers `granted` and counts its asks.
@@ -413,6 +415,56 @@ void TestMethodsDialog::onlyThoseWhoMayEditMethodsChangeThem()
     TestMethod latest;
     QVERIFY(stored(QStringLiteral("S355 round"), 0, &latest));
     QCOMPARE(latest.nominal.d0, 12.0);
+}
+
+void TestMethodsDialog::exportedMethodImportsAsItWas()
+{
+    const TestMethod saved = saveDirectly(fullMethod(Specimen::Shape::Rectangular, 5.65));
+    MethodsDialog *dialog = openDialog();
+    QVERIFY(waitListed(dialog));
+    const QString path = m_dir->filePath("shared.json");
+    m_answerer->enqueue(ModalAnswerer::acceptFile(path));
+    click(dialog, "pB_exportMethod");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    TestMethod exported;
+    QString error;
+    QVERIFY2(MethodJson::fromBytes(file.readAll(), &exported, &error), qPrintable(error));
+    file.close();
+
+    // Back under its own name it is the method as it stands: no new version.
+    m_answerer->enqueue(ModalAnswerer::acceptFile(path));
+    click(dialog, "pB_importMethod");
+    QVERIFY(dialog->status().contains("imported over version 1"));
+    click(dialog, "pB_saveMethod");
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->status().contains("version 1 stays"), ArchiveWaitMs);
+
+    // Under a new name it is added as it was.
+    exported.name = QStringLiteral("From the lab next door");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(MethodJson::toBytes(exported));
+    file.close();
+    m_answerer->enqueue(ModalAnswerer::acceptFile(path));
+    click(dialog, "pB_importMethod");
+    QSignalSpy changed(dialog, &MethodsDialog::changed);
+    click(dialog, "pB_saveMethod");
+    QVERIFY(changed.wait(ArchiveWaitMs));
+    TestMethod added;
+    QVERIFY(stored(exported.name, 0, &added));
+    TestMethod expected = saved;
+    expected.id = added.id;
+    expected.name = exported.name;
+    QVERIFY(added == expected);
+
+    // A file that is not a method is refused, and says why.
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{\"format\": \"tensimo-method\", \"rules\": 5}");
+    file.close();
+    QSignalSpy refused(dialog, &MethodsDialog::refused);
+    m_answerer->enqueue(ModalAnswerer::acceptFile(path));
+    click(dialog, "pB_importMethod");
+    QCOMPARE(refused.count(), 1);
+    QVERIFY(refused.first().first().toString().contains("cannot be imported"));
 }
 
 QTEST_MAIN(TestMethodsDialog)
