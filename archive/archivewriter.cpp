@@ -88,7 +88,10 @@ void ArchiveWriter::wrote()
 
 void ArchiveWriter::reportState()
 {
-    const int waiting = m_lastFailure.isEmpty() ? 0 : m_pending.size();
+    int pending = 0;
+    for (const std::unique_ptr<Test> &test : m_tests)
+        pending += test->pending.size();
+    const int waiting = m_lastFailure.isEmpty() ? 0 : pending;
     if (m_lastFailure == m_reportedProblem && waiting == m_reportedWaiting)
         return;
     m_reportedProblem = m_lastFailure;
@@ -96,29 +99,119 @@ void ArchiveWriter::reportState()
     emit stateChanged(m_reportedProblem, waiting);
 }
 
+ArchiveWriter::Test *ArchiveWriter::openTest()
+{
+    if (m_tests.empty() || m_tests.back()->ended.isValid())
+        return nullptr;
+    return m_tests.back().get();
+}
+
 void ArchiveWriter::startTest(const TestInfo &info)
 {
     if (!ready())
         return;
-    if (m_testId != 0)
-        finishTest(QDateTime::currentDateTimeUtc());
-    TestInfo test = info;
-    if (test.uuid.isEmpty())
-        test.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!test.started.isValid())
-        test.started = QDateTime::currentDateTimeUtc();
-    test.ended = QDateTime();
-    test.state = TestInfo::State::Recording;
-    test.rows = 0;
-    test.maxForce = 0;
-    test.calibrationChanges.clear();
-
+    if (Test *open = openTest())
+        open->ended = QDateTime::currentDateTimeUtc();
+    std::unique_ptr<Test> test(new Test);
+    test->info = info;
+    test->info.id = 0;
+    if (test->info.uuid.isEmpty())
+        test->info.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!test->info.started.isValid())
+        test->info.started = QDateTime::currentDateTimeUtc();
+    test->info.ended = QDateTime();
+    test->info.state = TestInfo::State::Recording;
+    test->info.rows = 0;
+    test->info.maxForce = 0;
+    test->info.calibrationChanges.clear();
     // Held before the test is in the archive, so no other program ever sees
     // it unheld while it runs.
-    m_lease.reset(new TestLease(m_config.localFile, test.uuid));
+    test->lease.reset(new TestLease(m_config.localFile, test->info.uuid));
+    m_tests.push_back(std::move(test));
+    m_commitTimer->start();
+    writeWaiting();
+}
+
+void ArchiveWriter::appendRows(int firstRow, const TestRows &rows)
+{
+    Test *test = openTest();
+    if (!test || rows.size() == 0)
+        return;
+    // Rows only go forward: a row stored once is never replaced, which the
+    // upload relies on.
+    if (firstRow < qMax(test->rowCount, test->pendingFirstRow + test->pending.size())) {
+        fail(tr("Rows from row %1 on were given again and are left out.").arg(firstRow));
+        return;
+    }
+    // A run that does not continue the collected one is committed on its own.
+    if (test->pending.size() > 0 && firstRow != test->pendingFirstRow + test->pending.size())
+        writeWaiting();
+    if (test->pending.size() == 0)
+        test->pendingFirstRow = firstRow;
+    const double missing = std::nan("");
+    for (int i = 0; i < rows.size(); ++i) {
+        const double f = rows.force.at(i);
+        test->pending.force << f;
+        test->pending.stretch << (i < rows.stretch.size() ? rows.stretch.at(i) : missing);
+        test->pending.forceExt << (i < rows.forceExt.size() ? rows.forceExt.at(i) : missing);
+        if (!std::isnan(f) && (!test->anyForce || f > test->maxForce)) {
+            test->maxForce = f;
+            test->anyForce = true;
+        }
+    }
+    if (test->pending.size() >= MaxBlockRows)
+        writeWaiting();
+    else if (!m_lastFailure.isEmpty())
+        reportState(); // the rows waiting are counted
+}
+
+void ArchiveWriter::writeWaiting()
+{
+    while (!m_tests.empty()) {
+        Test *test = m_tests.front().get();
+        if (!writeTest(test) || !test->ended.isValid())
+            return; // the rest waits for the next commit, or this is the open test
+        const qint64 id = test->id;
+        m_tests.pop_front();
+        emit testFinished(id);
+        emit localChanged();
+    }
+    m_commitTimer->stop();
+}
+
+bool ArchiveWriter::writeTest(Test *test)
+{
+    if (test->id == 0 && !writeStart(test))
+        return false;
+    while (!test->changes.isEmpty()) {
+        if (!m_store->insertCalibrationChange(test->id, test->nextChangeSeq, test->changes.first())) {
+            fail(tr("A calibration change cannot be stored: %1").arg(m_store->lastError()));
+            return false;
+        }
+        ++test->nextChangeSeq;
+        test->changes.removeFirst();
+        wrote();
+        emit localChanged();
+    }
+    if (test->specimenWaiting) {
+        if (!m_store->setSpecimen(test->id, test->info.specimen)) {
+            fail(tr("The specimen cannot be stored: %1").arg(m_store->lastError()));
+            return false;
+        }
+        test->specimenWaiting = false;
+        wrote();
+        emit localChanged();
+    }
+    if (!commitPending(test))
+        return false;
+    return !test->ended.isValid() || writeClose(test);
+}
+
+bool ArchiveWriter::writeStart(Test *test)
+{
     qint64 id = 0;
     if (m_store->begin()) {
-        id = m_store->insertTest(test);
+        id = m_store->insertTest(test->info);
         if (id == 0 || !m_store->commit()) {
             m_store->rollback();
             id = 0;
@@ -127,62 +220,27 @@ void ArchiveWriter::startTest(const TestInfo &info)
     if (id == 0) {
         fail(tr("The test cannot be stored in \"%1\": %2")
                  .arg(m_config.localLabel(), m_store->lastError()));
-        return;
+        return false;
     }
+    test->id = id;
     wrote();
-    m_testId = id;
-    m_rowCount = 0;
-    m_maxForce = 0;
-    m_anyForce = false;
-    m_nextChangeSeq = 0;
-    m_pending = TestRows();
-    m_pendingFirstRow = 0;
-    m_commitTimer->start();
-    emit testStarted(id, test.uuid);
+    emit testStarted(id, test->info.uuid);
     emit localChanged();
+    return true;
 }
 
-void ArchiveWriter::appendRows(int firstRow, const TestRows &rows)
+bool ArchiveWriter::commitPending(Test *test)
 {
-    if (m_testId == 0 || rows.size() == 0)
-        return;
-    // Rows only go forward: a row stored once is never replaced, which the
-    // upload relies on.
-    if (firstRow < qMax(m_rowCount, m_pendingFirstRow + m_pending.size())) {
-        fail(tr("Rows from row %1 on were given again and are left out.").arg(firstRow));
-        return;
-    }
-    // A run that does not continue the collected one is committed on its own.
-    if (m_pending.size() > 0 && firstRow != m_pendingFirstRow + m_pending.size())
-        commitPending();
-    if (m_pending.size() == 0)
-        m_pendingFirstRow = firstRow;
-    const double missing = std::nan("");
-    for (int i = 0; i < rows.size(); ++i) {
-        const double f = rows.force.at(i);
-        m_pending.force << f;
-        m_pending.stretch << (i < rows.stretch.size() ? rows.stretch.at(i) : missing);
-        m_pending.forceExt << (i < rows.forceExt.size() ? rows.forceExt.at(i) : missing);
-        if (!std::isnan(f) && (!m_anyForce || f > m_maxForce)) {
-            m_maxForce = f;
-            m_anyForce = true;
-        }
-    }
-    if (m_pending.size() >= MaxBlockRows)
-        commitPending();
-}
-
-bool ArchiveWriter::commitPending()
-{
-    if (m_testId == 0 || m_pending.size() == 0)
+    if (test->pending.size() == 0)
         return true;
-    const int rowCount = qMax(m_rowCount, m_pendingFirstRow + m_pending.size());
+    const int rowCount = qMax(test->rowCount, test->pendingFirstRow + test->pending.size());
     bool ok = m_store->begin();
-    for (int from = 0; ok && from < m_pending.size(); from += MaxBlockRows) {
-        const int count = qMin(MaxBlockRows, m_pending.size() - from);
-        ok = m_store->insertBlock(m_testId, m_pendingFirstRow + from, m_pending, from, count);
+    for (int from = 0; ok && from < test->pending.size(); from += MaxBlockRows) {
+        const int count = qMin(MaxBlockRows, test->pending.size() - from);
+        ok = m_store->insertBlock(test->id, test->pendingFirstRow + from, test->pending, from, count);
     }
-    ok = ok && m_store->setProgress(m_testId, rowCount, m_anyForce ? m_maxForce : std::nan(""))
+    ok = ok
+        && m_store->setProgress(test->id, rowCount, test->anyForce ? test->maxForce : std::nan(""))
         && m_store->commit();
     if (!ok) {
         // The rows stay collected and go with the next commit.
@@ -191,65 +249,60 @@ bool ArchiveWriter::commitPending()
                  .arg(m_config.localLabel(), m_store->lastError()));
         return false;
     }
-    m_rowCount = rowCount;
-    m_pending = TestRows();
+    test->rowCount = rowCount;
+    test->pending = TestRows();
     wrote();
-    emit committed(m_testId, m_rowCount);
+    emit committed(test->id, test->rowCount);
     emit localChanged();
+    return true;
+}
+
+bool ArchiveWriter::writeClose(Test *test)
+{
+    if (!m_store->finish(test->id, test->ended)) {
+        fail(tr("The test cannot be closed: %1").arg(m_store->lastError()));
+        return false;
+    }
+    test->lease.reset();
+    wrote();
+    // With a server the upload reads the blocks as they were written; it
+    // repacks them on the server instead.
+    if (!m_config.usesServer())
+        m_store->compactBlocks(test->id, MaxBlockRows);
     return true;
 }
 
 void ArchiveWriter::commitNow()
 {
-    commitPending();
+    writeWaiting();
 }
 
 void ArchiveWriter::noteCalibrationChange(const CalibrationChange &change)
 {
-    if (m_testId == 0)
+    Test *test = openTest();
+    if (!test)
         return;
-    if (!m_store->insertCalibrationChange(m_testId, m_nextChangeSeq, change)) {
-        fail(tr("A calibration change cannot be stored: %1").arg(m_store->lastError()));
-        return;
-    }
-    ++m_nextChangeSeq;
-    wrote();
-    emit localChanged();
+    test->changes << change;
+    writeWaiting();
 }
 
 void ArchiveWriter::setSpecimen(const Specimen &specimen)
 {
-    if (m_testId == 0)
+    Test *test = openTest();
+    if (!test)
         return;
-    if (!m_store->setSpecimen(m_testId, specimen)) {
-        fail(tr("The specimen cannot be stored: %1").arg(m_store->lastError()));
-        return;
-    }
-    wrote();
-    emit localChanged();
+    test->info.specimen = specimen;
+    test->specimenWaiting = true;
+    writeWaiting();
 }
 
 void ArchiveWriter::finishTest(const QDateTime &ended)
 {
-    if (m_testId == 0)
+    Test *test = openTest();
+    if (!test)
         return;
-    commitPending();
-    const qint64 id = m_testId;
-    if (!m_store->finish(id, ended.isValid() ? ended : QDateTime::currentDateTimeUtc())) {
-        fail(tr("The test cannot be closed: %1").arg(m_store->lastError()));
-        return;
-    }
-    m_testId = 0;
-    m_lease.reset();
-    m_pending = TestRows();
-    m_commitTimer->stop();
-    wrote();
-    // With a server the upload reads the blocks as they were written; it
-    // repacks them on the server instead.
-    if (!m_config.usesServer())
-        m_store->compactBlocks(id, MaxBlockRows);
-    emit testFinished(id);
-    emit localChanged();
+    test->ended = ended.isValid() ? ended : QDateTime::currentDateTimeUtc();
+    writeWaiting();
 }
 
 void ArchiveWriter::storeResults(qint64 testId, const QByteArray &json)
@@ -287,6 +340,7 @@ void ArchiveWriter::close()
     finishTest(QDateTime::currentDateTimeUtc());
     if (m_commitTimer)
         m_commitTimer->stop();
+    m_tests.clear();
     m_store.reset();
     ArchiveDatabase::close(&m_db);
 }

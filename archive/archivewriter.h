@@ -12,7 +12,9 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVector>
 
+#include <deque>
 #include <memory>
 
 class QTimer;
@@ -23,6 +25,9 @@ class QTimer;
 // waits on the disk. Rows are collected and committed every
 // CommitIntervalMs, so after a crash every row older than a second is in the
 // file. With a server configured the file is the spool the upload reads.
+// What cannot be written (a test's start, its rows, calibration changes,
+// specimen, close) waits in memory and is written in order with the next
+// commit that goes through, so a full disk delays a test but loses none.
 class ArchiveWriter : public QObject
 {
     Q_OBJECT
@@ -42,7 +47,8 @@ public slots:
     // Opens the file and brings its schema up to date; on the writer's thread.
     void open();
     // Starts a test: TestInfo's id is ignored, an empty uuid is made up, its
-    // state is recording. A test still open is finished first.
+    // state is recording. A test still open is finished first; its close is
+    // written before this start.
     void startTest(const TestInfo &info);
     // Rows of the open test from row firstRow on; ignored without an open test.
     void appendRows(int firstRow, const TestRows &rows);
@@ -77,8 +83,33 @@ signals:
     void stateChanged(const QString &problem, int rowsWaiting);
 
 private:
+    // A test as far as it is known here; parts not yet written wait in it.
+    struct Test
+    {
+        TestInfo info;  // as started; written while id is 0
+        qint64 id = 0;
+        std::unique_ptr<TestLease> lease;
+        int rowCount = 0;     // one past the last row written
+        double maxForce = 0;  // N, over the valid rows
+        bool anyForce = false;
+        int nextChangeSeq = 0;
+        QVector<CalibrationChange> changes; // not yet written
+        bool specimenWaiting = false;
+        int pendingFirstRow = 0;
+        TestRows pending;
+        QDateTime ended; // valid once finished here
+    };
+
     bool ready();
-    bool commitPending();
+    // The test that takes rows now; nullptr between tests.
+    Test *openTest();
+    // Writes what waits, oldest test first, up to the first write that fails.
+    void writeWaiting();
+    // False when something of the test still waits.
+    bool writeTest(Test *test);
+    bool writeStart(Test *test);
+    bool commitPending(Test *test);
+    bool writeClose(Test *test);
     void fail(const QString &what);
     // A write went through: a problem said before is over.
     void wrote();
@@ -90,14 +121,8 @@ private:
     QTimer *m_commitTimer = nullptr;
     QString m_connectionName;
 
-    qint64 m_testId = 0;
-    std::unique_ptr<TestLease> m_lease; // while m_testId is open
-    int m_rowCount = 0;     // one past the last row of the open test
-    double m_maxForce = 0;  // N, over the valid rows
-    bool m_anyForce = false;
-    int m_nextChangeSeq = 0;
-    int m_pendingFirstRow = 0;
-    TestRows m_pending;
+    // Oldest first; all but the last are finished here and wait to be closed.
+    std::deque<std::unique_ptr<Test>> m_tests;
     QString m_lastFailure;
     QString m_reportedProblem;
     int m_reportedWaiting = 0;

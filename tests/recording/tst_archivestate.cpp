@@ -123,6 +123,8 @@ private slots:
     void refusedLogInIsSaidUntilMended();
     void heldLockShowsTheRowsWaiting();
     void fullDiskIsSaidUntilThereIsRoomAgain();
+    void testsWaitForRoomAndKeepEveryRow_data();
+    void testsWaitForRoomAndKeepEveryRow();
 
 private:
     bool startServer();
@@ -295,6 +297,67 @@ void tst_ArchiveState::fullDiskIsSaidUntilThereIsRoomAgain()
     const TestRows rows = ArchiveTestData::read(m_dir->path(), tests.first().id, &info);
     const QString difference = ArchiveTestData::difference(rows, ArchiveTestData::rows(feeder.fed()));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void tst_ArchiveState::testsWaitForRoomAndKeepEveryRow_data()
+{
+    QTest::addColumn<bool>("closeFails");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("next test cannot start")
+        << false << QStringLiteral("The test cannot be stored in \"tests.sqlite\": ");
+    QTest::newRow("test cannot be closed") << true << QStringLiteral("The test cannot be closed: ");
+}
+
+// A full disk as a test starts or as one is closed: the tests wait in memory,
+// and once there is room both are in the archive, finished, with every row.
+void tst_ArchiveState::testsWaitForRoomAndKeepEveryRow()
+{
+    QFETCH(bool, closeFails);
+    QFETCH(QString, said);
+    m_recorder.reset(new TestRecorder(m_dir->path()));
+    std::unique_ptr<RowFeeder> first(new RowFeeder(m_recorder.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(first->fed() > 50, 10000);
+    first->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(ArchiveTestData::list(m_dir->path()).value(0).rows, first->fed(), 10000);
+
+    std::unique_ptr<FullDisk> full;
+    if (closeFails) {
+        full.reset(new FullDisk);
+        m_recorder->finishTest();
+    } else {
+        m_recorder->finishTest();
+        QTRY_VERIFY_WITH_TIMEOUT(ArchiveTestData::list(m_dir->path()).value(0).state
+                                     == TestInfo::State::Finished,
+                                 10000);
+        full.reset(new FullDisk);
+    }
+    QVERIFY(full->isFull());
+    RowFeeder second(m_recorder.get());
+    QTRY_VERIFY_WITH_TIMEOUT(rowsWaiting(m_recorder->whereKept()) > 0, 10000);
+    const QString text = m_recorder->whereKept();
+    QVERIFY2(text.startsWith(said), qPrintable(text));
+    QVERIFY(!m_recorder->lossReason().isEmpty());
+    const int before = rowsWaiting(text);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsWaiting(m_recorder->whereKept()) > before, 10000);
+
+    full.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder->whereKept(), QStringLiteral("Test kept in tests.sqlite"), 10000);
+    QVERIFY(m_recorder->lossReason().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_recorder->currentTestId() != 0, 10000);
+    second.stop();
+    m_recorder.reset();
+
+    const QVector<TestInfo> tests = ArchiveTestData::list(m_dir->path());
+    QCOMPARE(tests.size(), 2);
+    const int fed[] = {first->fed(), second.fed()};
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(tests.at(i).state, TestInfo::State::Finished);
+        QCOMPARE(tests.at(i).rows, fed[i]);
+        TestInfo info;
+        const TestRows rows = ArchiveTestData::read(m_dir->path(), tests.at(i).id, &info);
+        const QString difference = ArchiveTestData::difference(rows, ArchiveTestData::rows(fed[i]));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
 }
 
 QTEST_MAIN(tst_ArchiveState)
