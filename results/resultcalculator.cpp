@@ -239,8 +239,8 @@ void Computation::findBreak()
     m_end = n;
     if (!limitsValid) {
         m_noBreakReason = tr("the break limits are not valid (%1 % of Fm, %2 N)")
-                              .arg(m_options.breakDropPercent)
-                              .arg(m_options.breakMinimumForceN);
+                              .arg(ResultNumber::shortest(m_options.breakDropPercent),
+                                   ResultNumber::shortest(m_options.breakMinimumForceN));
         return;
     }
     BreakDetector detector(m_options.breakDropPercent, m_options.breakMinimumForceN);
@@ -254,9 +254,10 @@ void Computation::findBreak()
     if (detected < 0) {
         m_noBreakReason =
             detector.armed()
-                ? tr("no break: the force did not fall below %1 % of Fm").arg(m_options.breakDropPercent)
+                ? tr("no break: the force did not fall below %1 % of Fm")
+                      .arg(ResultNumber::shortest(m_options.breakDropPercent))
                 : tr("no break: the force did not pass the minimum of %1 N")
-                      .arg(m_options.breakMinimumForceN);
+                      .arg(ResultNumber::shortest(m_options.breakMinimumForceN));
         return;
     }
     m_end = detected;
@@ -426,8 +427,7 @@ ElasticLine Computation::fitBetween(double lowerForce, double upperForce, bool c
     if (count < ResultCalculator::MinimumElasticRows) {
         line.failure = tr("fewer than %1 rows between %2 and %3 MPa in the elastic part")
                            .arg(ResultCalculator::MinimumElasticRows)
-                           .arg(lowerForce / m_s0, 0, 'f', 1)
-                           .arg(upperForce / m_s0, 0, 'f', 1);
+                           .arg(ResultNumber::text(lowerForce / m_s0, 1), ResultNumber::text(upperForce / m_s0, 1));
         return line;
     }
     const double *force = m_points.force.constData();
@@ -435,8 +435,7 @@ ElasticLine Computation::fitBetween(double lowerForce, double upperForce, bool c
     const LinearFit fit = LinearFit::over(force, extension, first, last);
     if (!fit.valid || !(fit.slope > 0)) {
         line.failure = tr("no rising elastic line between %1 and %2 MPa")
-                           .arg(lowerForce / m_s0, 0, 'f', 1)
-                           .arg(upperForce / m_s0, 0, 'f', 1);
+                           .arg(ResultNumber::text(lowerForce / m_s0, 1), ResultNumber::text(upperForce / m_s0, 1));
         return line;
     }
     if (checkLinearity) {
@@ -448,8 +447,7 @@ ElasticLine Computation::fitBetween(double lowerForce, double upperForce, bool c
         if (split - first < half || last - split + 1 < half) {
             line.failure = tr("fewer than %1 rows in each half of %2 to %3 MPa in the elastic part")
                                .arg(half)
-                               .arg(lowerForce / m_s0, 0, 'f', 1)
-                               .arg(upperForce / m_s0, 0, 'f', 1);
+                               .arg(ResultNumber::text(lowerForce / m_s0, 1), ResultNumber::text(upperForce / m_s0, 1));
             return line;
         }
         const LinearFit lower = LinearFit::over(force, extension, first, split - 1);
@@ -578,7 +576,7 @@ double Computation::proofForce(const ElasticLine &line, QString *failure) const
     }
     if (cross < 0) {
         *failure = tr("the plastic extension does not reach %1 % before Fm")
-                       .arg(m_options.proofOffsetPercent);
+                       .arg(ResultNumber::shortest(m_options.proofOffsetPercent));
         return NaN;
     }
 

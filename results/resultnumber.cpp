@@ -16,4 +16,10 @@ QString text(double value, int decimals)
     return std::isfinite(value) ? locale().toString(value, 'f', decimals) : QStringLiteral("–");
 }
 
+QString shortest(double value)
+{
+    return std::isfinite(value) ? locale().toString(value, 'g', QLocale::FloatingPointShortest)
+                                : QStringLiteral("–");
+}
+
 }

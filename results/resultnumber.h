@@ -10,6 +10,8 @@
 namespace ResultNumber {
 QLocale locale();
 QString text(double value, int decimals);
+// As few digits as the value needs: "0,2", "12,5", "100".
+QString shortest(double value);
 }
 
 #endif

@@ -89,6 +89,19 @@ constexpr double BreakForceTolerance = 0.005;
 // Elongations in percentage points; reports round them to 0.5.
 constexpr double ElongationTolerance = 0.05;
 
+// Linear up to a brittle fracture: no plastic extension to offset.
+SyntheticCurve::Material brittleGlass()
+{
+    SyntheticCurve::Material glass;
+    glass.eMPa = 70000;
+    glass.elasticLimitMPa = 1000;
+    glass.rp02MPa = 1100;
+    glass.rmMPa = 300;
+    glass.fractureStrain = 300.0 / 70000 + 1e-6;
+    glass.fractureMPa = 299.9;
+    return glass;
+}
+
 } // namespace
 
 class tst_ResultCalculator : public QObject
@@ -106,6 +119,8 @@ private slots:
     void notDetermined();
     void notes_data();
     void notes();
+    void remarksInTheLanguagesNumbers_data();
+    void remarksInTheLanguagesNumbers();
     void yieldPointsAreMarked();
     void rowsAfterTheBreakDoNotCount();
     void recordingsSnapshotGivesTheSameResults_data();
@@ -388,15 +403,7 @@ void tst_ResultCalculator::notDetermined_data()
         << thinCurve.rows(thin.crossSection(), 200) << thin
         << QStringList{"At_pct", "A_pct", "break_force_n", "break_row"} << "minimum";
 
-    // Linear up to a brittle fracture: no plastic extension to offset.
-    SyntheticCurve::Material glass;
-    glass.eMPa = 70000;
-    glass.elasticLimitMPa = 1000;
-    glass.rp02MPa = 1100;
-    glass.rmMPa = 300;
-    glass.fractureStrain = 300.0 / 70000 + 1e-6;
-    glass.fractureMPa = 299.9;
-    const SyntheticCurve brittle(glass, SyntheticCurve::Loading(), sensors(24));
+    const SyntheticCurve brittle(brittleGlass(), SyntheticCurve::Loading(), sensors(24));
     QTest::newRow("brittle, offset not reached")
         << brittle.rows(s0, 200) << wire << QStringList{"Rp02_MPa"} << "does not reach";
 }
@@ -477,6 +484,64 @@ void tst_ResultCalculator::notes()
         QCOMPARE(v.value(), value);
     QVERIFY2(v.reason().contains(notePart), qPrintable(v.reason()));
     QVERIFY(!r.elasticBoundsSet);
+}
+
+void tst_ResultCalculator::remarksInTheLanguagesNumbers_data()
+{
+    QTest::addColumn<TestRows>("rows");
+    QTest::addColumn<Specimen>("specimen");
+    QTest::addColumn<ResultOptions>("options");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<QString>("number"); // as a Finnish remark writes it
+
+    const Specimen wire = SyntheticCurve::round(4, 200);
+    const SyntheticCurve alu(SyntheticCurve::aluminium(), SyntheticCurve::Loading(), sensors(41));
+    const TestRows complete = alu.rows(wire.crossSection(), 200);
+    TestRows unbroken = complete;
+    unbroken.force.resize(alu.fractureRow() - 200);
+    unbroken.stretch.resize(alu.fractureRow() - 200);
+    const Specimen thin = SyntheticCurve::round(0.5, 200);
+    const TestRows thinRows = SyntheticCurve(SyntheticCurve::aluminium(), SyntheticCurve::Loading(), sensors(42))
+                                  .rows(thin.crossSection(), 200);
+    const TestRows brittle =
+        SyntheticCurve(brittleGlass(), SyntheticCurve::Loading(), sensors(43)).rows(wire.crossSection(), 200);
+
+    ResultOptions limits;
+    limits.breakDropPercent = 112.5;
+    QTest::newRow("break limits not valid") << complete << wire << limits << int(Q::BreakForce) << "112,5";
+    ResultOptions drop;
+    drop.breakDropPercent = 12.5;
+    QTest::newRow("no fall below the share of Fm") << unbroken << wire << drop << int(Q::BreakForce) << "12,5";
+    ResultOptions minimum;
+    minimum.breakMinimumForceN = 100.5;
+    QTest::newRow("below the break minimum") << thinRows << thin << minimum << int(Q::BreakForce) << "100,5";
+    ResultOptions narrow;
+    narrow.elasticLowerMPa = 12.41;
+    narrow.elasticUpperMPa = 12.42;
+    QTest::newRow("E bounds over a few rows") << complete << wire << narrow << int(Q::E) << "12,4";
+    ResultOptions offset;
+    offset.proofOffsetPercent = 0.25;
+    QTest::newRow("offset not reached") << brittle << wire << offset << int(Q::Rp) << "0,25";
+}
+
+void tst_ResultCalculator::remarksInTheLanguagesNumbers()
+{
+    QFETCH(TestRows, rows);
+    QFETCH(Specimen, specimen);
+    QFETCH(ResultOptions, options);
+    QFETCH(int, quantity);
+    QFETCH(QString, number);
+
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Finnish, QLocale::Finland));
+    const TestResults r = ResultCalculator::compute(rows, specimen, options);
+    QLocale::setDefault(before);
+    const QString reason = r.value(Q(quantity)).reason();
+    QVERIFY2(reason.contains(number), qPrintable(reason));
+    // No number of any remark in the other language's notation.
+    static const QRegularExpression point(QStringLiteral("\\d\\.\\d"));
+    for (Q q : TestResults::all())
+        QVERIFY2(!point.match(r.value(q).reason()).hasMatch(), qPrintable(r.value(q).reason()));
 }
 
 void tst_ResultCalculator::yieldPointsAreMarked()
