@@ -23,10 +23,16 @@ struct ToolRun
     QByteArray err;
 };
 
-ToolRun runTool(const QString &workDir, const QStringList &arguments)
+ToolRun runTool(const QString &workDir, const QStringList &arguments, const QString &locale = QString())
 {
     QProcess tool;
     tool.setWorkingDirectory(workDir);
+    if (!locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        environment.insert(QStringLiteral("LANG"), locale);
+        tool.setProcessEnvironment(environment);
+    }
     tool.start(QStringLiteral(ARCHIVE_TOOL), arguments);
     ToolRun run;
     if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit)
@@ -89,6 +95,7 @@ private slots:
     void overridesLeaveTheTestAlone_data();
     void overridesLeaveTheTestAlone();
     void notDeterminedIsNullWithNote();
+    void resultsText_data();
     void resultsText();
     void settingsFromResultsIni();
     void usageErrors_data();
@@ -170,14 +177,29 @@ void tst_ResultsTool::notDeterminedIsNullWithNote()
     QVERIFY(near(given.value("E_GPa").toDouble(), 70, 0.02));
 }
 
+void tst_ResultsTool::resultsText_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C") << "C";
+    // The tool's words are English, and so are its numbers.
+    QTest::newRow("Finnish system") << "fi_FI.UTF-8";
+}
+
 void tst_ResultsTool::resultsText()
 {
-    const ToolRun run = runTool(m_dir->path(), {"results", "2"});
-    QCOMPARE(run.exitCode, 0);
-    const QString text = QString::fromUtf8(run.out);
-    QVERIFY2(text.contains("Rm [MPa]: 300.0\n"), qPrintable(text));
-    QVERIFY(text.contains("E [GPa]: not determined (no gauge length L0)\n"));
-    QVERIFY(text.contains("ReH [MPa]: not present ("));
+    QFETCH(QString, locale);
+    for (const QString &test : {QStringLiteral("1"), QStringLiteral("2")}) {
+        const ToolRun run = runTool(m_dir->path(), {"results", test}, locale);
+        QCOMPARE(run.exitCode, 0);
+        const QString text = QString::fromUtf8(run.out);
+        QVERIFY2(text.contains("Rm [MPa]: 300.0\n"), qPrintable(text));
+        QVERIFY2(!text.contains(QRegularExpression("\\d,\\d")), qPrintable(text));
+        if (test == "1")
+            QVERIFY2(text.contains(QRegularExpression("E fitted between \\d+\\.\\d and \\d+\\.\\d MPa\n")), qPrintable(text));
+        else
+            QVERIFY(text.contains("E [GPa]: not determined (no gauge length L0)\n"));
+        QVERIFY(text.contains("ReH [MPa]: not present ("));
+    }
 }
 
 void tst_ResultsTool::settingsFromResultsIni()
