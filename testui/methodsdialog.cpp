@@ -374,6 +374,7 @@ void MethodsDialog::deleteMethod()
                        "versions they ran under.")
                         .arg(method->name),
                     QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
     if (box.exec() != QMessageBox::Yes)
         return;
     bool admin = false;

@@ -85,6 +85,7 @@ private slots:
     void lockedMethodNeedsThePassword_data();
     void lockedMethodNeedsThePassword();
     void changesMadeElsewhereAreNotOverwritten();
+    void deleteAnsweredWithEnterKeepsTheMethod();
     void onlyThoseWhoMayEditMethodsChangeThem();
     void exportedMethodImportsAsItWas();
 
@@ -339,6 +340,26 @@ void TestMethodsDialog::lockedMethodNeedsThePassword()
     QVERIFY(stored(method.name, 0, &latest));
     QCOMPARE(latest.version, granted && button == "pB_saveMethod" ? 2 : 1);
     QCOMPARE(latest.locked, !(granted && button == "pB_lockMethod"));
+    QCOMPARE(dialog->methods().size(), 1);
+}
+
+void TestMethodsDialog::deleteAnsweredWithEnterKeepsTheMethod()
+{
+    const TestMethod method = saveDirectly(fullMethod(Specimen::Shape::Round, NaN));
+    MethodsDialog *dialog = openDialog();
+    QVERIFY(waitListed(dialog));
+    bool defaultIsNo = false;
+    m_answerer->enqueue([&defaultIsNo](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        defaultIsNo = box && box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    click(dialog, "pB_deleteMethod");
+    QCOMPARE(m_answerer->pending(), 0);
+    QVERIFY(defaultIsNo);
+    QVERIFY(waitListed(dialog));
+    TestMethod kept;
+    QVERIFY(stored(method.name, 0, &kept));
     QCOMPARE(dialog->methods().size(), 1);
 }
 
