@@ -133,6 +133,10 @@ MainWindow::MainWindow(QWidget *parent)
     auto *startStop = new QShortcut(QKeySequence(Qt::Key_F5), this);
     startStop->setObjectName(QStringLiteral("startStopShortcut"));
     connect(startStop, &QShortcut::activated, ui->pB_startGraph, &QPushButton::click);
+    // F10 opens the first menu, as on the desktops the bench PCs run.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(menuBar()->actions().value(0)); });
     QWidget::setTabOrder(ui->cB_autozoom, ui->checkBox_3);
     QWidget::setTabOrder(ui->checkBox_3, ui->checkBox);
     QWidget::setTabOrder(ui->checkBox, ui->checkBox_2);

@@ -87,6 +87,7 @@ private slots:
     void shortcuts_data();
     void shortcuts();
     void f5StartsAndStops();
+    void f10OpensTheFirstMenu();
     void tabFollowsThePanel();
     void plotWindowsCloseFromTheKeyboard_data();
     void plotWindowsCloseFromTheKeyboard();
@@ -634,6 +635,17 @@ void TestMainWindow::f5StartsAndStops()
     QVERIFY(m_window->graph_running);
     QTest::keyClick(m_window.get(), Qt::Key_F5);
     QVERIFY(!m_window->graph_running);
+}
+
+void TestMainWindow::f10OpensTheFirstMenu()
+{
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_F10);
+    auto *file = m_window->findChild<QMenu *>("menuFile");
+    QTRY_COMPARE(QApplication::activePopupWidget(), file);
+    file->close();
 }
 
 void TestMainWindow::tabFollowsThePanel()
