@@ -49,10 +49,11 @@ QString SaveFileDialog::getSaveFileName(const QString &caption, const QString &f
 
 QString SaveFileDialog::folder()
 {
-    if (!g_lastFolder.isEmpty())
+    // A dialog told a folder that is not there opens in the working folder.
+    if (!g_lastFolder.isEmpty() && QFileInfo(g_lastFolder).isDir())
         return g_lastFolder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 QString SaveFileDialog::suggestedName(const QString &specimenId, const QDate &date)

@@ -8,7 +8,8 @@
 // the selected filter's ("*.txt" gives ".txt"), so the file is written under
 // the name the operator will look for, and the overwrite question is asked
 // for that name. It opens in the folder of the last file chosen, at first
-// the user's documents folder, with the suggested name filled in.
+// the user's documents folder (the home folder where there is none), with
+// the suggested name filled in.
 class SaveFileDialog
 {
 public:

@@ -41,6 +41,29 @@ QList<QByteArray> linesOf(const QByteArray &content)
     return lines;
 }
 
+// An environment variable set for one test, then as it was.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QByteArray &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
 struct Recording
 {
     QVector<double> force{1, 2};
@@ -83,9 +106,11 @@ private slots:
 
 void TestDataExport::firstDialogOpensInTheDocumentsFolder()
 {
+    // A home of its own, first without a documents folder.
+    QTemporaryDir home;
+    const ScopedEnvironment homeVariable("HOME", QFile::encodeName(home.path()));
+    const ScopedEnvironment configVariable("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QCOMPARE(SaveFileDialog::folder(), documents.isEmpty() ? QDir::homePath() : documents);
-    QTemporaryDir dir;
     QString opened, offered;
     ModalAnswerer answerer;
     auto look = [&](QWidget *w) {
@@ -94,24 +119,33 @@ void TestDataExport::firstDialogOpensInTheDocumentsFolder()
             offered = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
         }
     };
-    answerer.enqueue([&](QWidget *w) {
-        look(w);
-        ModalAnswerer::acceptFile(dir.filePath("first.txt"))(w);
-    });
-    QCOMPARE(SaveFileDialog::getSaveFileName("Export Data", "*.txt", "S-1 2026-12-26"), dir.filePath("first.txt"));
-    // A dialog shows a folder that is there.
-    if (QDir(documents).exists())
-        QCOMPARE(opened, QFileInfo(documents).absoluteFilePath());
+    auto ask = [&](const QString &suggested, const QString &accepted) {
+        answerer.enqueue([&, accepted](QWidget *w) {
+            look(w);
+            if (accepted.isEmpty())
+                ModalAnswerer::reject()(w);
+            else
+                ModalAnswerer::acceptFile(accepted)(w);
+        });
+        return SaveFileDialog::getSaveFileName("Export Data", "*.txt", suggested);
+    };
+    QVERIFY(ask("S-0 2026-12-26", QString()).isEmpty());
+    QCOMPARE(opened, QFileInfo(home.path()).absoluteFilePath());
+
+    QVERIFY(QDir().mkpath(documents));
+    QTemporaryDir dir;
+    QCOMPARE(ask("S-1 2026-12-26", dir.filePath("first.txt")), dir.filePath("first.txt"));
+    QCOMPARE(opened, QFileInfo(documents).absoluteFilePath());
     QCOMPARE(offered, QString("S-1 2026-12-26"));
-    answerer.enqueue([&](QWidget *w) {
-        look(w);
-        ModalAnswerer::reject()(w);
-    });
-    QVERIFY(SaveFileDialog::getSaveFileName("Export Data", "*.txt", "S-2 2026-12-26").isEmpty());
+    QVERIFY(ask("S-2 2026-12-26", QString()).isEmpty());
     QCOMPARE(opened, QFileInfo(dir.path()).absoluteFilePath());
     QCOMPARE(offered, QString("S-2 2026-12-26"));
-    // A cancelled question leaves the folder as it was.
+    // A cancelled question leaves the folder as it was; a folder removed
+    // since gives way to the documents folder.
     QCOMPARE(SaveFileDialog::folder(), QFileInfo(dir.path()).absoluteFilePath());
+    QVERIFY(dir.remove());
+    QVERIFY(ask("S-3 2026-12-26", QString()).isEmpty());
+    QCOMPARE(opened, QFileInfo(documents).absoluteFilePath());
 }
 
 void TestDataExport::suggestedName_data()
