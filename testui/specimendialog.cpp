@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -152,7 +153,7 @@ void SpecimenDialog::showCrossSection()
     if (impossibleTube)
         m_ui->label_crossSection->setText(tr("the wall is thicker than half the outer diameter"));
     else if (std::isfinite(area))
-        m_ui->label_crossSection->setText(QStringLiteral("%1 mm²").arg(area, 0, 'f', 3));
+        m_ui->label_crossSection->setText(QStringLiteral("%1 mm²").arg(QLocale().toString(area, 'f', 3)));
     else
         m_ui->label_crossSection->setText(tr("not given"));
     m_ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!impossibleTube);

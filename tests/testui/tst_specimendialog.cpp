@@ -47,6 +47,8 @@ class TestSpecimenDialog : public QObject
     Q_OBJECT
 
 private slots:
+    // Numbers as the C locale writes them, unless a case says otherwise.
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void roundTrip_data();
     void roundTrip();
     void otherShapesDimensionsAreNotKept();
@@ -60,18 +62,23 @@ void TestSpecimenDialog::roundTrip_data()
     QTest::addColumn<Specimen>("specimen");
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("crossSection");
+    QTest::addColumn<QLocale>("locale");
 
     QTest::newRow("round") << make(Specimen::Shape::Round, 10, NaN, NaN, NaN, NaN) << 0
-                           << QString::fromUtf8("78.540 mm²");
+                           << QString::fromUtf8("78.540 mm²") << QLocale::c();
     QTest::newRow("rectangular") << make(Specimen::Shape::Rectangular, NaN, 2.5, 20, NaN, NaN)
-                                 << 1 << QString::fromUtf8("50.000 mm²");
+                                 << 1 << QString::fromUtf8("50.000 mm²") << QLocale::c();
     QTest::newRow("tube") << make(Specimen::Shape::Tube, NaN, NaN, NaN, 20, 2) << 2
-                          << QString::fromUtf8("113.097 mm²");
+                          << QString::fromUtf8("113.097 mm²") << QLocale::c();
+    // In the language's numbers, as beside it in the dialog.
+    QTest::newRow("round, Finnish") << make(Specimen::Shape::Round, 10, NaN, NaN, NaN, NaN) << 0
+                                    << QString::fromUtf8("78,540 mm²")
+                                    << QLocale(QLocale::Finnish, QLocale::Finland);
     // A dimension not given stays not given, and so does the area.
     QTest::newRow("round without diameter") << make(Specimen::Shape::Round, NaN, NaN, NaN, NaN, NaN)
-                                            << 0 << "not given";
+                                            << 0 << "not given" << QLocale::c();
     QTest::newRow("rectangular without width")
-        << make(Specimen::Shape::Rectangular, NaN, 2.5, NaN, NaN, NaN) << 1 << "not given";
+        << make(Specimen::Shape::Rectangular, NaN, 2.5, NaN, NaN, NaN) << 1 << "not given" << QLocale::c();
 }
 
 void TestSpecimenDialog::roundTrip()
@@ -79,9 +86,12 @@ void TestSpecimenDialog::roundTrip()
     QFETCH(Specimen, specimen);
     QFETCH(int, page);
     QFETCH(QString, crossSection);
+    QFETCH(QLocale, locale);
 
+    QLocale::setDefault(locale);
     SpecimenDialog dialog;
     dialog.setSpecimen(specimen);
+    QLocale::setDefault(QLocale::c());
     QCOMPARE(dialog.findChild<QStackedWidget *>("sW_dimensions")->currentIndex(), page);
     QCOMPARE(dialog.findChild<QLabel *>("label_crossSection")->text(), crossSection);
     QVERIFY(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled());
