@@ -137,8 +137,11 @@ void ResultsDialog::setSettingsShown(bool shown)
 void ResultsDialog::showResults(const TestResults &results, const QString &state, const Specimen &specimen)
 {
     m_state->setText(state);
-    auto mm = [&](double v) { return std::isfinite(v) ? ResultNumber::text(v, 2) : tr("not given"); };
-    m_specimen->setText(tr("Specimen %1: %2, L0 = %3 mm")
+    // No unit after a length that is not there.
+    auto mm = [&](double v) {
+        return std::isfinite(v) ? ResultNumber::text(v, 2) + QStringLiteral(" mm") : tr("not given");
+    };
+    m_specimen->setText(tr("Specimen %1: %2, L0 = %3")
                             .arg(specimen.id.isEmpty() ? tr("(no id)") : specimen.id,
                                  TestReport::shapeText(specimen), mm(specimen.gaugeLength)));
     const QVector<TestResults::Quantity> all = TestResults::all();

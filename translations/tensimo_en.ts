@@ -1549,8 +1549,8 @@ Choose one of %1 to %2 characters:</translation>
         <translation>not given</translation>
     </message>
     <message>
-        <source>Specimen %1: %2, L0 = %3 mm</source>
-        <translation>Specimen %1: %2, L0 = %3 mm</translation>
+        <source>Specimen %1: %2, L0 = %3</source>
+        <translation>Specimen %1: %2, L0 = %3</translation>
     </message>
     <message>
         <source>(no id)</source>

@@ -1549,8 +1549,8 @@ Valitse salasana, jossa on %1–%2 merkkiä:</translation>
         <translation>ei annettu</translation>
     </message>
     <message>
-        <source>Specimen %1: %2, L0 = %3 mm</source>
-        <translation>Koekappale %1: %2, L0 = %3 mm</translation>
+        <source>Specimen %1: %2, L0 = %3</source>
+        <translation>Koekappale %1: %2, L0 = %3</translation>
     </message>
     <message>
         <source>(no id)</source>

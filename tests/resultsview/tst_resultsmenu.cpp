@@ -6,6 +6,7 @@
 #include "resultsjson.h"
 #include "resultsmenu.h"
 #include "scopedworkdir.h"
+#include "specimen.h"
 #include "syntheticcurve.h"
 
 #include <QAction>
@@ -104,6 +105,8 @@ private slots:
     void marksFollowTheView();
     void dialogSavesSettings();
     void exportReportThroughTheMenu();
+    void specimenLineOfTheDialog_data();
+    void specimenLineOfTheDialog();
 
 private:
     std::unique_ptr<ScopedWorkDir> m_dir;
@@ -393,6 +396,26 @@ void tst_ResultsMenu::exportReportThroughTheMenu()
     QFile pdf(m_dir->filePath("report.pdf"));
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.readAll().startsWith("%PDF-"));
+}
+
+void tst_ResultsMenu::specimenLineOfTheDialog_data()
+{
+    QTest::addColumn<double>("gaugeLength");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("given") << 200.0 << "Specimen S-1: round, d0 = 4.00 mm, L0 = 200.00 mm";
+    QTest::newRow("not given") << SyntheticCurve::NaN << "Specimen S-1: round, d0 = 4.00 mm, L0 = not given";
+}
+
+void tst_ResultsMenu::specimenLineOfTheDialog()
+{
+    QFETCH(double, gaugeLength);
+    QFETCH(QString, line);
+    Specimen specimen = SyntheticCurve::round(4, gaugeLength);
+    specimen.id = QStringLiteral("S-1");
+    QLocale::setDefault(QLocale::c());
+    ResultsDialog dialog;
+    dialog.showResults(TestResults(), QString(), specimen);
+    QCOMPARE(dialog.findChild<QLabel *>("resultsSpecimen")->text(), line);
 }
 
 QTEST_MAIN(tst_ResultsMenu)
