@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QThread>
+#include <QVariant>
 
 #include <libpq-fe.h>
 
@@ -87,6 +88,25 @@ bool ArchiveDatabase::openLocal(const QString &path, const QString &connectionNa
     if (!ArchiveSchema::migrate(*db, &reason))
         return failed(db, error, reason);
     return true;
+}
+
+bool ArchiveDatabase::acceptsWrites(QSqlDatabase &db, QString *error)
+{
+    // Only a write shows it; this one sets a header field to what it holds
+    // and is undone.
+    QSqlQuery version(db);
+    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
+        *error = version.lastError().text();
+        return false;
+    }
+    const QString same = QStringLiteral("PRAGMA user_version=%1").arg(version.value(0).toLongLong());
+    version.finish();
+    if (!exec(db, QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
+    const bool wrote = exec(db, same, error);
+    QString ignored;
+    exec(db, QStringLiteral("ROLLBACK"), &ignored);
+    return wrote;
 }
 
 bool ArchiveDatabase::openServer(const ArchiveConfig &config, const QString &connectionName,

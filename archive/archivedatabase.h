@@ -19,6 +19,9 @@ Dialect dialectOf(const QSqlDatabase &db);
 // the connection then removed again.
 bool openLocal(const QString &path, const QString &connectionName, QSqlDatabase *db,
                QString *error);
+// Whether the local file takes writes: SQLite opens a file it may read but
+// not write (read-only, or of a newer format) without a word. Changes nothing.
+bool acceptsWrites(QSqlDatabase &db, QString *error);
 // loggedIn, when given, tells whether the server let the bench in before a failure.
 bool openServer(const ArchiveConfig &config, const QString &connectionName, QSqlDatabase *db,
                 QString *error, bool *loggedIn = nullptr);

@@ -53,6 +53,13 @@ void ArchiveWriter::open()
         emit opened(false);
         return;
     }
+    if (!ArchiveDatabase::acceptsWrites(m_db, &error)) {
+        // Said now, so Start graph asks before a test goes nowhere.
+        ArchiveDatabase::close(&m_db);
+        fail(tr("The test cannot be stored in \"%1\": %2").arg(m_config.localFile, error));
+        emit opened(false);
+        return;
+    }
     m_store.reset(new ArchiveStore(m_db));
     wrote();
     if (!m_commitTimer) {

@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QDir>
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <qwt_legend.h>
@@ -720,35 +722,52 @@ void TestMainWindow::exportsNameTheirFile()
 void TestMainWindow::startAsksBeforeALostTest_data()
 {
     QTest::addColumn<bool>("plc");
-    QTest::addColumn<bool>("archive");
+    QTest::addColumn<QString>("archive"); // "kept", "folder" or "read-only"
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("named"); // in the question
     const QStringList noPlc{"The PLC has not answered", "@/ads.ini"};
     const QStringList noArchive{"will not be kept", "@/tests.sqlite", "@/archive.ini"};
-    QTest::newRow("no PLC, not started") << false << true << int(QMessageBox::No) << noPlc;
-    QTest::newRow("no PLC, started anyway") << false << true << int(QMessageBox::Yes) << noPlc;
-    QTest::newRow("archive cannot be opened") << true << false << int(QMessageBox::No) << noArchive;
-    QTest::newRow("neither") << false << false << int(QMessageBox::No) << (noPlc + noArchive);
+    QTest::newRow("no PLC, not started") << false << "kept" << int(QMessageBox::No) << noPlc;
+    QTest::newRow("no PLC, started anyway") << false << "kept" << int(QMessageBox::Yes) << noPlc;
+    QTest::newRow("archive cannot be opened") << true << "folder" << int(QMessageBox::No) << noArchive;
+    QTest::newRow("archive opens but takes no writes")
+        << true << "read-only" << int(QMessageBox::No) << (noArchive + QStringList{"readonly"});
+    QTest::newRow("neither") << false << "folder" << int(QMessageBox::No) << (noPlc + noArchive);
 }
 
 void TestMainWindow::startAsksBeforeALostTest()
 {
     QFETCH(bool, plc);
-    QFETCH(bool, archive);
+    QFETCH(QString, archive);
     QFETCH(int, answer);
     QFETCH(QStringList, named);
     named.replaceInStrings("@", QDir::currentPath());
     closeWindow();
-    // SQLite cannot open a folder, whoever runs the test.
-    if (!archive) {
+    // Whoever runs the test: SQLite cannot open a folder, and reads but
+    // never writes a file whose header asks for a newer writer.
+    if (archive == "folder") {
         for (const char *file : {"tests.sqlite", "tests.sqlite-wal", "tests.sqlite-shm"})
             QFile::remove(file);
         QVERIFY(QDir::current().mkdir("tests.sqlite"));
+    } else if (archive == "read-only") {
+        {
+            // The log's pages first into the file, whose header is changed.
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "checkpoint");
+            db.setDatabaseName("tests.sqlite");
+            QVERIFY(db.open());
+            QSqlQuery checkpoint(db);
+            QVERIFY(checkpoint.exec("PRAGMA wal_checkpoint(TRUNCATE)") && checkpoint.next());
+            QCOMPARE(checkpoint.value(0).toInt(), 0);
+        }
+        QSqlDatabase::removeDatabase("checkpoint");
+        QFile file("tests.sqlite");
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(18));
+        QVERIFY(file.putChar(3));
     }
     if (!plc)
         m_fixture.reset();
     openWindow();
-    if (!archive)
+    if (archive != "kept")
         QTRY_VERIFY(!m_window->recorder()->lossReason().isEmpty());
     if (!plc)
         QTRY_VERIFY(!m_window->ads_object->isLinkUp());
