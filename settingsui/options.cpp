@@ -64,4 +64,8 @@ void Options::write_optionlist(QStringList lista)
 {
     optionlist = lista;
     ui->comboBox->addItems(lista);
+    // What each key holds, already while the list is open.
+    for (int i = 0; i < lista.size(); ++i)
+        ui->comboBox->setItemData(ui->comboBox->count() - lista.size() + i,
+                                  CalibrationConstants::title(lista.at(i)), Qt::ToolTipRole);
 }

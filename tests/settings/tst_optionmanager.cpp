@@ -358,6 +358,8 @@ void OptionManagerTest::chosenKeySaysWhatItHolds()
     // The key itself stays the entry.
     QCOMPARE(comboOf(&dialog)->currentIndex(), index);
     QCOMPARE(dialog.findChild<QLabel *>("keyTitle")->text(), title);
+    // And beside the key in the open list.
+    QCOMPARE(comboOf(&dialog)->itemData(index, Qt::ToolTipRole).toString(), title);
 }
 
 QTEST_MAIN(OptionManagerTest)
