@@ -202,6 +202,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_accounts = new AccountsMenu(this, m_session,
                                   {ui->actionOptions, ui->actionExternal_force_sensor_calibration});
     // A locked method asks for the option manager's password.
+    m_testActions->setUser(&m_accounts->user());
     m_seriesActions->setMethodGates(&m_accounts->user(), [this] {
         return settings_object->passwordmanager.askadminpassword();
     });

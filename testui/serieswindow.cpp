@@ -110,8 +110,7 @@ void SeriesWindow::updateButtons()
     };
     m_invalid->setEnabled(permits(AccountRole::Permission::InvalidateTests));
     m_valid->setEnabled(permits(AccountRole::Permission::InvalidateTests));
-    // A signature is an account's: none in single-operator mode.
-    const bool signs = m_user && m_user->loggedIn() && permits(AccountRole::Permission::Release);
+    const bool signs = SignatureDialog::permits(m_user);
     m_signTest->setEnabled(signs);
     m_signSeries->setEnabled(signs);
 }
@@ -324,6 +323,7 @@ void SeriesWindow::openTest()
             m_testWindow = new TestPlotWindow;
             m_testWindow->setAttribute(Qt::WA_DeleteOnClose);
             m_testWindow->addTest(result.value);
+            m_testWindow->allowSigning(m_config, m_user);
             m_testWindow->show();
         });
 }
@@ -417,18 +417,7 @@ void SeriesWindow::signSeries()
 
 void SeriesWindow::sign(const QString &objectType, const QString &objectId, const QString &what)
 {
-    if (refused(AccountRole::Permission::Release))
-        return;
-    if (!m_user || !m_user->loggedIn()) {
-        QMessageBox box(QMessageBox::Warning, tr("Electronic signature"),
-                        tr("A signature is an account's: create the first administrator in the "
-                           "Accounts menu."),
-                        QMessageBox::Ok, this);
-        box.exec();
-        return;
-    }
-    SignatureDialog dialog(m_config, m_user->account(), objectType, objectId, what, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (SignatureDialog::askToSign(m_user, m_config, objectType, objectId, what, this))
         open(m_info.id);
 }
 

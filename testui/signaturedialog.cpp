@@ -3,6 +3,7 @@
 #include "accountpassword.h"
 #include "accountstore.h"
 #include "archivetask.h"
+#include "benchuser.h"
 #include "signaturestore.h"
 #include "signofftext.h"
 
@@ -11,6 +12,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,6 +62,29 @@ SignatureDialog::SignatureDialog(const ArchiveConfig &config, const Account &sig
     m_password->setFocus();
     connect(m_buttons, &QDialogButtonBox::accepted, this, &SignatureDialog::sign);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+bool SignatureDialog::permits(const BenchUser *user)
+{
+    return user && user->loggedIn() && user->permits(AccountRole::Permission::Release);
+}
+
+bool SignatureDialog::askToSign(const BenchUser *user, const ArchiveConfig &config, const QString &objectType,
+                                const QString &objectId, const QString &what, QWidget *parent)
+{
+    if (!permits(user)) {
+        const QString why = !user || !user->accountsMode()
+                                ? tr("A signature is an account's: create the first administrator in the "
+                                     "Accounts menu.")
+                            : user->loggedIn() ? tr("%1 (%2) may not do this.")
+                                                     .arg(user->who(), AccountRole::title(user->account().role))
+                                               : tr("Log in first.");
+        QMessageBox box(QMessageBox::Warning, tr("Electronic signature"), why, QMessageBox::Ok, parent);
+        box.exec();
+        return false;
+    }
+    SignatureDialog dialog(config, user->account(), objectType, objectId, what, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void SignatureDialog::sign()

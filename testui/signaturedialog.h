@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class BenchUser;
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
@@ -26,6 +27,12 @@ public:
                     const QString &objectId, const QString &what, QWidget *parent = nullptr);
 
     const Signature &signature() const { return m_signature; }
+
+    // A signature is an account's: none in single-operator mode.
+    static bool permits(const BenchUser *user);
+    // Asks the user to sign, or says why they may not; true once stored.
+    static bool askToSign(const BenchUser *user, const ArchiveConfig &config, const QString &objectType,
+                          const QString &objectId, const QString &what, QWidget *parent);
 
 private slots:
     void sign();

@@ -33,6 +33,7 @@ void TestActions::showTests()
         // running once the main window has closed.
         m_testsDialog = new TestsDialog(m_recorder->config());
         m_testsDialog->setAttribute(Qt::WA_QuitOnClose, false);
+        m_testsDialog->setUser(m_user);
     }
     m_testsDialog->refresh();
     m_testsDialog->show();
@@ -116,6 +117,7 @@ void TestActions::offerNext()
                 m_recoveredPlot = new TestPlotWindow;
                 m_recoveredPlot->setAttribute(Qt::WA_QuitOnClose, false);
                 m_recoveredPlot->addTest(result.value);
+                m_recoveredPlot->allowSigning(m_recorder->config(), m_user);
                 m_recoveredPlot->show();
             } else {
                 QMessageBox box(QMessageBox::Critical, tr("Recover recording?"),

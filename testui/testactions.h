@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+class BenchUser;
 class TestFileExport;
 class TestPlotWindow;
 class TestRecorder;
@@ -25,6 +26,8 @@ public:
 
     // The tests dialog once it has been opened; it stays until the window goes.
     TestsDialog *testsDialog() const;
+    // Who signs the tests opened from here.
+    void setUser(const BenchUser *user) { m_user = user; }
 
 public slots:
     // Shows (or raises) the tests dialog with a fresh list.
@@ -52,6 +55,7 @@ private:
     void markRecovered(qint64 id);
 
     TestRecorder *m_recorder;
+    const BenchUser *m_user = nullptr;
     TestFileExport *m_export;
     QPointer<TestsDialog> m_testsDialog;
     QPointer<TestPlotWindow> m_recoveredPlot;

@@ -1,11 +1,15 @@
 #include "testplotwindow.h"
 
+#include "archivetask.h"
+#include "benchuser.h"
 #include "closeshortcuts.h"
 #include "reportprintdialog.h"
 #include "mnemonics.h"
 #include "resultsdialog.h"
 #include "savedfile.h"
 #include "savefiledialog.h"
+#include "signaturedialog.h"
+#include "signofftext.h"
 #include "sideplacement.h"
 #include "testfileexport.h"
 #include "testlistmodel.h"
@@ -55,7 +59,9 @@ TestPlotWindow::TestPlotWindow(QWidget *parent)
       m_timeOnX(new QCheckBox(tr("X-axis = time"), this)),
       m_resultsButton(new QPushButton(tr("Results..."), this)),
       m_reportButton(new QPushButton(tr("Export report..."), this)),
-      m_exportButton(new QPushButton(tr("Export test..."), this)), m_status(new QLabel(this)),
+      m_exportButton(new QPushButton(tr("Export test..."), this)),
+      m_signButton(new QPushButton(tr("Sign test..."), this)), m_signatures(new QLabel(this)),
+      m_status(new QLabel(this)),
       m_export(new TestFileExport(this))
 {
     setObjectName(QStringLiteral("TestPlotWindow"));
@@ -67,11 +73,14 @@ TestPlotWindow::TestPlotWindow(QWidget *parent)
     m_resultsButton->setObjectName(QStringLiteral("pB_results"));
     m_reportButton->setObjectName(QStringLiteral("pB_report"));
     m_exportButton->setObjectName(QStringLiteral("pB_exportTest"));
+    m_signButton->setObjectName(QStringLiteral("pB_signTest"));
+    m_signatures->setObjectName(QStringLiteral("label_signatures"));
+    m_signatures->setWordWrap(true);
     m_status->setObjectName(QStringLiteral("label_status"));
 
     QString taken;
     for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
-             m_resultsButton, m_reportButton, m_exportButton, m_timeOnX})
+             m_resultsButton, m_reportButton, m_exportButton, m_signButton, m_timeOnX})
         button->setText(Mnemonics::marked(button->text(), &taken));
 
     auto *commands = new QHBoxLayout;
@@ -80,8 +89,10 @@ TestPlotWindow::TestPlotWindow(QWidget *parent)
     commands->addWidget(m_resultsButton);
     commands->addWidget(m_reportButton);
     commands->addWidget(m_exportButton);
+    commands->addWidget(m_signButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_plot, 1);
+    layout->addWidget(m_signatures);
     layout->addLayout(commands);
 
     m_plot->setCanvasBackground(Qt::white);
@@ -101,6 +112,7 @@ TestPlotWindow::TestPlotWindow(QWidget *parent)
     connect(m_resultsButton, &QPushButton::clicked, this, &TestPlotWindow::showResults);
     connect(m_reportButton, &QPushButton::clicked, this, &TestPlotWindow::exportReport);
     connect(m_exportButton, &QPushButton::clicked, this, &TestPlotWindow::exportTest);
+    connect(m_signButton, &QPushButton::clicked, this, &TestPlotWindow::signTest);
     connect(m_export, &TestFileExport::finished, this, [this](const QString &fileName, bool ok) {
         m_status->setText(ok ? tr("Exported to %1").arg(fileName) : QString());
         emit testExported(fileName, ok);
@@ -146,6 +158,7 @@ void TestPlotWindow::setEvaluation(const ReportContent &content, const ResultPoi
     m_status->clear();
     m_marks.attach(m_plot);
     placeMarks();
+    showSignatures();
     updateCommands();
 }
 
@@ -179,6 +192,62 @@ void TestPlotWindow::updateCommands()
         button->setVisible(single);
     m_resultsButton->setEnabled(m_evaluated);
     m_reportButton->setEnabled(m_evaluated);
+    // The signatures come with the results.
+    m_signButton->setVisible(single && m_user);
+    m_signButton->setEnabled(m_evaluated && SignatureDialog::permits(m_user));
+    m_signatures->setVisible(single && m_user && m_evaluated);
+}
+
+void TestPlotWindow::allowSigning(const ArchiveConfig &config, const BenchUser *user)
+{
+    m_config = config;
+    m_user = user;
+    if (m_user)
+        connect(m_user, &BenchUser::changed, this, &TestPlotWindow::updateCommands);
+    showSignatures();
+    updateCommands();
+}
+
+void TestPlotWindow::showSignatures()
+{
+    QStringList given;
+    for (const Signature &signature : m_content.signOff.signatures)
+        given << SignOffText::signature(signature);
+    m_signatures->setText(given.isEmpty() ? tr("The test is not signed.")
+                                          : tr("The test is released: %1.").arg(given.join(QStringLiteral("; "))));
+}
+
+void TestPlotWindow::signTest()
+{
+    if (!m_evaluated || m_tests.size() != 1)
+        return;
+    const TestInfo info = m_content.info;
+    if (!SignatureDialog::askToSign(m_user, m_config, QLatin1String(AuditEntry::Test), info.uuid,
+                                    tr("test %1 (%2)").arg(info.id).arg(TestListModel::specimenText(info)),
+                                    this))
+        return;
+    struct Read
+    {
+        SignOff signOff;
+        QString error;
+    };
+    ArchiveTask::run<Read>(
+        m_config, ArchiveTask::Where::Configured, this,
+        [info](TestArchive &archive, Read *read) {
+            SignOff::ofTest(archive.database(), info.uuid, info.started, &read->signOff, &read->error);
+            return true;
+        },
+        [this](const ArchiveResult<Read> &result) {
+            const QString error = result.ok ? result.value.error : result.error;
+            if (!error.isEmpty()) {
+                m_status->setText(tr("The signatures cannot be read: %1").arg(error));
+                return;
+            }
+            // The report made from here carries them too.
+            m_content.signOff = result.value.signOff;
+            showSignatures();
+            emit signaturesShown();
+        });
 }
 
 void TestPlotWindow::showResults()

@@ -1,6 +1,7 @@
 #ifndef TESTPLOTWINDOW_H
 #define TESTPLOTWINDOW_H
 
+#include "archiveconfig.h"
 #include "archivedtest.h"
 #include "reportcontent.h"
 #include "resultmarkers.h"
@@ -11,6 +12,7 @@
 #include <QVector>
 #include <QWidget>
 
+class BenchUser;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -22,7 +24,9 @@ class TestFileExport;
 // A read-only plot of archived tests, apart from the live recording: one
 // test, or up to MaxTests laid over each other, force against stretch or time.
 // A single test has its results, its report and its export, from what the
-// window holds: nothing is read from the disk while they are shown.
+// window holds: nothing is read from the disk while they are shown. Where
+// the archive and the bench's user are known, it shows the test's
+// signatures and a supervisor signs it here.
 class TestPlotWindow : public QWidget
 {
     Q_OBJECT
@@ -36,6 +40,8 @@ public:
     bool addTest(const TestInfo &info, const TestRows &rows);
     // A single test with its results and report, or why it has none.
     void addTest(const ArchivedTest &test);
+    // user: who is at the bench, who signs a single test in config's archive.
+    void allowSigning(const ArchiveConfig &config, const BenchUser *user);
 
     int testCount() const { return m_tests.size(); }
     QwtPlot *plot() const { return m_plot; }
@@ -63,10 +69,13 @@ public slots:
     void printReport();
     // Asks for the file and format, then writes the rows on a worker.
     void exportTest();
+    void signTest();
 
 signals:
     void reportSaved(const QString &fileName, bool ok);
     void testExported(const QString &fileName, bool ok);
+    // The test's signatures have been read again after a signature.
+    void signaturesShown();
 
 private slots:
     void showTimeOnX(bool timeOnX);
@@ -85,6 +94,7 @@ private:
     void placeMarks();
     void setEvaluationError(const QString &reason);
     void updateCommands();
+    void showSignatures();
     QString suggestedName() const;
     static QString label(const TestInfo &info);
 
@@ -94,6 +104,8 @@ private:
     QPushButton *m_resultsButton;
     QPushButton *m_reportButton;
     QPushButton *m_exportButton;
+    QPushButton *m_signButton;
+    QLabel *m_signatures;
     QLabel *m_status;
     TestFileExport *m_export;
     QPointer<ResultsDialog> m_results;
@@ -102,6 +114,8 @@ private:
     ResultPoints m_points;
     ResultMarkers m_marks;
     bool m_evaluated = false;
+    ArchiveConfig m_config;
+    const BenchUser *m_user = nullptr; // null: no signing here
 };
 
 #endif

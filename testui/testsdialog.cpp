@@ -195,6 +195,7 @@ void TestsDialog::plot(const QVector<qint64> &ids)
             auto *window = new TestPlotWindow(this);
             if (result.value.size() == 1) {
                 window->addTest(result.value.constFirst());
+                window->allowSigning(m_config, m_user);
             } else {
                 for (const ArchivedTest &test : result.value)
                     window->addTest(test.info, test.rows);

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QVector>
 
+class BenchUser;
 class TestFileExport;
 class TestFilterProxy;
 class TestListModel;
@@ -34,6 +35,8 @@ public:
     void refresh();
     // Ids of the selected tests, in the list's order.
     QVector<qint64> selectedIds() const;
+    // Who signs a test opened from here; null when nobody logs in here.
+    void setUser(const BenchUser *user) { m_user = user; }
 
 signals:
     void listed(int tests);
@@ -68,6 +71,7 @@ private:
     TestListModel *m_model;
     TestFilterProxy *m_proxy;
     TestFileExport *m_export;
+    const BenchUser *m_user = nullptr;
     bool m_busy = false;
 };
 

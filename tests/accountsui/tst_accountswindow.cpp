@@ -2,6 +2,7 @@
 #include "accountstore.h"
 #include "ads.h"
 #include "archivedatabase.h"
+#include "archivedtest.h"
 #include "archivetestdata.h"
 #include "archiveservice.h"
 #include "archivewriter.h"
@@ -15,7 +16,10 @@
 #include "systemuser.h"
 #include "testarchive.h"
 #include "signaturestore.h"
+#include "testactions.h"
+#include "testplotwindow.h"
 #include "testrecorder.h"
+#include "testsdialog.h"
 #include "windowsuite.h"
 
 #include <QAction>
@@ -27,6 +31,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
@@ -111,6 +116,7 @@ private slots:
     void eachRoleMayWhatItMay();
     void idleLockLetsTheRecordingGoOn();
     void releasedTestIsCorrectedOnlyWithAReason();
+    void testOutsideASeriesIsSignedInItsWindow();
     void accountListAndOwnPassword();
 
 private:
@@ -122,12 +128,15 @@ private:
     // A method, a series under it and one finished test in it; the test's uuid.
     QString seriesWithOneTest();
     SeriesWindow *openSeriesWindow();
+    // The archive's first listed test in its window from the Tests dialog; null if it does not open.
+    TestPlotWindow *openTestWindow();
 
     std::unique_ptr<ModalAnswerer> m_answerer;
 };
 
 void TestAccountsWindow::init()
 {
+    qRegisterMetaType<TestPlotWindow *>();
     QVERIFY(setUpBench(100, 1164, 0));
     m_answerer.reset(new ModalAnswerer);
 }
@@ -204,6 +213,21 @@ SeriesWindow *TestAccountsWindow::openSeriesWindow()
     return window;
 }
 
+TestPlotWindow *TestAccountsWindow::openTestWindow()
+{
+    action(*m_window, "actionTests")->trigger();
+    TestsDialog *tests = m_window->findChild<TestActions *>()->testsDialog();
+    auto *list = tests->findChild<QTableView *>("tV_tests");
+    if (!QTest::qWaitFor([list] { return list->model()->rowCount() > 0; }, 10000))
+        return nullptr;
+    list->selectRow(0);
+    QSignalSpy shown(tests, &TestsDialog::plotShown);
+    tests->findChild<QPushButton *>("pB_open")->click();
+    if (!shown.wait(20000))
+        return nullptr;
+    return shown.first().at(0).value<TestPlotWindow *>();
+}
+
 void TestAccountsWindow::calibrationChangeNeedsAReasonAndIsAudited()
 {
     openAndWait();
@@ -254,6 +278,13 @@ void TestAccountsWindow::firstAdministratorKeepsEveryTestAndSetting()
     openAndWait();
     QVERIFY(!m_window->accounts()->user().accountsMode());
     QVERIFY(action(*m_window, "actionOptions")->isEnabled());
+    {
+        // Nobody signs without an account.
+        TestPlotWindow *test = openTestWindow();
+        QVERIFY(test);
+        QVERIFY(!button(test, "pB_signTest")->isEnabled());
+        test->close();
+    }
     for (const QString &answer : {QString("boss"), QString("Bo Boss"), Password, Password})
         m_answerer->enqueue(ModalAnswerer::acceptText(answer));
     action(*m_window, "accountsFirstAdministrator")->trigger();
@@ -347,6 +378,13 @@ void TestAccountsWindow::eachRoleMayWhatItMay()
     QTRY_VERIFY_WITH_TIMEOUT(series->evaluation() && series->table()->rowCount() > 0, 10000);
     for (const char *name : {"seriesMarkInvalid", "seriesMarkValid", "seriesSignTest", "seriesSignSeries"})
         QVERIFY2(button(series, name)->isEnabled() == judgesTests, name);
+    {
+        TestPlotWindow *test = openTestWindow();
+        QVERIFY(test && test->hasEvaluation());
+        QVERIFY(!button(test, "pB_signTest")->isHidden());
+        QCOMPARE(button(test, "pB_signTest")->isEnabled(), judgesTests);
+        test->close();
+    }
     series->table()->selectRow(0);
     if (!judgesTests) {
         boxes.clear();
@@ -425,6 +463,53 @@ void TestAccountsWindow::releasedTestIsCorrectedOnlyWithAReason()
     TestArchive archive("verify");
     QVERIFY(archive.open(ArchiveConfig::local(m_dir->path())));
     QVERIFY(AuditTrail(archive.database()).verify().intact);
+}
+
+void TestAccountsWindow::testOutsideASeriesIsSignedInItsWindow()
+{
+    makeAccount("sup", Role::Supervisor);
+    TestInfo info;
+    info.specimen.id = "LONE-1";
+    info.started = QDateTime::currentDateTimeUtc().addSecs(-600);
+    const qint64 id = ArchiveTestData::write(ArchiveConfig::local(m_dir->path()), info, ArchiveTestData::rows(50), true);
+    QVERIFY(id != 0);
+    m_answerer->enqueue(typeLogin("sup", Password));
+    openAndWait();
+    QPointer<TestPlotWindow> window = openTestWindow();
+    QVERIFY(window && window->hasEvaluation());
+    auto *signatures = window->findChild<QLabel *>("label_signatures");
+    QVERIFY(!signatures->isHidden());
+    QCOMPARE(signatures->text(), QString("The test is not signed."));
+    QPushButton *sign = button(window, "pB_signTest");
+    QVERIFY(sign->isEnabled());
+
+    // The password again; a wrong one is said and counts towards the lock-out.
+    int failuresAfterWrong = -1;
+    m_answerer->enqueue(signWrongThenRight(Signature::Reviewed, Password, [&] {
+        TestArchive archive("failures probe");
+        Account account;
+        if (archive.open(ArchiveConfig::local(m_dir->path())) && AccountStore(archive.database()).find("sup", &account))
+            failuresAfterWrong = account.failedLogins;
+    }));
+    QSignalSpy shown(window.data(), &TestPlotWindow::signaturesShown);
+    sign->click();
+    QCOMPARE(failuresAfterWrong, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 10000);
+    QVERIFY2(signatures->text().startsWith("The test is released: reviewed by sup Person (sup), "),
+             qPrintable(signatures->text()));
+    // The report made in the window and the one made from the archive carry it.
+    QCOMPARE(window->evaluation().signOff.signatures.size(), 1);
+    TestArchive archive("signed probe");
+    QVERIFY(archive.open(ArchiveConfig::local(m_dir->path())));
+    ArchivedTest stored;
+    QVERIFY(ArchivedTest::load(archive, id, &stored));
+    QCOMPARE(stored.evaluation.signOff.signatures.size(), 1);
+    const Signature &signature = stored.evaluation.signOff.signatures.first();
+    QCOMPARE(signature.account + '|' + signature.meaning + '|' + signature.objectId,
+             "sup|reviewed|" + stored.info.uuid);
+    QCOMPARE(auditEntries().last().action, QString("signed"));
+    QCOMPARE(auditEntries().last().objectId, stored.info.uuid);
+    window->close();
 }
 
 void TestAccountsWindow::idleLockLetsTheRecordingGoOn()
