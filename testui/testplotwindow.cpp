@@ -223,7 +223,7 @@ void TestPlotWindow::signTest()
         return;
     const TestInfo info = m_content.info;
     if (!SignatureDialog::askToSign(m_user, m_config, QLatin1String(AuditEntry::Test), info.uuid,
-                                    tr("test %1 (%2)").arg(info.id).arg(TestListModel::specimenText(info)),
+                                    tr("test %1").arg(label(info)),
                                     this))
         return;
     struct Read

@@ -2057,14 +2057,6 @@ Why is it corrected? The correction clears the release.</translation>
         <translation>the series &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>Electronic signature</source>
-        <translation>Electronic signature</translation>
-    </message>
-    <message>
-        <source>A signature is an account&apos;s: create the first administrator in the Accounts menu.</source>
-        <translation>A signature is an account&apos;s: create the first administrator in the Accounts menu.</translation>
-    </message>
-    <message>
         <source>Print report...</source>
         <translation>Print report...</translation>
     </message>
@@ -2117,6 +2109,18 @@ Why is it corrected? The correction clears the release.</translation>
     <message>
         <source>%1 may no longer sign.</source>
         <translation>%1 may no longer sign.</translation>
+    </message>
+    <message>
+        <source>A signature is an account&apos;s: create the first administrator in the Accounts menu.</source>
+        <translation>A signature is an account&apos;s: create the first administrator in the Accounts menu.</translation>
+    </message>
+    <message>
+        <source>%1 (%2) may not do this.</source>
+        <translation>%1 (%2) may not do this.</translation>
+    </message>
+    <message>
+        <source>Log in first.</source>
+        <translation>Log in first.</translation>
     </message>
 </context>
 <context>
@@ -2485,6 +2489,26 @@ Why is it corrected? The correction clears the release.</translation>
     <message>
         <source>Test %1: %2</source>
         <translation>Test %1: %2</translation>
+    </message>
+    <message>
+        <source>Sign test...</source>
+        <translation>Sign test...</translation>
+    </message>
+    <message>
+        <source>The test is not signed.</source>
+        <translation>The test is not signed.</translation>
+    </message>
+    <message>
+        <source>The test is released: %1.</source>
+        <translation>The test is released: %1.</translation>
+    </message>
+    <message>
+        <source>The signatures cannot be read: %1</source>
+        <translation>The signatures cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>test %1</source>
+        <translation>test %1</translation>
     </message>
 </context>
 <context>

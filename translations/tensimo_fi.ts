@@ -2057,14 +2057,6 @@ Miksi sitä korjataan? Korjaus kumoaa vapautuksen.</translation>
         <translation>sarjan &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>Electronic signature</source>
-        <translation>Sähköinen allekirjoitus</translation>
-    </message>
-    <message>
-        <source>A signature is an account&apos;s: create the first administrator in the Accounts menu.</source>
-        <translation>Allekirjoitus kuuluu käyttäjätilille: luo ensimmäinen pääkäyttäjä Tunnukset-valikosta.</translation>
-    </message>
-    <message>
         <source>Print report...</source>
         <translation>Tulosta raportti...</translation>
     </message>
@@ -2117,6 +2109,18 @@ Miksi sitä korjataan? Korjaus kumoaa vapautuksen.</translation>
     <message>
         <source>%1 may no longer sign.</source>
         <translation>%1 ei saa enää allekirjoittaa.</translation>
+    </message>
+    <message>
+        <source>A signature is an account&apos;s: create the first administrator in the Accounts menu.</source>
+        <translation>Allekirjoitus kuuluu käyttäjätilille: luo ensimmäinen pääkäyttäjä Tunnukset-valikosta.</translation>
+    </message>
+    <message>
+        <source>%1 (%2) may not do this.</source>
+        <translation>%1 (%2) ei saa tehdä tätä.</translation>
+    </message>
+    <message>
+        <source>Log in first.</source>
+        <translation>Kirjaudu ensin sisään.</translation>
     </message>
 </context>
 <context>
@@ -2485,6 +2489,26 @@ Miksi sitä korjataan? Korjaus kumoaa vapautuksen.</translation>
     <message>
         <source>Test %1: %2</source>
         <translation>Koe %1: %2</translation>
+    </message>
+    <message>
+        <source>Sign test...</source>
+        <translation>Allekirjoita koe...</translation>
+    </message>
+    <message>
+        <source>The test is not signed.</source>
+        <translation>Koetta ei ole allekirjoitettu.</translation>
+    </message>
+    <message>
+        <source>The test is released: %1.</source>
+        <translation>Koe on vapautettu: %1.</translation>
+    </message>
+    <message>
+        <source>The signatures cannot be read: %1</source>
+        <translation>Allekirjoituksia ei voi lukea: %1</translation>
+    </message>
+    <message>
+        <source>test %1</source>
+        <translation>kokeen %1</translation>
     </message>
 </context>
 <context>
