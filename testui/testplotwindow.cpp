@@ -80,7 +80,7 @@ TestPlotWindow::TestPlotWindow(QWidget *parent)
 
     QString taken;
     for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
-             m_resultsButton, m_reportButton, m_exportButton, m_signButton, m_timeOnX})
+             m_resultsButton, m_reportButton, m_exportButton, m_timeOnX, m_signButton})
         button->setText(Mnemonics::marked(button->text(), &taken));
 
     auto *commands = new QHBoxLayout;
