@@ -3,23 +3,7 @@
 #include "amsframe.h"
 #include "inifile.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 namespace {
-
-bool parseNumber(const std::string &text, long minimum, long maximum, long *number)
-{
-    if (text.empty() || text[0] == '+' || text[0] == '-' || text[0] == ' ')
-        return false;
-    errno = 0;
-    char *end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < minimum || value > maximum)
-        return false;
-    *number = value;
-    return true;
-}
 
 void complain(const IniFile &ini, std::ostream &diagnostics, const char *section, const char *key,
               const std::string &fallback)
@@ -35,7 +19,7 @@ void readNumber(const IniFile &ini, std::ostream &diagnostics, const char *secti
     if (!ini.contains(section, key))
         return;
     long value = 0;
-    if (parseNumber(ini.value(section, key), minimum, maximum, &value))
+    if (ini.number(section, key, minimum, maximum, &value))
         *target = Number(value);
     else
         complain(ini, diagnostics, section, key, std::to_string(*target));

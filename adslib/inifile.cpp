@@ -1,7 +1,9 @@
 #include "inifile.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -252,4 +254,19 @@ std::string IniFile::value(const std::string &section, const std::string &key) c
 std::string IniFile::keyOf(const std::string &section, const std::string &key)
 {
     return lowered(section) + '/' + lowered(key);
+}
+
+bool IniFile::number(const std::string &section, const std::string &key, long minimum, long maximum,
+                     long *result) const
+{
+    const std::string text = value(section, key);
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
+        return false;
+    errno = 0;
+    char *end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < minimum || parsed > maximum)
+        return false;
+    *result = parsed;
+    return true;
 }

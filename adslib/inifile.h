@@ -22,6 +22,10 @@ public:
 
     bool contains(const std::string &section, const std::string &key) const;
     std::string value(const std::string &section, const std::string &key) const;
+    // The value as a decimal number within [minimum, maximum]: digits only,
+    // no sign or blank; false (and *result untouched) otherwise.
+    bool number(const std::string &section, const std::string &key, long minimum, long maximum,
+                long *result) const;
 
 private:
     static std::string keyOf(const std::string &section, const std::string &key);

@@ -2,7 +2,6 @@
 
 #include "inifile.h"
 
-#include <cctype>
 #include <string>
 
 SamplingConfig SamplingConfig::load(const std::string &path, std::ostream &diagnostics)
@@ -31,19 +30,12 @@ SamplingConfig SamplingConfig::from(const IniFile &ini, std::ostream &diagnostic
             diagnostics << FileName << ": [sampling] mode = \"" << mode << "\" is not valid; using poll\n";
     }
     if (ini.contains("sampling", "cycle_ms")) {
-        const std::string text = ini.value("sampling", "cycle_ms");
-        std::size_t used = 0;
-        int cycle = 0;
-        try {
-            cycle = std::stoi(text, &used);
-        } catch (const std::exception &) {
-            used = 0;
-        }
-        if (used == text.size() && used > 0 && std::isdigit(static_cast<unsigned char>(text[0])) && cycle >= MinCycleMs && cycle <= MaxCycleMs)
+        long cycle = 0;
+        if (ini.number("sampling", "cycle_ms", MinCycleMs, MaxCycleMs, &cycle))
             config.cycle = std::chrono::milliseconds(cycle);
         else
-            diagnostics << FileName << ": [sampling] cycle_ms = \"" << text << "\" is not valid; using "
-                        << config.cycle.count() << "\n";
+            diagnostics << FileName << ": [sampling] cycle_ms = \"" << ini.value("sampling", "cycle_ms")
+                        << "\" is not valid; using " << config.cycle.count() << "\n";
     }
     return config;
 }
