@@ -3,11 +3,11 @@
 #include "archivestore.h"
 #include "archivetask.h"
 #include "audittrail.h"
+#include "savefiledialog.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -158,9 +158,10 @@ bool AuditDialog::exportCsv(const QString &path, QString *error) const
 
 void AuditDialog::askExport()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export the audit trail"),
-                                                      QStringLiteral("audit.csv"),
-                                                      tr("CSV files (*.csv)"));
+    // Opens where the other exports do, not in the program's working folder.
+    const QString path = SaveFileDialog::getSaveFileName(
+        tr("Export the audit trail"), tr("CSV files (*.csv)"),
+        SaveFileDialog::suggestedName(tr("audit trail"), QDate::currentDate()));
     if (path.isEmpty())
         return;
     QString error;

@@ -56,10 +56,10 @@ QString SaveFileDialog::folder()
     return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-QString SaveFileDialog::suggestedName(const QString &specimenId, const QDate &date)
+QString SaveFileDialog::suggestedName(const QString &name, const QDate &date)
 {
     static const QRegularExpression unfit(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
-    QString id = specimenId.trimmed();
+    QString id = name.trimmed();
     id.replace(unfit, QStringLiteral("_"));
     return (id.isEmpty() ? QStringLiteral("test") : id) + QLatin1Char(' ')
            + date.toString(Qt::ISODate);

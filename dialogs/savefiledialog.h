@@ -16,9 +16,9 @@ public:
     // Empty when cancelled.
     static QString getSaveFileName(const QString &caption, const QString &filter,
                                    const QString &suggestedName = QString());
-    // "S-0042 2026-12-26" from a specimen's id and a date; "test 2026-12-26"
-    // without an id; characters a file name cannot hold become "_".
-    static QString suggestedName(const QString &specimenId, const QDate &date);
+    // "S-0042 2026-12-26" from a specimen's id (or a series' name) and a date;
+    // "test 2026-12-26" without one; characters a file name cannot hold become "_".
+    static QString suggestedName(const QString &name, const QDate &date);
     // Where the next dialog opens.
     static QString folder();
     static QString withFilterSuffix(const QString &fileName, const QString &nameFilter);

@@ -425,7 +425,7 @@ void SeriesWindow::exportCsv()
 {
     if (!m_evaluation)
         return;
-    const QString path = SaveFileDialog::getSaveFileName(tr("Export series"), tr("csv (*.csv)"));
+    const QString path = SaveFileDialog::getSaveFileName(tr("Export series"), tr("csv (*.csv)"), suggestedName());
     if (path.isEmpty())
         return;
     QSaveFile file(path);
@@ -439,13 +439,18 @@ void SeriesWindow::writeReport()
 {
     if (!m_evaluation)
         return;
-    const QString path = SaveFileDialog::getSaveFileName(tr("Series report"), tr("PDF (*.pdf)"));
+    const QString path = SaveFileDialog::getSaveFileName(tr("Series report"), tr("PDF (*.pdf)"), suggestedName());
     if (path.isEmpty())
         return;
     QString error;
     if (!SeriesReport(reportContent()).writePdf(path, &error))
         QMessageBox::warning(this, tr("Series report"),
                              tr("The report \"%1\" cannot be written: %2").arg(path, error));
+}
+
+QString SeriesWindow::suggestedName() const
+{
+    return SaveFileDialog::suggestedName(m_info.name, QDate::currentDate());
 }
 
 SeriesReportContent SeriesWindow::reportContent() const

@@ -92,6 +92,8 @@ private:
     int selectedMember() const;
     void failed(const QString &message);
     SeriesReportContent reportContent() const;
+    // The series' name and today's date.
+    QString suggestedName() const;
 
     ArchiveConfig m_config;
     const BenchUser *m_user;

@@ -520,6 +520,10 @@
         <translation>CSV files (*.csv)</translation>
     </message>
     <message>
+        <source>audit trail</source>
+        <translation>audit trail</translation>
+    </message>
+    <message>
         <source>&quot;%1&quot; cannot be written: %2</source>
         <translation>&quot;%1&quot; cannot be written: %2</translation>
     </message>

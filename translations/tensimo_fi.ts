@@ -520,6 +520,10 @@
         <translation>CSV-tiedostot (*.csv)</translation>
     </message>
     <message>
+        <source>audit trail</source>
+        <translation>muutosloki</translation>
+    </message>
+    <message>
         <source>&quot;%1&quot; cannot be written: %2</source>
         <translation>Tiedostoon &quot;%1&quot; ei voi kirjoittaa: %2</translation>
     </message>

@@ -183,8 +183,15 @@ void TestWindowSeries::specimenRecordSeries()
         return pdf.startsWith("%PDF") ? pdf.count("/Type /Page\n") : -1;
     };
     const QString written = m_dir->filePath("series-written.pdf");
-    m_answerer->enqueue(ModalAnswerer::acceptFile(written));
+    QString offered;
+    m_answerer->enqueue([&](QWidget *dialog) {
+        if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+            offered = name->text();
+        ModalAnswerer::acceptFile(written)(dialog);
+    });
     pressButton("Series report...");
+    // Named after the series, as the tests' exports are after their specimen.
+    QCOMPARE(offered, "Heat 4711 _ order 2026-113 " + QDate::currentDate().toString(Qt::ISODate));
     const QString printed = m_dir->filePath("series-printed.pdf");
     m_answerer->enqueue([printed](QWidget *dialog) {
         auto *printers = dialog->findChild<QComboBox *>("printers");
