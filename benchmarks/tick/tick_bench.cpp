@@ -488,11 +488,15 @@ public:
             double oursMs = 0;
             int rows = 0;
             waitForSlot();
-            for (;;) {
+            // The operator acts once; a slot whose rows are not in yet is
+            // waited for, not acted on again (at the PLC's cycle the
+            // batches come at their own pace, often just after the slot).
+            for (bool acted = false;; acted = true) {
                 const int count = m_w.force.size();
                 QElapsedTimer clock;
                 clock.start();
-                applyToWindow(action);
+                if (!acted)
+                    applyToWindow(action);
                 m_w.drawgraph();
                 QCoreApplication::processEvents();
                 oursMs += msSince(clock);
