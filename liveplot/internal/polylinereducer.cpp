@@ -35,7 +35,7 @@ PolylineReducer::PolylineReducer(const QwtScaleMap &xMap, const QwtScaleMap &yMa
                                  const QRectF &canvasRect, bool round, const LiveSeriesData &data,
                                  QVector<QPointF> &out)
     : m_xMap(xMap), m_yMap(yMap), m_data(data), m_round(round),
-      m_visible(canvasRect.adjusted(-1, -1, 1, 1)), m_out(out),
+      m_visible(canvasRect.adjusted(-1, -1, 1, 1)), m_out(out), m_compactor(out),
       m_keySign((xMap.p2() >= xMap.p1()) == (xMap.s2() >= xMap.s1()) ? 1.0 : -1.0)
 {
 }
@@ -72,7 +72,7 @@ void PolylineReducer::reducePiece(int piece, int pieces)
         const qint64 blocks = m_data.blockCount(level);
         reduceAnyOrder(int(blocks * piece / pieces), int(blocks * (piece + 1) / pieces), level);
     }
-    flushColumn();
+    endPiece();
 }
 
 void PolylineReducer::reduceTail(int from)
@@ -281,10 +281,10 @@ bool PolylineReducer::drawWhole(const LiveSeriesData::Block &block, int begin, i
         flushColumn();
         const QPointF first = screenPoint(begin);
         const QPointF last = screenPoint(end - 1);
-        m_out.append(first);
-        m_out.append(QPointF(left, first.y()));
-        m_out.append(QPointF(right, first.y()));
-        m_out.append(last);
+        addPoint(first);
+        addPoint(QPointF(left, first.y()));
+        addPoint(QPointF(right, first.y()));
+        addPoint(last);
         return true;
     }
     return false;
@@ -326,19 +326,33 @@ void PolylineReducer::flushColumn()
         return;
     const QPointF first = screenPoint(m_column.firstRow);
     const QPointF last = m_column.lastRow == m_column.firstRow ? first : screenPoint(m_column.lastRow);
-    m_out.append(first);
+    addPoint(first);
     if (m_column.high > m_column.low) {
-        m_out.append(QPointF(first.x(), m_column.low));
-        m_out.append(QPointF(first.x(), m_column.high));
+        addPoint(QPointF(first.x(), m_column.low));
+        addPoint(QPointF(first.x(), m_column.high));
     }
     if (last != first || m_column.high > m_column.low)
-        m_out.append(last);
+        addPoint(last);
     m_column.active = false;
+}
+
+void PolylineReducer::addPoint(const QPointF &point)
+{
+    if (m_round)
+        m_compactor.add(point);
+    else
+        m_out.append(point);
+}
+
+void PolylineReducer::endPiece()
+{
+    flushColumn();
+    m_compactor.flush();
 }
 
 void PolylineReducer::breakLine()
 {
-    flushColumn();
+    endPiece();
     if (!m_out.isEmpty() && !isBreak(m_out.constLast()))
         m_out.append(Break);
 }

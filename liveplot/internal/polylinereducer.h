@@ -2,6 +2,7 @@
 #define POLYLINEREDUCER_H
 
 #include "liveseriesdata.h"
+#include "polylinecompactor.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -80,6 +81,8 @@ private:
     void rawSample(int i);
     void columnItem(double index, int firstRow, int lastRow, double low, double high);
     void flushColumn();
+    void addPoint(const QPointF &point);
+    void endPiece();
     void breakLine();
 
     const QwtScaleMap &m_xMap;
@@ -88,6 +91,7 @@ private:
     bool m_round;
     QRectF m_visible;
     QVector<QPointF> &m_out;
+    PolylineCompactor m_compactor; // for rounded points
     Column m_column;
     // Column keys grow with the index whichever way the x map runs.
     double m_keySign;

@@ -2,6 +2,7 @@
 // of through Qt's stroker: those pixels must be exactly the ones Qt's
 // cosmetic pen draws for the same segments.
 
+#include "polylinecompactor.h"
 #include "polylinepainter.h"
 
 #include <QImage>
@@ -74,6 +75,8 @@ private slots:
     void segmentsMatchQt_data();
     void segmentsMatchQt();
     void reducedColumnsMatchQt();
+    void compactedLinesDrawTheSame_data();
+    void compactedLinesDrawTheSame();
 };
 
 void TestPolylinePainter::segmentsMatchQt_data()
@@ -114,6 +117,58 @@ void TestPolylinePainter::reducedColumnsMatchQt()
     }
     const QImage qt = drawnByQt(points);
     QCOMPARE(differences(drawnStraight(points), qt), QString());
+}
+
+void TestPolylinePainter::compactedLinesDrawTheSame_data()
+{
+    QTest::addColumn<QVector<QPointF>>("points");
+    QTest::addColumn<int>("mostPoints");
+
+    // Samples near a column's edge: to and fro across it, a row up or down.
+    QVector<QPointF> edge;
+    for (int i = 0; i < 400; ++i)
+        edge << QPointF(30 + (i * 7 % 3 == 0), 20 + i / 9 + (i * 5 % 4 == 0));
+    QTest::newRow("to and fro across an edge") << edge << 150;
+
+    // Small steps now and then broken by long ones, back over pixels drawn before.
+    QVector<QPointF> wandering;
+    int x = 40;
+    int y = 60;
+    for (int i = 0; i < 600; ++i) {
+        const int r = (i * 2654435761u) >> 24;
+        const int reach = r % 17 == 0 ? 9 : 1;
+        x = std::clamp(x + r % (2 * reach + 1) - reach, 3, 76);
+        y = std::clamp(y + (r / 7) % (2 * reach + 1) - reach, 3, 116);
+        wandering << QPointF(x, y);
+    }
+    QTest::newRow("wandering") << wandering << 500;
+
+    // A reduced column's span and long steps: nothing to leave out.
+    QTest::newRow("spans") << QVector<QPointF>{{10, 10}, {10, 30}, {12, 5}, {12, 90}, {40, 40}}
+                           << 5;
+    QTest::newRow("back to the start") << QVector<QPointF>{{20, 20}, {21, 20}, {21, 21}, {20, 20}}
+                                       << 4;
+    QTest::newRow("one point") << QVector<QPointF>{{20, 20}} << 1;
+}
+
+// The compacted line draws exactly the pixels Qt draws for every point,
+// with fewer points where it runs within small boxes.
+void TestPolylinePainter::compactedLinesDrawTheSame()
+{
+    QFETCH(QVector<QPointF>, points);
+    QFETCH(int, mostPoints);
+    QVector<QPointF> compacted;
+    PolylineCompactor compactor(compacted);
+    for (const QPointF &point : points)
+        compactor.add(point);
+    compactor.flush();
+
+    QCOMPARE(compacted.first(), points.first());
+    QCOMPARE(compacted.last(), points.last());
+    QVERIFY2(compacted.size() <= mostPoints,
+             qPrintable(QStringLiteral("%1 of %2 points").arg(compacted.size()).arg(points.size())));
+    const QImage qt = drawnByQt(points);
+    QCOMPARE(differences(drawnStraight(compacted), qt), QString());
 }
 
 QTEST_GUILESS_MAIN(TestPolylinePainter)
