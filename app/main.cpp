@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
     // window opens its PLC link and archive, acted on once it is up.
     TerminationSignals termination;
     MainWindow window;
-    QObject::connect(&termination, &TerminationSignals::received, &window, &QWidget::close);
+    QObject::connect(&termination, &TerminationSignals::received, &window, &MainWindow::closeFromOutside);
     window.showMaximized();
     return application.exec();
 }

@@ -31,6 +31,7 @@
 #include "textlabelpaintfilter.h"
 #include "windowlook.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QImageWriter>
 #include <QInputDialog>
@@ -436,6 +437,37 @@ void MainWindow::on_pB_startGraph_clicked()
         ui->pB_startGraph->setText(tr("Start Graph"));
         m_session->setRecording(false);
     }
+}
+
+bool MainWindow::exitDespiteLoss()
+{
+    const QString reason = recorder()->unwrittenReason();
+    if (reason.isEmpty())
+        return true;
+    return m_prompts->confirm(
+        tr("Exit"),
+        tr("Tests that the archive could not take yet wait in memory (%1 rows):\n%2\n\n"
+           "They are lost if the program ends now; once the archive takes them again they are "
+           "written on their own.")
+                .arg(recorder()->rowsUnwritten())
+                .arg(reason)
+            + QStringLiteral("\n\n") + tr("Exit anyway?"));
+}
+
+void MainWindow::closeFromOutside()
+{
+    m_closingFromOutside = true;
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Asked from outside (a signal, the session ending) there is nobody to ask.
+    if (!m_closingFromOutside && !exitDespiteLoss()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool MainWindow::startDespiteLoss()

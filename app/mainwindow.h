@@ -89,6 +89,8 @@ public:
 public slots:
     void writesettings(QString avain, double arvo);
     void drawgraph();
+    // Ends the program without asking, as a termination signal asks.
+    void closeFromOutside();
 
 private slots:
     void openAbout();
@@ -122,6 +124,9 @@ private:
     void showForceReadings(double currentForce);
     // False when a recording now would be lost and the operator does not want it.
     bool startDespiteLoss();
+    // False when tests that wait in memory would be lost and the operator wants to wait.
+    bool exitDespiteLoss();
+    void closeEvent(QCloseEvent *event) override;
     // From the specimen's id and today's date.
     QString suggestedFileName() const;
     void showSaved(const QString &fileName);
@@ -130,6 +135,7 @@ private:
     FittedForm *m_fit;
     // The window side of the link's and the stores' questions and dialogs.
     MessageBoxPrompts *m_prompts;
+    bool m_closingFromOutside = false;
     LinkDialogs *m_linkDialogs;
     OptionManager *m_optionManager;
     QLabel *m_linkStatus;

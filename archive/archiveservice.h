@@ -38,6 +38,10 @@ public:
     QString whereKeptText() const { return m_whereKept; }
     // Why the writer cannot keep a test; empty while it can (or is still opening).
     QString lossReason() const;
+    // What the writer cannot write now and holds in memory, and its rows;
+    // empty and 0 while everything is written.
+    QString writeProblem() const { return m_writeProblem; }
+    int rowsUnwritten() const { return m_rowsUnwritten; }
     // The last failure in full, as the writer or the server said it, while
     // whereKeptText() tells of one; empty once all is well again.
     QString failureDetail() const { return m_detail; }

@@ -4,6 +4,7 @@
 #include "audittrail.h"
 
 #include <QAtomicInteger>
+#include <QDebug>
 #include <QMetaType>
 #include <QTimer>
 #include <QUuid>
@@ -347,6 +348,16 @@ void ArchiveWriter::close()
     finishTest(QDateTime::currentDateTimeUtc());
     if (m_commitTimer)
         m_commitTimer->stop();
+    if (!m_tests.empty()) {
+        // The last chance has passed: say so where a program ended from outside can be heard.
+        int rows = 0;
+        for (const std::unique_ptr<Test> &test : m_tests)
+            rows += test->pending.size();
+        qWarning().noquote() << tr("Tests that could not be written to \"%1\" are lost (%2 rows): %3")
+                                    .arg(m_config.localFile)
+                                    .arg(rows)
+                                    .arg(m_lastFailure);
+    }
     m_tests.clear();
     m_store.reset();
     ArchiveDatabase::close(&m_db);

@@ -230,6 +230,16 @@ QString TestRecorder::lossReason() const
     return m_service->lossReason();
 }
 
+QString TestRecorder::unwrittenReason() const
+{
+    return m_service->writeProblem();
+}
+
+int TestRecorder::rowsUnwritten() const
+{
+    return m_service->rowsUnwritten();
+}
+
 void TestRecorder::showFailure(const QString &message)
 {
     showWhereKept(tr("Archive: %1").arg(message));

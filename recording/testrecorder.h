@@ -89,6 +89,10 @@ public:
     QString configProblem() const { return m_configProblem; }
     // Why a test recorded now would not be kept; empty while it would.
     QString lossReason() const;
+    // Why tests wait in memory, unwritten, and their rows: they are lost if
+    // the program ends before the archive takes them. Empty and 0 when none wait.
+    QString unwrittenReason() const;
+    int rowsUnwritten() const;
     const ArchiveConfig &config() const { return m_config; }
 
 signals:

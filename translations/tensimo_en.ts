@@ -389,6 +389,10 @@
 <context>
     <name>ArchiveWriter</name>
     <message>
+        <source>Tests that could not be written to &quot;%1&quot; are lost (%2 rows): %3</source>
+        <translation>Tests that could not be written to &quot;%1&quot; are lost (%2 rows): %3</translation>
+    </message>
+    <message>
         <source>The archive &quot;%1&quot; cannot be opened: %2</source>
         <translation>The archive &quot;%1&quot; cannot be opened: %2</translation>
     </message>
@@ -656,6 +660,20 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>Tests that the archive could not take yet wait in memory (%1 rows):
+%2
+
+They are lost if the program ends now; once the archive takes them again they are written on their own.</source>
+        <translation>Tests that the archive could not take yet wait in memory (%1 rows):
+%2
+
+They are lost if the program ends now; once the archive takes them again they are written on their own.</translation>
+    </message>
+    <message>
+        <source>Exit anyway?</source>
+        <translation>Exit anyway?</translation>
+    </message>
     <message>
         <source>Archive</source>
         <translation>Archive</translation>

@@ -389,6 +389,10 @@
 <context>
     <name>ArchiveWriter</name>
     <message>
+        <source>Tests that could not be written to &quot;%1&quot; are lost (%2 rows): %3</source>
+        <translation>Testit, joita ei voitu kirjoittaa tiedostoon &quot;%1&quot;, menetettiin (%2 riviä): %3</translation>
+    </message>
+    <message>
         <source>The archive &quot;%1&quot; cannot be opened: %2</source>
         <translation>Arkistoa &quot;%1&quot; ei voi avata: %2</translation>
     </message>
@@ -656,6 +660,20 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>Tests that the archive could not take yet wait in memory (%1 rows):
+%2
+
+They are lost if the program ends now; once the archive takes them again they are written on their own.</source>
+        <translation>Testit, joita arkisto ei vielä voinut ottaa vastaan, odottavat muistissa (%1 riviä):
+%2
+
+Ne menetetään, jos ohjelma lopetetaan nyt; kun arkisto taas ottaa ne vastaan, ne kirjoitetaan itsestään.</translation>
+    </message>
+    <message>
+        <source>Exit anyway?</source>
+        <translation>Lopetetaanko silti?</translation>
+    </message>
     <message>
         <source>Archive</source>
         <translation>Arkisto</translation>

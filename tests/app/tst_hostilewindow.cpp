@@ -7,13 +7,16 @@
 #include "archiveservice.h"
 #include "archivetestdata.h"
 #include "archivewriter.h"
+#include "fulldisk.h"
 #include "modalanswerer.h"
 #include "postgresserver.h"
 #include "rowblock.h"
 #include "terminationsignals.h"
 #include "testactions.h"
+#include "testrecorder.h"
 #include "windowsuite.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -43,6 +46,8 @@ private slots:
     void damagedRecordingOffered_data();
     void damagedRecordingOffered();
     void terminationSignalFinishesTheTest();
+    void exitAsksBeforeWaitingTestsAreLost_data();
+    void exitAsksBeforeWaitingTestsAreLost();
     void programEndsNormallyOnTerminationSignals_data();
     void programEndsNormallyOnTerminationSignals();
 };
@@ -261,13 +266,70 @@ void tst_HostileWindow::terminationSignalFinishesTheTest()
     openWindow();
     QTRY_VERIFY(m_window->ads_object->isLinkUp());
     TerminationSignals termination;
-    connect(&termination, &TerminationSignals::received, m_window.get(), &QWidget::close);
+    connect(&termination, &TerminationSignals::received, m_window.get(), &MainWindow::closeFromOutside);
     m_window->show();
     m_window->findChild<QPushButton *>("pB_startGraph")->click();
     QTRY_VERIFY(m_window->force.size() >= 10);
 
     QCOMPARE(std::raise(SIGTERM), 0);
     QTRY_VERIFY(!m_window->isVisible());
+    const int rows = m_window->force.size();
+    closeWindow();
+    const QVector<TestInfo> tests = ArchiveTestData::list(m_dir->path());
+    QCOMPARE(tests.size(), 1);
+    QCOMPARE(tests.first().state, TestInfo::State::Finished);
+    QCOMPARE(tests.first().rows, rows);
+}
+
+void tst_HostileWindow::exitAsksBeforeWaitingTestsAreLost_data()
+{
+    QTest::addColumn<bool>("fromOutside");
+    QTest::newRow("Exit") << false;
+    QTest::newRow("SIGTERM") << true;
+}
+
+// Rows that wait in memory for room on the disk are not dropped without a word.
+void tst_HostileWindow::exitAsksBeforeWaitingTestsAreLost()
+{
+    QFETCH(bool, fromOutside);
+    openWindow();
+    QTRY_VERIFY(m_window->ads_object->isLinkUp());
+    TerminationSignals termination;
+    connect(&termination, &TerminationSignals::received, m_window.get(), &MainWindow::closeFromOutside);
+    m_window->show();
+    m_window->findChild<QPushButton *>("pB_startGraph")->click();
+    QTRY_VERIFY(m_window->force.size() >= 10);
+    TestRecorder *recorder = m_window->recorder();
+    ModalAnswerer answerer;
+    QStringList boxes;
+    {
+        FullDisk full;
+        QVERIFY(full.isFull());
+        QTRY_VERIFY(recorder->rowsUnwritten() > 0);
+        if (fromOutside) {
+            // Nobody to ask: the window ends, and the rows lost are said on stderr.
+            QCOMPARE(std::raise(SIGTERM), 0);
+            QTRY_VERIFY(!m_window->isVisible());
+            QCOMPARE(answerer.answered(), 0);
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^Tests that could not be written to \".*tests.sqlite\" "
+                                                    "are lost \\(\\d+ rows\\): .+"));
+            closeWindow();
+            return;
+        }
+        answerer.enqueue(ModalAnswerer::recordAndPress(&boxes, QMessageBox::No));
+        m_window->findChild<QAction *>("actionExit")->trigger();
+        QCOMPARE(answerer.answered(), 1);
+        QVERIFY(m_window->isVisible());
+        QVERIFY2(boxes.first().startsWith("Exit: Tests that the archive could not take yet wait in memory")
+                     && boxes.first().contains(" rows):") && boxes.first().endsWith("Exit anyway?"),
+                 qPrintable(boxes.first()));
+    }
+    // Room again: the rows go in, and Exit ends without a question, the test kept whole.
+    QTRY_VERIFY_WITH_TIMEOUT(recorder->unwrittenReason().isEmpty(), 10000);
+    m_window->findChild<QAction *>("actionExit")->trigger();
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(answerer.answered(), 1);
     const int rows = m_window->force.size();
     closeWindow();
     const QVector<TestInfo> tests = ArchiveTestData::list(m_dir->path());

@@ -1,6 +1,7 @@
 #include "testrecorder.h"
 
 #include "archivetestdata.h"
+#include "fulldisk.h"
 #include "postgresserver.h"
 #include "scopedworkdir.h"
 #include "testarchive.h"
@@ -14,9 +15,7 @@
 #include <QtTest>
 
 #include <clocale>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -41,36 +40,6 @@ private:
     TestRows m_rows;
     QTimer m_timer;
     int m_fed = 0;
-};
-
-// While it lives, no file of this process grows: every write fails with
-// EFBIG, as on a full disk, instead of ending the process with SIGXFSZ.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        if (getrlimit(RLIMIT_FSIZE, &m_room) != 0)
-            return;
-        rlimit none = m_room;
-        none.rlim_cur = 1;
-        m_full = setrlimit(RLIMIT_FSIZE, &none) == 0;
-    }
-    ~FullDisk()
-    {
-        if (m_full)
-            setrlimit(RLIMIT_FSIZE, &m_room);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FullDisk(const FullDisk &) = delete;
-    FullDisk &operator=(const FullDisk &) = delete;
-    bool isFull() const { return m_full; }
-
-private:
-    rlimit m_room{};
-    bool m_full = false;
-    void (*m_previousHandler)(int) = nullptr;
 };
 
 // N of "… (N rows waiting)" at the end of the text; -1 without.
