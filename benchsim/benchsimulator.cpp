@@ -36,10 +36,12 @@ AmsNetId BenchSimulator::netId() const
     return m_server->netId();
 }
 
-void BenchSimulator::pinRaw(const std::string &symbol, int16_t raw)
+int64_t BenchSimulator::pinRaw(const std::string &symbol, int16_t raw)
 {
-    m_server->withPlcInCycle(
-        [&](SimulatedPlc &plc, int64_t tick) { plc.pinRaw(SimulatedPlc::symbolIndex(symbol), raw, tick); });
+    return m_server->withPlcInCycle([&](SimulatedPlc &plc, int64_t tick) {
+        plc.pinRaw(SimulatedPlc::symbolIndex(symbol), raw, tick);
+        return tick;
+    });
 }
 
 void BenchSimulator::unpinRaw(const std::string &symbol)

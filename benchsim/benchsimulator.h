@@ -88,8 +88,10 @@ public:
     AmsNetId netId() const;
 
     // A pinned symbol reports the given raw value instead of the model's.
-    // An ADS write of 2 bytes by handle pins too.
-    void pinRaw(const std::string &symbol, int16_t raw);
+    // An ADS write of 2 bytes by handle pins too. Returns the PLC's 1 ms task
+    // cycle from which it holds (a notification sample of that very cycle
+    // may have been taken already, then it holds from the next).
+    int64_t pinRaw(const std::string &symbol, int16_t raw);
     void unpinRaw(const std::string &symbol);
     void unpinAll();
     // The raw value a read would return now; 0 for an unknown symbol.

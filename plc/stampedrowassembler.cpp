@@ -4,9 +4,16 @@
 
 namespace {
 
-// A stamp further ahead than the time that passed here by more than this
-// is a clock set, not an outage (100 ns units: 2 s).
-constexpr uint64_t JumpTolerance = 20000000;
+// A stamp further ahead than the clocks' offset allows by more than this is
+// a clock set, not an outage (100 ns units: 2 s).
+constexpr int64_t JumpTolerance = 20000000;
+// The offset may rise by one part in this per unit of stamps, so that it
+// follows a PLC clock a little slower than this side's (1 ms a second, far
+// above any clock's drift) while a reader late now and then leaves it alone.
+constexpr int64_t OffsetRise = 1000;
+// After a jump the new offset is taken over this much of the new grid's
+// stamps (0.5 s, some 25 batches), so one late batch does not make the gap.
+constexpr uint64_t SettleSpan = 5000000;
 
 int64_t floorDivide(int64_t value, int64_t divisor)
 {
@@ -14,10 +21,9 @@ int64_t floorDivide(int64_t value, int64_t divisor)
     return quotient * divisor > value ? quotient - 1 : quotient;
 }
 
-uint64_t hundredNanoseconds(StampedRowAssembler::Clock::duration duration)
+int64_t hundredNanoseconds(StampedRowAssembler::Clock::time_point time)
 {
-    const auto count = std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count() / 100;
-    return count > 0 ? uint64_t(count) : 0;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count() / 100;
 }
 
 }
@@ -31,6 +37,7 @@ void StampedRowAssembler::reset()
 {
     m_started = false;
     m_begun = false;
+    m_settling = false;
     m_open.clear();
     m_nextRow = 0;
     m_originRow = 0;
@@ -57,43 +64,69 @@ Sample::Value &StampedRowAssembler::field(Sample &row, LinkReport::Variable vari
     }
 }
 
-bool StampedRowAssembler::jumped(LinkReport::Variable variable, uint64_t stamp,
-                                 Clock::time_point arrived) const
+bool StampedRowAssembler::jumped(LinkReport::Variable variable, uint64_t stamp, int64_t offset) const
 {
     if (m_seen[variable] && stamp <= m_lastStamp[variable])
         return true;
-    return stamp > m_newestStamp
-           && stamp - m_newestStamp > hundredNanoseconds(arrived - m_newestArrival) + JumpTolerance;
+    return offset < m_offset - JumpTolerance;
 }
 
-void StampedRowAssembler::startGrid(uint64_t stamp, Clock::time_point arrived, QVector<Sample> *rows)
+void StampedRowAssembler::followOffset(uint64_t stamp, int64_t offset)
+{
+    if (stamp > m_offsetStamp) {
+        m_offset += int64_t(stamp - m_offsetStamp) / OffsetRise;
+        m_offsetStamp = stamp;
+    }
+    m_offset = std::min(m_offset, offset);
+}
+
+void StampedRowAssembler::startGrid(uint64_t stamp, int64_t offset, QVector<Sample> *rows)
 {
     if (m_started) {
         flush(rows);
-        // The gap as it passed here, less the row the new stamp takes.
-        const int64_t gap = int64_t(hundredNanoseconds(arrived - m_newestArrival) / m_cycle) - 1;
-        for (int64_t i = 0; i < gap; ++i) {
-            Sample empty;
-            empty.slot = m_nextRow++;
-            rows->append(empty);
-        }
+        m_gapFrom = int64_t(m_newestStamp) + m_offset;
+        m_settling = true;
     }
     m_started = true;
     m_origin = stamp;
     m_originRow = m_nextRow;
     m_newestStamp = stamp;
-    m_newestArrival = arrived;
+    m_offset = offset;
+    m_offsetStamp = stamp;
     std::fill(std::begin(m_seen), std::end(m_seen), false);
+}
+
+void StampedRowAssembler::settleGap(QVector<Sample> *rows)
+{
+    m_settling = false;
+    // The first sample of the new grid takes a row of its own.
+    const int64_t passed = int64_t(m_origin) + m_offset - m_gapFrom;
+    const int64_t gap = std::max<int64_t>(0, floorDivide(passed + int64_t(m_cycle / 2), int64_t(m_cycle)) - 1);
+    for (int64_t i = 0; i < gap; ++i) {
+        Sample empty;
+        empty.slot = m_nextRow + i;
+        rows->append(empty);
+    }
+    m_nextRow += gap;
+    m_originRow += gap;
+    for (Sample &row : m_open)
+        row.slot += gap;
+    for (int64_t &row : m_lastRow)
+        row += gap;
+    for (int64_t &row : m_firstRow)
+        row += gap;
 }
 
 void StampedRowAssembler::add(LinkReport::Variable variable, uint64_t stamp, int16_t raw,
                               Clock::time_point arrived, QVector<Sample> *rows)
 {
-    if (!m_started || jumped(variable, stamp, arrived))
-        startGrid(stamp, arrived, rows);
+    const int64_t offset = hundredNanoseconds(arrived) - int64_t(stamp);
+    if (!m_started || jumped(variable, stamp, offset))
+        startGrid(stamp, offset, rows);
+    followOffset(stamp, offset);
     // Stamps of another variable may lie a little before the origin.
-    const int64_t offset = int64_t(stamp - m_origin);
-    const int64_t row = m_originRow + floorDivide(offset + int64_t(m_cycle / 2), int64_t(m_cycle));
+    const int64_t row =
+        m_originRow + floorDivide(int64_t(stamp - m_origin) + int64_t(m_cycle / 2), int64_t(m_cycle));
     if (row < m_nextRow) {
         ++m_late;
         return;
@@ -112,12 +145,11 @@ void StampedRowAssembler::add(LinkReport::Variable variable, uint64_t stamp, int
     m_seen[variable] = true;
     m_lastStamp[variable] = stamp;
     m_lastRow[variable] = row;
-    if (stamp > m_newestStamp) {
-        m_newestStamp = stamp;
-        m_newestArrival = arrived;
-    }
+    m_newestStamp = std::max(m_newestStamp, stamp);
     if (!m_begun)
         begin();
+    if (m_settling && m_newestStamp - m_origin >= SettleSpan)
+        settleGap(rows);
     handOut(rows);
 }
 
@@ -145,7 +177,7 @@ void StampedRowAssembler::begin()
 
 void StampedRowAssembler::handOut(QVector<Sample> *rows)
 {
-    while (!m_open.empty()) {
+    while (!m_open.empty() && !m_settling) {
         const int64_t newest = m_nextRow + int64_t(m_open.size()) - 1;
         // A wanted variable that has not passed the row yet holds it, up to the hold.
         bool held = false;
@@ -161,6 +193,8 @@ void StampedRowAssembler::handOut(QVector<Sample> *rows)
 
 void StampedRowAssembler::flush(QVector<Sample> *rows)
 {
+    if (m_settling)
+        settleGap(rows);
     while (!m_open.empty()) {
         rows->append(m_open.front());
         m_open.pop_front();

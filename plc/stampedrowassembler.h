@@ -14,10 +14,15 @@
 // cycle on a grid from the first stamp (row k at k × cycle), values with the
 // same stamp in one row, a cycle no stamp covers an empty row. A row is
 // handed out once every wanted variable has passed it, or once the hold's
-// number of newer rows has begun. A clock that jumps (back, or ahead by far more than
-// the time that passed here) starts a new grid after the rows of the gap as
-// measured here; rows never come out of order. Row 0 is the first cycle that
-// every wanted variable sent, so a recording does not begin half read.
+// number of newer rows has begun. Row 0 is the first cycle that every wanted
+// variable sent, so a recording does not begin half read.
+// A clock that jumps (back, or ahead by far more than the time that passed
+// here) starts a new grid after the rows of the gap between the last sample
+// of the old grid and the first of the new, both as taken on this side's
+// clock; rows never come out of order. When a sample was taken here is its
+// stamp plus the clocks' offset, the least (arrival − stamp) seen: the
+// samples that arrived soonest after they were taken, so a batch's older
+// samples and a late reader do not count.
 class StampedRowAssembler
 {
 public:
@@ -39,8 +44,11 @@ public:
     qint64 lateSamples() const { return m_late; }
 
 private:
-    bool jumped(LinkReport::Variable variable, uint64_t stamp, Clock::time_point arrived) const;
-    void startGrid(uint64_t stamp, Clock::time_point arrived, QVector<Sample> *rows);
+    bool jumped(LinkReport::Variable variable, uint64_t stamp, int64_t offset) const;
+    void startGrid(uint64_t stamp, int64_t offset, QVector<Sample> *rows);
+    void followOffset(uint64_t stamp, int64_t offset);
+    // The gap's empty rows, once the new grid's offset is known well enough.
+    void settleGap(QVector<Sample> *rows);
     void handOut(QVector<Sample> *rows);
     // Once every wanted variable has sent: the rows before drop out.
     void begin();
@@ -61,7 +69,12 @@ private:
     int64_t m_firstRow[LinkReport::VariableCount] = {0, 0, 0};
     bool m_begun = false;
     uint64_t m_newestStamp = 0;
-    Clock::time_point m_newestArrival{};
+    // This side's clock less the PLC's, in 100 ns units, for the grid's stamps.
+    int64_t m_offset = 0;
+    uint64_t m_offsetStamp = 0; // the newest stamp m_offset has followed to
+    // After a jump, the rows wait until the new offset is known.
+    bool m_settling = false;
+    int64_t m_gapFrom = 0; // when the old grid's last sample was taken here
     qint64 m_late = 0;
 };
 

@@ -178,6 +178,8 @@ void TestPlcRestart::clockSetKeepsTheRowsInOrder_data()
     QTest::addColumn<int>("shiftMs");
     QTest::newRow("1 ms, ahead 10 s") << 1 << 10000;
     QTest::newRow("1 ms, back 10 s") << 1 << -10000;
+    // A batch of five cycles: the set falls between two batches.
+    QTest::newRow("5 ms, ahead 10 s") << 5 << 10000;
     QTest::newRow("20 ms, ahead an hour") << 20 << 3600000;
     QTest::newRow("20 ms, back 10 s") << 20 << -10000;
 }
@@ -187,33 +189,48 @@ void TestPlcRestart::clockSetKeepsTheRowsInOrder()
     QFETCH(int, cycleMs);
     QFETCH(int, shiftMs);
     startReader(true, cycleMs);
-    QElapsedTimer recording;
-    recording.start();
+    BenchSimulator &simulator = m_fixture->simulator();
     m_reader->startRecording();
     QVERIFY(takeUntil([&] { return m_rows.size() >= 200 / cycleMs; }));
-    m_fixture->simulator().shiftClock(std::chrono::milliseconds(shiftMs));
+    // Marks in the stretch, a second and more apart, at PLC cycles known
+    // from the simulator's own clock: the rows between them are the cycles
+    // that really passed, whatever this side's scheduler did.
+    const auto firstRowHolding = [this](int16_t mark) {
+        for (int k = 0; k < m_rows.size(); ++k) {
+            if (m_rows[k].stretch.ok() && m_rows[k].stretch.raw == mark)
+                return k;
+        }
+        return -1;
+    };
+    const int64_t before = simulator.pinRaw(Bench::StretchSymbol, 1);
+    QVERIFY(takeUntil([&] { return firstRowHolding(1) >= 0; }));
+    simulator.shiftClock(std::chrono::milliseconds(shiftMs));
     const int atShift = m_rows.size();
     // Set back, the stamps repeat ones already taken; set ahead, they leave a
     // gap that did not pass here. Either way the rows go on.
     QVERIFY(takeUntil([&] { return m_rows.size() >= atShift + 1000 / cycleMs && lastRowsComplete(40); }));
+    const int64_t after = simulator.pinRaw(Bench::StretchSymbol, 2);
+    QVERIFY(takeUntil([&] { return firstRowHolding(2) >= 0; }));
     m_reader->stopRecording();
-    const qint64 elapsed = recording.elapsed();
     m_rows += m_reader->takeSamples();
 
-    // A new grid: no rows for the time the clock skipped, none dropped as
-    // late. The gap is measured here between the batches' arrivals, so it
-    // may be off by what this thread was late, never by the clock's jump.
-    int lost = 0;
+    // A new grid, rows in order, nothing lost: no row for the time the clock
+    // skipped nor for the batch in which the new stamps were on their way.
+    QCOMPARE(simulator.counters().notificationSamplesDropped, uint64_t(0));
+    int empty = 0;
     for (int k = 0; k < m_rows.size(); ++k) {
         QCOMPARE(m_rows[k].slot, qint64(k));
-        lost += complete(m_rows[k]) ? 0 : 1;
+        empty += complete(m_rows[k]) ? 0 : 1;
     }
-    const int lateRows = 2000 / cycleMs;
-    QVERIFY2(m_rows.size() <= elapsed / cycleMs + lateRows,
-             qPrintable(QString("%1 rows in %2 ms").arg(m_rows.size()).arg(elapsed)));
-    QVERIFY2(lost <= lateRows, qPrintable(QString("%1 rows lost of %2").arg(lost).arg(m_rows.size())));
-    for (int k = 0; k < atShift; ++k)
-        QVERIFY(complete(m_rows[k]));
+    QVERIFY2(empty <= 1, qPrintable(QString("%1 empty rows of %2").arg(empty).arg(m_rows.size())));
+    // Samples are taken in the cycles on the notification's grid; a mark
+    // holds from its cycle, or from the next when that one was sampled.
+    const auto firstSampleFrom = [cycleMs](int64_t cycle) { return (cycle + cycleMs - 1) / cycleMs; };
+    const int64_t fewest = firstSampleFrom(after) - firstSampleFrom(before + 1);
+    const int64_t most = firstSampleFrom(after + 1) - firstSampleFrom(before);
+    const int between = firstRowHolding(2) - firstRowHolding(1);
+    QVERIFY2(between >= fewest - 1 && between <= most + 1,
+             qPrintable(QString("%1 rows between the marks, %2 to %3 cycles").arg(between).arg(fewest).arg(most)));
 }
 
 QTEST_GUILESS_MAIN(TestPlcRestart)

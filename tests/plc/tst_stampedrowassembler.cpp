@@ -32,6 +32,14 @@ QString rowsAsText(const QVector<Sample> &rows)
     return text.join(' ');
 }
 
+QString repeated(const char *row, int count)
+{
+    QStringList rows;
+    for (int i = 0; i < count; ++i)
+        rows << QString::fromLatin1(row);
+    return rows.join(' ');
+}
+
 }
 
 Q_DECLARE_METATYPE(QVector<Batch>)
@@ -69,13 +77,38 @@ void TestStampedRowAssembler::rowsFollowTheStamps_data()
         << 20 << QVector<Batch>{{'f', 0, 1, 20}, {'s', 0, 1, 20}, {'f', 6, 1, 140}, {'s', 6, 1, 140}}
         << "fs -- -- -- -- -- fs";
     // The clock set back by an hour: a new grid after the gap as it passed
-    // here, 80 ms between the batches.
+    // here, 80 ms between the samples, each sent 20 ms after it was taken.
     QTest::newRow("clock set back")
         << 20 << QVector<Batch>{{'f', 0, 2, 40}, {'s', 0, 2, 40}, {'f', 5, 1, 120, -3600000}, {'s', 5, 1, 120, -3600000}}
         << "fs fs -- -- -- fs";
     QTest::newRow("clock set ahead")
-        << 20 << QVector<Batch>{{'f', 0, 1, 20}, {'s', 0, 1, 20}, {'f', 3, 2, 80, 3600000}, {'s', 3, 2, 80, 3600000}}
+        << 20 << QVector<Batch>{{'f', 0, 1, 20}, {'s', 0, 1, 20}, {'f', 3, 2, 100, 3600000}, {'s', 3, 2, 100, 3600000}}
         << "fs -- -- fs fs";
+    // Batches of 20 cycles arrive when their newest is taken: the first
+    // sample of the new grid was taken a batch before it arrived, so nothing
+    // is missing.
+    QTest::newRow("1 ms, clock set ahead, nothing lost")
+        << 1 << QVector<Batch>{{'f', 0, 20, 20}, {'s', 0, 20, 20}, {'f', 20, 20, 40, 3600000}, {'s', 20, 20, 40, 3600000}}
+        << repeated("fs", 40);
+    // The first batch after the set came 15 ms late; the next ones on time.
+    QTest::newRow("1 ms, clock set back, the reader late")
+        << 1
+        << QVector<Batch>{{'f', 0, 20, 20}, {'s', 0, 20, 20}, {'f', 20, 20, 40}, {'s', 20, 20, 40},
+                          {'f', 40, 20, 75, -10000}, {'s', 40, 20, 75, -10000},
+                          {'f', 60, 20, 80, -10000}, {'s', 60, 20, 80, -10000}}
+        << repeated("fs", 80);
+    // The reader 30 ms late around the set: the old grid's offset comes
+    // from its soonest batch, the new one's from the next batch on time.
+    QTest::newRow("1 ms, clock set ahead, the reader late")
+        << 1
+        << QVector<Batch>{{'f', 0, 20, 20}, {'s', 0, 20, 20}, {'f', 20, 20, 70}, {'s', 20, 20, 70},
+                          {'f', 40, 20, 70, 10000}, {'s', 40, 20, 70, 10000},
+                          {'f', 60, 20, 80, 10000}, {'s', 60, 20, 80, 10000}}
+        << repeated("fs", 80);
+    // The PLC stopped for 100 ms, and came back with its clock set.
+    QTest::newRow("1 ms, outage and clock set")
+        << 1 << QVector<Batch>{{'f', 0, 20, 20}, {'s', 0, 20, 20}, {'f', 120, 20, 140, 3600000}, {'s', 120, 20, 140, 3600000}}
+        << repeated("fs", 20) + ' ' + repeated("--", 100) + ' ' + repeated("fs", 20);
 }
 
 void TestStampedRowAssembler::rowsFollowTheStamps()
