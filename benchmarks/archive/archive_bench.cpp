@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -262,17 +263,41 @@ void reportOpen(const char *what, const QVector<OpenFigures> &runs)
                 *std::max_element(total.begin(), total.end()), int(runs.size()));
 }
 
+// Runs an event loop until `done` holds, checked as each of sender's
+// `signal` arrives, at most timeoutMs; whether it holds. The signal comes
+// from the writer's thread: queued to this one, an emission between a check
+// and the wait is not lost, and no list is shared between the threads.
+template <typename Sender, typename Signal, typename Done>
+bool waitFor(Sender *sender, Signal signal, Done done, int timeoutMs)
+{
+    QEventLoop loop;
+    QObject::connect(sender, signal, &loop, [&] {
+        if (done())
+            loop.quit();
+    }, Qt::QueuedConnection);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
 // Hands count rows in pieces of `piece` to the writer as fast as the queue
-// takes them; seconds until the writer says all are committed.
+// takes them; seconds until the writer says all are committed, -1 when it
+// does not within a minute.
 double pushRows(ArchiveService &service, int count, int piece)
 {
     ArchiveWriter *writer = service.writer();
-    QSignalSpy committed(writer, &ArchiveWriter::committed);
-    QSignalSpy started(writer, &ArchiveWriter::testStarted);
+    bool started = false;
+    int committedRows = 0;
+    QObject receiver;
+    QObject::connect(writer, &ArchiveWriter::testStarted, &receiver, [&] { started = true; });
+    QObject::connect(writer, &ArchiveWriter::committed, &receiver,
+                     [&](qint64, int rows) { committedRows = std::max(committedRows, rows); });
     TestInfo info;
     info.rowSeconds = 1.0 / RowsPerSecond;
     QMetaObject::invokeMethod(writer, "startTest", Q_ARG(TestInfo, info));
-    started.wait(10000);
+    if (!waitFor(writer, &ArchiveWriter::testStarted, [&] { return started; }, 60000))
+        return -1;
     const TestRows all = makeRows(0, count, true);
     QElapsedTimer clock;
     clock.start();
@@ -285,10 +310,8 @@ double pushRows(ArchiveService &service, int count, int piece)
         QMetaObject::invokeMethod(writer, "appendRows", Q_ARG(int, first), Q_ARG(TestRows, rows));
     }
     QMetaObject::invokeMethod(writer, "commitNow");
-    while (committed.isEmpty() || committed.last().at(1).toInt() < count) {
-        if (!committed.wait(60000))
-            return -1;
-    }
+    if (!waitFor(writer, &ArchiveWriter::committed, [&] { return committedRows >= count; }, 60000))
+        return -1;
     const double seconds = clock.nsecsElapsed() / 1e9;
     QMetaObject::invokeMethod(writer, "finishTest", Q_ARG(QDateTime, QDateTime::currentDateTimeUtc()));
     return seconds;
