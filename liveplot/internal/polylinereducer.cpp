@@ -298,8 +298,8 @@ void PolylineReducer::rawSample(int i)
         breakLine();
         return;
     }
-    const double screenY = toScreen(m_yMap, y);
-    columnItem(pixel(toScreen(m_xMap, x)), i, i, screenY, screenY);
+    const QPointF point(toScreen(m_xMap, x), toScreen(m_yMap, y));
+    columnPoint(pixel(point.x()), i, point);
 }
 
 // Consecutive pieces inside one pixel column merge into one vertical span.
@@ -307,10 +307,31 @@ void PolylineReducer::columnItem(double index, int firstRow, int lastRow, double
 {
     if (m_column.active && m_column.index == index) {
         m_column.lastRow = lastRow;
+        m_column.lastKnown = false;
         m_column.low = std::min(m_column.low, low);
         m_column.high = std::max(m_column.high, high);
         return;
     }
+    startColumn(index, firstRow, lastRow, low, high);
+}
+
+void PolylineReducer::columnPoint(double index, int row, const QPointF &point)
+{
+    if (m_column.active && m_column.index == index) {
+        m_column.lastRow = row;
+        m_column.lastKnown = true;
+        m_column.last = point;
+        m_column.low = std::min(m_column.low, point.y());
+        m_column.high = std::max(m_column.high, point.y());
+        return;
+    }
+    startColumn(index, row, row, point.y(), point.y());
+    m_column.firstKnown = m_column.lastKnown = true;
+    m_column.first = m_column.last = point;
+}
+
+void PolylineReducer::startColumn(double index, int firstRow, int lastRow, double low, double high)
+{
     flushColumn();
     m_column.active = true;
     m_column.index = index;
@@ -318,14 +339,17 @@ void PolylineReducer::columnItem(double index, int firstRow, int lastRow, double
     m_column.lastRow = lastRow;
     m_column.low = low;
     m_column.high = high;
+    m_column.firstKnown = m_column.lastKnown = false;
 }
 
 void PolylineReducer::flushColumn()
 {
     if (!m_column.active)
         return;
-    const QPointF first = screenPoint(m_column.firstRow);
-    const QPointF last = m_column.lastRow == m_column.firstRow ? first : screenPoint(m_column.lastRow);
+    const QPointF first = m_column.firstKnown ? m_column.first : screenPoint(m_column.firstRow);
+    const QPointF last = m_column.lastRow == m_column.firstRow ? first
+                         : m_column.lastKnown                 ? m_column.last
+                                                              : screenPoint(m_column.lastRow);
     addPoint(first);
     if (m_column.high > m_column.low) {
         addPoint(QPointF(first.x(), m_column.low));

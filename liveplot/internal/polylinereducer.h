@@ -40,7 +40,9 @@ public:
 private:
     // Samples firstRow..lastRow, all in one pixel column: their points are
     // read only when the column is done, so blocks that merge into it cost
-    // no reads of their samples.
+    // no reads of their samples; an end that came as a single sample keeps
+    // its point, so noise to and fro across a column's edge reads each
+    // sample once.
     struct Column
     {
         bool active = false;
@@ -49,6 +51,10 @@ private:
         int lastRow = 0;
         double low = 0;
         double high = 0;
+        bool firstKnown = false;
+        bool lastKnown = false;
+        QPointF first;
+        QPointF last;
     };
 
     struct RunExtent
@@ -80,6 +86,8 @@ private:
     bool drawWhole(const LiveSeriesData::Block &block, int begin, int end);
     void rawSample(int i);
     void columnItem(double index, int firstRow, int lastRow, double low, double high);
+    void columnPoint(double index, int row, const QPointF &point);
+    void startColumn(double index, int firstRow, int lastRow, double low, double high);
     void flushColumn();
     void addPoint(const QPointF &point);
     void endPiece();
