@@ -29,6 +29,11 @@ public:
     const T &operator[](int i) const { return at(i); }
     // Asks for row i's memory ahead of a read, which then finds it in the cache.
     void prefetch(int i) const { __builtin_prefetch(&at(i)); }
+    // Rows [begin, begin + count) where one chunk holds them all, else null.
+    const T *contiguous(int begin, int count) const
+    {
+        return (begin >> Bits) == ((begin + count - 1) >> Bits) ? &at(begin) : nullptr;
+    }
 
     void append(const T &value)
     {

@@ -52,6 +52,20 @@ public:
         case None: break;
         }
     }
+    // Values [begin, begin + count) where they lie one after the other in
+    // memory, else null (computed values, or across a chunk's end): a
+    // tight loop then reads them without a switch per value.
+    const double *contiguous(int begin, int count) const
+    {
+        switch (m_kind) {
+        case Samples: return m_samples->contiguous(begin, count);
+        case Vector: return m_vector->constData() + begin;
+        case Times:
+        case Tensions:
+        case None: break;
+        }
+        return nullptr;
+    }
     const void *source() const
     {
         switch (m_kind) {

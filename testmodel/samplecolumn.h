@@ -23,6 +23,7 @@ public:
     int size() const { return m_values.size(); }
     double at(int i) const { return m_values.at(i); }
     void prefetch(int i) const { m_values.prefetch(i); }
+    const double *contiguous(int begin, int count) const { return m_values.contiguous(begin, count); }
 
     int indexOf(double value, int from = 0) const;
     bool contains(double value) const { return indexOf(value) >= 0; }

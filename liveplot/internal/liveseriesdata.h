@@ -50,6 +50,9 @@ public:
 
     double xAt(int i) const { return m_x.at(i); }
     double yAt(int i) const { return m_y.at(i); }
+    // Samples [begin, begin + count) straight from memory, or null: read them one by one.
+    const double *xRun(int begin, int count) const { return m_x.contiguous(begin, count); }
+    const double *yRun(int begin, int count) const { return m_y.contiguous(begin, count); }
     int count() const { return m_count; }
     // Every x so far is a number and none is below the one before (time on
     // the x axis): each pixel column then holds one run of samples.

@@ -243,8 +243,7 @@ void PolylineReducer::visit(int level, int blockIndex)
     if (block.invalidCount == 0 && drawWhole(block, begin, end))
         return;
     if (level == 1) {
-        for (int i = begin; i < end; ++i)
-            rawSample(i);
+        rawSamples(begin, end);
         return;
     }
     const int childShift = (level - 1) * LiveSeriesData::BlockBits;
@@ -290,10 +289,21 @@ bool PolylineReducer::drawWhole(const LiveSeriesData::Block &block, int begin, i
     return false;
 }
 
-void PolylineReducer::rawSample(int i)
+void PolylineReducer::rawSamples(int begin, int end)
 {
-    const double x = m_data.xAt(i);
-    const double y = m_data.yAt(i);
+    const double *x = m_data.xRun(begin, end - begin);
+    const double *y = m_data.yRun(begin, end - begin);
+    if (x && y) {
+        for (int i = begin; i < end; ++i)
+            rawPoint(i, x[i - begin], y[i - begin]);
+        return;
+    }
+    for (int i = begin; i < end; ++i)
+        rawSample(i);
+}
+
+void PolylineReducer::rawPoint(int i, double x, double y)
+{
     if (std::isnan(x) || std::isnan(y)) {
         breakLine();
         return;

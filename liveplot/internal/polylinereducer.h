@@ -84,7 +84,9 @@ private:
     void reduceAnyOrder(int fromBlock, int toBlock, int level);
     void visit(int level, int blockIndex);
     bool drawWhole(const LiveSeriesData::Block &block, int begin, int end);
-    void rawSample(int i);
+    void rawSamples(int begin, int end);
+    void rawSample(int i) { rawPoint(i, m_data.xAt(i), m_data.yAt(i)); }
+    void rawPoint(int i, double x, double y);
     void columnItem(double index, int firstRow, int lastRow, double low, double high);
     void columnPoint(double index, int row, const QPointF &point);
     void startColumn(double index, int firstRow, int lastRow, double low, double high);
