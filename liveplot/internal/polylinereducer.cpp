@@ -286,7 +286,34 @@ bool PolylineReducer::drawWhole(const LiveSeriesData::Block &block, int begin, i
         addPoint(last);
         return true;
     }
+    if (m_round && end - begin <= 1 << LiveSeriesData::BlockBits && right - left == 1
+        && bottom - top == 1) {
+        boxSamples(begin, end, left, top);
+        return true;
+    }
     return false;
+}
+
+// A short block within a 2 x 2 pixel box, where noise takes the samples to
+// and fro across a column's edge: each step draws just its ends, so the
+// block draws the box's pixels its samples visit, found in one pass.
+void PolylineReducer::boxSamples(int begin, int end, double left, double top)
+{
+    rawSample(begin);
+    const double *x = m_data.xRun(begin, end - begin);
+    const double *y = m_data.yRun(begin, end - begin);
+    unsigned visited = 0;
+    for (int i = begin + 1; i < end - 1; ++i) {
+        const double column = toScreen(m_xMap, x ? x[i - begin] : m_data.xAt(i)) - left;
+        const double row = toScreen(m_yMap, y ? y[i - begin] : m_data.yAt(i)) - top;
+        visited |= 1u << int(column + 2 * row);
+    }
+    const QPointF last = screenPoint(end - 1);
+    flushColumn();
+    for (int k = 0; k < 4; ++k)
+        if (visited & (1u << k))
+            addPoint(QPointF(left + k % 2, top + k / 2));
+    columnPoint(last.x(), end - 1, last);
 }
 
 void PolylineReducer::rawSamples(int begin, int end)

@@ -84,6 +84,7 @@ private:
     void reduceAnyOrder(int fromBlock, int toBlock, int level);
     void visit(int level, int blockIndex);
     bool drawWhole(const LiveSeriesData::Block &block, int begin, int end);
+    void boxSamples(int begin, int end, double left, double top);
     void rawSamples(int begin, int end);
     void rawSample(int i) { rawPoint(i, m_data.xAt(i), m_data.yAt(i)); }
     void rawPoint(int i, double x, double y);

@@ -261,6 +261,16 @@ void TestLiveCurve::drawsLikeEverySample_data()
             gaps.y[i] = NaN;
     QTest::newRow("NaN gaps") << gaps << View{0, 4000, -150, 150};
 
+    // A slow stretch sampled at 1 kHz: noise alone takes hundreds of
+    // samples to and fro across each column's edge, a row up or down.
+    Series edges;
+    for (int i = 0; i < 200000; ++i) {
+        const double stretch = i * 2e-5 + 0.004 * noise.next();
+        edges.x << stretch;
+        edges.y << 60.0 * std::sin(stretch) + 0.3 * noise.next();
+    }
+    QTest::newRow("noise across column edges") << edges << View{0, 4, -70, 70};
+
     Series steps;
     for (int i = 0; i < 100000; ++i) {
         steps.x << i;
