@@ -279,9 +279,16 @@ bool toVersion5(QSqlDatabase &db, QString *error)
                error);
 }
 
+// Every open Now recording page asks for the running tests each second; the
+// index also holds their order, so no sort follows.
+bool toVersion6(QSqlDatabase &db, QString *error)
+{
+    return run(db, {QStringLiteral("CREATE INDEX tests_state ON tests (state, started, id)")}, error);
+}
+
 using Migration = bool (*)(QSqlDatabase &, QString *);
 // Entry i takes the schema from version i to version i + 1.
-const Migration Migrations[] = {toVersion1, toVersion2, toVersion3, toVersion4, toVersion5};
+const Migration Migrations[] = {toVersion1, toVersion2, toVersion3, toVersion4, toVersion5, toVersion6};
 static_assert(sizeof Migrations / sizeof Migrations[0] == ArchiveSchema::CurrentVersion,
               "one migration per version");
 

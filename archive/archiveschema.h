@@ -15,10 +15,12 @@
 // revision counter that tells the upload what changed. Version 3 adds the
 // accounts, the audit trail and the signatures. Version 4 adds test
 // methods and series (see MethodSeriesStore) and the specimen's order, heat,
-// sampling position and test temperature.
+// sampling position and test temperature. Version 5 stores each test's row
+// period; version 6 indexes the tests' states, so the running ones are found
+// without reading every test.
 namespace ArchiveSchema {
 
-constexpr int CurrentVersion = 5;
+constexpr int CurrentVersion = 6;
 // Rows per block when the migration repacks rows.
 constexpr int MigrationBlockRows = 3000;
 

@@ -16,8 +16,9 @@
 
 #include <memory>
 
-// Methods and series in the archive, on the SQLite file and on a real
-// PostgreSQL server alike (one server for the suite, emptied before each case).
+// Methods, series and the running tests in the archive, on the SQLite file and
+// on a real PostgreSQL server alike (one server for the suite, emptied before
+// each case).
 class tst_MethodSeries : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,8 @@ private slots:
     void seriesNumbersValidityAndResults_data() { backends(); }
     void seriesNumbersValidityAndResults();
     void recordedTestKeepsItsMethodVersion();
+    void runningTestsFoundByTheirState_data() { backends(); }
+    void runningTestsFoundByTheirState();
 
 private:
     void backends();
@@ -318,6 +321,51 @@ void tst_MethodSeries::recordedTestKeepsItsMethodVersion()
     QCOMPARE(read.specimen.heat, info.specimen.heat);
     QCOMPARE(read.specimen.samplingPosition, info.specimen.samplingPosition);
     QCOMPARE(read.specimen.temperatureC, 23.5);
+}
+
+void tst_MethodSeries::runningTestsFoundByTheirState()
+{
+    const bool server = config().usesServer();
+    {
+        QSqlDatabase db;
+        QVERIFY(openRaw(QStringLiteral("v5"), &db));
+        QString error;
+        // The schema before the states were indexed.
+        QVERIFY2(ArchiveSchema::migrateTo(db, 5, &error), qPrintable(error));
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(QStringLiteral(
+                     "INSERT INTO tests (uuid, started, state, specimen_id) VALUES "
+                     "('u-1', '2026-01-02T03:00:00.000Z', 'recording', 'LATER'), "
+                     "('u-2', '2026-01-01T03:00:00.000Z', 'finished', 'DONE'), "
+                     "('u-3', '2026-01-01T09:00:00.000Z', 'recording', 'EARLIER')")),
+                 qPrintable(q.lastError().text()));
+        q.finish();
+        ArchiveDatabase::close(&db);
+    }
+    TestArchive archive(QStringLiteral("reader"));
+    QVERIFY2(archive.open(config()), qPrintable(archive.errorString()));
+    const QVector<TestInfo> running = archive.unclosedTests();
+    QCOMPARE(running.size(), 2);
+    QCOMPARE(running.at(0).specimen.id, QStringLiteral("EARLIER"));
+    QCOMPARE(running.at(1).specimen.id, QStringLiteral("LATER"));
+    archive.close();
+
+    // The list of running tests is read from the index, in its order, with no sort after.
+    QSqlDatabase db;
+    QVERIFY(openRaw(QStringLiteral("plan"), &db));
+    QSqlQuery q(db);
+    // PostgreSQL reads a table of three rows whole unless told not to.
+    QVERIFY(!server || q.exec(QStringLiteral("SET enable_seqscan = off")));
+    QVERIFY(q.exec(QStringLiteral("EXPLAIN %1SELECT * FROM tests WHERE state = 'recording' ORDER BY started, id")
+                       .arg(server ? QString() : QStringLiteral("QUERY PLAN "))));
+    QStringList plan;
+    while (q.next())
+        plan << q.value(server ? 0 : 3).toString();
+    q.finish();
+    ArchiveDatabase::close(&db);
+    const QString text = plan.join(QLatin1Char('\n'));
+    QVERIFY2(text.contains(QLatin1String("tests_state")), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("TEMP B-TREE")) && !text.contains(QLatin1String("Sort")), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(tst_MethodSeries)
