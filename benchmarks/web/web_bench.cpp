@@ -82,37 +82,103 @@ struct Timing
     int status = 0;
 };
 
-Timing fetch(int port, const QByteArray &path)
+// A browser's connection to the server: kept open between requests, as
+// browsers keep theirs (HTTP/1.1 keep-alive), or, the worst case, a new
+// connection for each request.
+class Client
 {
-    Timing t;
-    QElapsedTimer clock;
-    clock.start();
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(quint16(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
+public:
+    Client(int port, bool keepAlive) : m_port(port), m_keepAlive(keepAlive) {}
+    ~Client() { disconnect(); }
+    Client(const Client &) = delete;
+    Client &operator=(const Client &) = delete;
+
+    Timing get(const QByteArray &path)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        Timing t;
+        // A kept connection the server has closed meanwhile is opened again, as a browser does.
+        for (int attempt = 0; attempt < 2 && t.status == 0; ++attempt) {
+            const bool reused = m_fd >= 0;
+            if (!reused && !connectToServer())
+                break;
+            t = exchange(path, clock);
+            if (t.status == 0 || !m_keepAlive || m_serverCloses)
+                disconnect();
+            if (!reused)
+                break;
+        }
+        t.whole = clock.nsecsElapsed() / 1e6;
         return t;
     }
-    const QByteArray request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-    ::send(fd, request.constData(), size_t(request.size()), 0);
-    char buffer[65536];
-    bool first = true;
-    for (;;) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            break;
-        if (first) {
-            t.firstByte = clock.nsecsElapsed() / 1e6;
-            t.status = QByteArray(buffer, int(std::min<ssize_t>(n, 12))).mid(9, 3).toInt();
-            first = false;
+    int connections() const { return m_connections; }
+
+private:
+    bool connectToServer()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(m_port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            disconnect();
+            return false;
         }
+        ++m_connections;
+        return true;
     }
-    t.whole = clock.nsecsElapsed() / 1e6;
-    ::close(fd);
-    return t;
+    void disconnect()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    // The answer whole: by its Content-Length on a kept connection, else to the close.
+    Timing exchange(const QByteArray &path, const QElapsedTimer &clock)
+    {
+        Timing t;
+        const QByteArray request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+            + (m_keepAlive ? QByteArray() : QByteArray("Connection: close\r\n")) + "\r\n";
+        if (::send(m_fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size())
+            return t;
+        QByteArray answer;
+        qint64 wanted = -1; // the whole answer's length once the head is in
+        int status = 0;
+        char buffer[65536];
+        while (wanted < 0 || answer.size() < wanted) {
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            if (answer.isEmpty())
+                t.firstByte = clock.nsecsElapsed() / 1e6;
+            answer.append(buffer, int(n));
+            const int headEnd = answer.indexOf("\r\n\r\n");
+            if (wanted < 0 && headEnd > 0) {
+                const QByteArray head = answer.left(headEnd).toLower();
+                status = head.mid(9, 3).toInt();
+                m_serverCloses = head.contains("\r\nconnection: close");
+                const int length = head.indexOf("\r\ncontent-length:");
+                if (m_keepAlive && length > 0)
+                    wanted = headEnd + 4 + head.mid(length + 17, head.indexOf('\r', length + 2) - length - 17).trimmed().toLongLong();
+            }
+        }
+        if (wanted < 0 || answer.size() >= wanted)
+            t.status = status;
+        return t;
+    }
+
+    int m_port;
+    bool m_keepAlive;
+    int m_fd = -1;
+    bool m_serverCloses = false;
+    int m_connections = 0;
+};
+
+Timing fetch(int port, const QByteArray &path)
+{
+    return Client(port, false).get(path);
 }
 
 void report(const char *what, std::vector<double> ms)
@@ -159,6 +225,7 @@ struct Polling
     double seconds = 0;
     int requests = 0;
     int failures = 0;
+    int connections = 0;
     int rowsHanded = 0;
     int firstRow = 0;
     qint64 worstLateMs = 0;
@@ -175,7 +242,8 @@ struct Polling
             missing += i >= rows.size() || std::isnan(rows.force.at(i)) ? 1 : 0;
         std::printf(" %s:\n", what);
         std::printf("  tensimo-web CPU: %.1f %% of a core (%.2f s over %.1f s)\n", 100 * cpu / seconds, cpu, seconds);
-        std::printf("  requests answered: %d (%.1f a second), failed: %d\n", requests, requests / seconds, failures);
+        std::printf("  requests answered: %d (%.1f a second) over %d connections, failed: %d\n", requests,
+                    requests / seconds, connections, failures);
         std::printf("  recording: %d rows handed over, %d stored of them, %d missing; the bench's tick was at most %lld ms late\n",
                     rowsHanded, std::max(0, rows.size() - firstRow), missing, static_cast<long long>(worstLateMs));
     }
@@ -183,27 +251,29 @@ struct Polling
 
 // 50 clients doing what recording.js does each second, while `append` is
 // handed the rows of a recording that began `firstRow` rows ago, one each 20 ms.
-Polling poll(QCoreApplication &app, qint64 webPid, int webPort, qint64 testId, int firstRow, int pollSeconds,
-             const std::function<void(int row)> &append)
+Polling poll(QCoreApplication &app, qint64 webPid, int webPort, bool keepAlive, qint64 testId, int firstRow,
+             int pollSeconds, const std::function<void(int row)> &append)
 {
     Polling figures;
     figures.firstRow = firstRow;
     std::atomic<bool> polling{true};
     std::atomic<int> requests{0};
     std::atomic<int> failures{0};
+    std::atomic<int> connections{0};
     std::atomic<int> rowsNow{firstRow};
     const QByteArray id = QByteArray::number(testId);
     std::vector<std::thread> clients;
     for (int c = 0; c < 50; ++c) {
         clients.emplace_back([&, c] {
             QThread::msleep(c * 20); // spread over the second, as browsers are
+            Client client(webPort, keepAlive);
             while (polling) {
                 QElapsedTimer tick;
                 tick.start();
                 const QByteArray curve = "/api/tests/" + id + "/curve?x=time&y=force&px=1200&from=0&to="
                     + QByteArray::number(pageSpan(rowsNow));
                 for (const QByteArray &path : {QByteArray("/api/recording"), curve}) {
-                    const Timing t = fetch(webPort, path);
+                    const Timing t = client.get(path);
                     ++requests;
                     if (t.status != 200)
                         ++failures;
@@ -212,6 +282,7 @@ Polling poll(QCoreApplication &app, qint64 webPid, int webPort, qint64 testId, i
                 if (left > 0)
                     QThread::msleep(quint64(left));
             }
+            connections += client.connections();
         });
     }
     const double cpuBefore = cpuSeconds(webPid);
@@ -241,6 +312,7 @@ Polling poll(QCoreApplication &app, qint64 webPid, int webPort, qint64 testId, i
         t.join();
     figures.requests = requests;
     figures.failures = failures;
+    figures.connections = connections;
     figures.rowsHanded = next;
     return figures;
 }
@@ -251,6 +323,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int pollSeconds = argc > 1 ? std::max(5, atoi(argv[1])) : 30;
+    // Another build of the program may be polled, to compare it with this one.
+    const QString webProgram = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(TENSIMO_WEB);
     QTemporaryDir dir;
     const ArchiveConfig config = ArchiveConfig::local(dir.path());
     qint64 finished = 0;
@@ -339,7 +413,7 @@ int main(int argc, char *argv[])
     // as the writer writes (a block of 25 rows every 500 ms).
     QProcess web;
     web.setProcessChannelMode(QProcess::MergedChannels);
-    web.start(QStringLiteral(TENSIMO_WEB), {QStringLiteral("--workdir"), dir.path(), QStringLiteral("--port"), QStringLiteral("0")});
+    web.start(webProgram, {QStringLiteral("--workdir"), dir.path(), QStringLiteral("--port"), QStringLiteral("0")});
     int webPort = 0;
     QByteArray said;
     QDeadlineTimer started(20000);
@@ -353,9 +427,12 @@ int main(int argc, char *argv[])
         std::printf("tensimo-web did not start: %s\n", said.constData());
         return 1;
     }
-    std::printf("\n50 browsers polling the recording page once a second for %d s (each: /api/recording and the "
-                "curve at 1200 px over the range the page asks for):\n", pollSeconds);
-    {
+    std::printf("\n%s:\n", qPrintable(webProgram));
+    std::printf("50 browsers polling the recording page once a second for %d s (each: /api/recording and the "
+                "curve at 1200 px over the range the page asks for), each with a new connection per request "
+                "(the worst case) and keeping its connection (as browsers do):\n", pollSeconds);
+    for (bool keepAlive : {false, true}) {
+        const char *connection = keepAlive ? "connections kept" : "a connection per request";
         ArchiveService service(config);
         ArchiveWriter *writer = service.writer();
         TestInfo info;
@@ -364,14 +441,15 @@ int main(int argc, char *argv[])
         info.specimen.id = QStringLiteral("LIVE");
         QMetaObject::invokeMethod(writer, "startTest", Q_ARG(TestInfo, info));
         const qint64 id = runningTest(config);
-        const Polling polling = poll(app, web.processId(), webPort, id, 0, pollSeconds, [&](int row) {
+        const Polling polling = poll(app, web.processId(), webPort, keepAlive, id, 0, pollSeconds, [&](int row) {
             QMetaObject::invokeMethod(writer, "appendRows", Q_ARG(int, row), Q_ARG(TestRows, curveRows(row, 1)));
         });
         QMetaObject::invokeMethod(writer, "finishTest", Qt::BlockingQueuedConnection,
                                   Q_ARG(QDateTime, QDateTime::currentDateTimeUtc()));
-        polling.print("a test just begun", config, id);
+        polling.print(qPrintable(QStringLiteral("a test just begun, %1").arg(QLatin1String(connection))), config, id);
     }
-    {
+    for (bool keepAlive : {false, true}) {
+        const char *connection = keepAlive ? "connections kept" : "a connection per request";
         // 10 s short of 30 720 s, where the page's range doubles to 61 440 s.
         const int prefill = 30720 * 50 - 10 * 50;
         QSqlDatabase db;
@@ -390,7 +468,7 @@ int main(int argc, char *argv[])
                 pendingFirst += pending.size();
                 pending = TestRows();
             };
-            const Polling polling = poll(app, web.processId(), webPort, id, prefill, pollSeconds, [&](int row) {
+            const Polling polling = poll(app, web.processId(), webPort, keepAlive, id, prefill, pollSeconds, [&](int row) {
                 const TestRows one = curveRows(row, 1);
                 pending.force << one.force;
                 pending.stretch << one.stretch;
@@ -400,7 +478,12 @@ int main(int argc, char *argv[])
             });
             if (pending.size() > 0)
                 commit(); // as the writer does at the stop
-            polling.print("a test 8.5 hours long, its range doubling", config, id);
+            // Closed, so the next run's page lists its own recording only.
+            store.begin();
+            store.finish(id, QDateTime::currentDateTimeUtc());
+            store.commit();
+            polling.print(qPrintable(QStringLiteral("a test 8.5 hours long, its range doubling, %1").arg(QLatin1String(connection))),
+                          config, id);
         }
         ArchiveDatabase::close(&db);
     }
