@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace ApplicationIdentity {
 
@@ -40,6 +41,12 @@ void addStandardOptions(QCommandLineParser &parser, const QString &description)
     parser.setApplicationDescription(description);
     parser.addHelpOption();
     parser.addVersionOption();
+}
+
+void useEnglishLocale()
+{
+    if (QLocale().language() != QLocale::English && QLocale().language() != QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
 }

@@ -24,6 +24,10 @@ bool asksForTextOnly(int argc, char *argv[]);
 // Sets the application and organisation names and the version.
 void apply(const QString &applicationName);
 
+// For a program whose words are English whatever the system's locale: its
+// numbers and reports follow them, never a decimal comma beside English text.
+void useEnglishLocale();
+
 // --help and --version with the given description.
 void addStandardOptions(QCommandLineParser &parser, const QString &description);
 

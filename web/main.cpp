@@ -70,6 +70,9 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     ApplicationIdentity::apply(QStringLiteral("tensimo-web"));
+    // The downloads are tensimo-archive's files, whatever the system's locale;
+    // the pages' words follow each browser's language instead.
+    ApplicationIdentity::useEnglishLocale();
     QTextStream out(stdout);
     QTextStream err(stderr);
     parser.process(app);

@@ -1,9 +1,11 @@
-// tensimo-web as a program: its options, and hostile or slow clients over real sockets.
+// tensimo-web as a program: its options, its downloads under the system's
+// locale, and hostile or slow clients over real sockets.
 
 #include "archivetestdata.h"
 #include "webprocess.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,6 +29,27 @@ QString writeToken(const QTemporaryDir &dir, const QString &name, int mode)
     return path;
 }
 
+// A system set to the locale; both sides hash alike, so the PDF writer
+// orders its fonts alike.
+QProcessEnvironment systemIn(const QString &locale)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    environment.insert(QStringLiteral("LANG"), locale);
+    environment.insert(QStringLiteral("QT_HASH_SEED"), QStringLiteral("0"));
+    return environment;
+}
+
+QString pdfText(const QByteArray &pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-"), QStringLiteral("-")});
+    text.write(pdf);
+    text.closeWriteChannel();
+    return text.waitForFinished(30000) && text.exitCode() == 0 ? QString::fromUtf8(text.readAllStandardOutput())
+                                                                : QStringLiteral("pdftotext failed");
+}
+
 }
 
 class TestWebServer : public QObject
@@ -38,6 +61,8 @@ private slots:
     void refusesToStart_data();
     void refusesToStart();
     void helpAndVersion();
+    void downloadsAreTheTools_data();
+    void downloadsAreTheTools();
     void hostileRequests_data();
     void hostileRequests();
     void tokenRequired();
@@ -46,6 +71,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    qint64 m_test = 0;
     WebProcess m_web;
 };
 
@@ -54,7 +80,8 @@ void TestWebServer::initTestCase()
     TestInfo info;
     info.bench = QStringLiteral("127.0.0.1.1.1");
     info.started = QDateTime::currentDateTimeUtc();
-    QVERIFY(ArchiveTestData::write(ArchiveConfig::local(m_dir.path()), info, ArchiveTestData::rows(1000), true) > 0);
+    m_test = ArchiveTestData::write(ArchiveConfig::local(m_dir.path()), info, ArchiveTestData::rows(1000), true);
+    QVERIFY(m_test > 0);
     QVERIFY2(m_web.start(m_dir.path()), m_web.output().constData());
 }
 
@@ -101,6 +128,59 @@ void TestWebServer::helpAndVersion()
     web.start(QStringLiteral(TENSIMO_WEB), {QStringLiteral("--version")});
     QVERIFY(web.waitForFinished(20000));
     QCOMPARE(web.readAllStandardOutput().trimmed(), QByteArray("tensimo-web " TENSIMO_VERSION));
+}
+
+void TestWebServer::downloadsAreTheTools_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("tool"); // its command and options around the test's id and the file
+    const QStringList report{QStringLiteral("report")};
+    const QStringList tensimo{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("tensimo")};
+    QTest::newRow("report, C") << "C" << "report.pdf" << report;
+    // tensimo-archive writes English numbers under any system locale, and so does the server.
+    QTest::newRow("report, Finnish system") << "fi_FI.UTF-8" << "report.pdf" << report;
+    QTest::newRow("export, Finnish system") << "fi_FI.UTF-8" << "export.tensimo" << tensimo;
+}
+
+void TestWebServer::downloadsAreTheTools()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, file);
+    QFETCH(QStringList, tool);
+    WebProcess web;
+    QVERIFY2(web.start(m_dir.path(), {}, systemIn(locale)), web.output().constData());
+    const QByteArray response = web.get(QStringLiteral("/tests/%1/%2").arg(m_test).arg(file).toLatin1());
+    QCOMPARE(WebProcess::status(response), 200);
+    const QByteArray served = WebProcess::body(response);
+    QTemporaryDir out;
+    const QString path = out.filePath(file);
+    QProcess archive;
+    archive.setProcessEnvironment(systemIn(locale));
+    archive.start(QStringLiteral(ARCHIVE_TOOL), QStringList{QStringLiteral("--workdir"), m_dir.path(), tool.first(),
+                                                            QString::number(m_test), path} + tool.mid(1));
+    QVERIFY(archive.waitForFinished(60000));
+    QCOMPARE(archive.exitCode(), 0);
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray want = written.readAll();
+    QVERIFY(want.size() > 1000);
+    if (!file.endsWith(QLatin1String(".pdf"))) {
+        QVERIFY(served == want);
+        return;
+    }
+    // A report says the second it was made, and its file the second it was
+    // written: the same text but for that; made in the same second, the same bytes.
+    static const QRegularExpression made(QStringLiteral("report made [0-9-]+ [0-9:]+"));
+    static const QRegularExpression created(QStringLiteral("/CreationDate \\(D:[0-9]+Z?\\)"));
+    const QString servedText = pdfText(served);
+    const QString wantText = pdfText(want);
+    QVERIFY2(made.match(wantText).hasMatch(), qPrintable(wantText));
+    QCOMPARE(QString(servedText).remove(made), QString(wantText).remove(made));
+    if (made.match(servedText).captured() == made.match(wantText).captured()) {
+        const auto latin1 = [](const QByteArray &bytes) { return QString::fromLatin1(bytes.constData(), bytes.size()); };
+        QVERIFY(latin1(served).remove(created) == latin1(want).remove(created));
+    }
 }
 
 void TestWebServer::hostileRequests_data()

@@ -14,9 +14,10 @@ WebProcess::~WebProcess()
     }
 }
 
-bool WebProcess::start(const QString &workDir, const QStringList &arguments)
+bool WebProcess::start(const QString &workDir, const QStringList &arguments, const QProcessEnvironment &environment)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setProcessEnvironment(environment);
     m_process.start(QStringLiteral(TENSIMO_WEB),
                     QStringList{QStringLiteral("--workdir"), workDir, QStringLiteral("--port"), QStringLiteral("0")}
                         + arguments);

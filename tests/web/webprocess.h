@@ -15,7 +15,8 @@ public:
     WebProcess &operator=(const WebProcess &) = delete;
 
     // --port 0 is added; true once the program names its port.
-    bool start(const QString &workDir, const QStringList &arguments = {});
+    bool start(const QString &workDir, const QStringList &arguments = {},
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     int port() const { return m_port; }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
     QByteArray output() const { return m_output; }

@@ -4,7 +4,6 @@
 #include "archivecommand.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QTextStream>
@@ -53,10 +52,8 @@ int main(int argc, char *argv[])
     QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("tensimo-archive"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TENSIMO_VERSION));
-    // Its words are English whatever the system's locale; its numbers and
-    // reports follow them, never a decimal comma beside English text.
-    if (QLocale().language() != QLocale::English && QLocale().language() != QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    // Its words are English whatever the system's locale.
+    ApplicationIdentity::useEnglishLocale();
     QTextStream out(stdout);
     QTextStream err(stderr);
 
