@@ -1,10 +1,13 @@
 #include "boundedtaskqueue.h"
 
+#include <utility>
+
 namespace {
 thread_local bool overflowThread = false;
 }
 
-BoundedTaskQueue::BoundedTaskQueue(int workers, int waiting) : m_workers(workers), m_waiting(waiting)
+BoundedTaskQueue::BoundedTaskQueue(int workers, int waiting, std::function<void()> beforeShutdown)
+    : m_workers(workers), m_waiting(waiting), m_beforeShutdown(std::move(beforeShutdown))
 {
     for (int i = 0; i < workers; ++i)
         m_threads.emplace_back([this] { work(m_jobs, m_wakeWorker, false); });
@@ -35,6 +38,8 @@ void BoundedTaskQueue::enqueue(std::function<void()> fn)
 
 void BoundedTaskQueue::shutdown()
 {
+    if (m_beforeShutdown)
+        std::exchange(m_beforeShutdown, {})();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_shutdown && m_threads.empty())

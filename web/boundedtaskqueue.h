@@ -18,7 +18,8 @@
 class BoundedTaskQueue : public httplib::TaskQueue
 {
 public:
-    BoundedTaskQueue(int workers, int waiting);
+    // beforeShutdown runs first when it shuts down: what hands it jobs besides the library stops there.
+    BoundedTaskQueue(int workers, int waiting, std::function<void()> beforeShutdown = {});
     ~BoundedTaskQueue() override;
 
     void enqueue(std::function<void()> fn) override;
@@ -40,6 +41,7 @@ private:
     int m_busy = 0;
     const int m_workers;
     const int m_waiting;
+    std::function<void()> m_beforeShutdown;
     bool m_shutdown = false;
 };
 

@@ -1,6 +1,8 @@
 #include "webserver.h"
 
 #include "boundedtaskqueue.h"
+#include "connectionpark.h"
+#include "connectionstream.h"
 #include "webrequest.h"
 #include "webresponse.h"
 #include "webrouter.h"
@@ -10,16 +12,72 @@
 #include <QHostAddress>
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
-// The library listens with a backlog of 5, so a burst of browsers (or of
-// pollers at one second) would wait for their SYN to be resent; Linux takes
-// a second listen() on the bound socket as a new backlog.
-class BackloggedServer : public httplib::Server
+// cpp-httplib's server with the connections kept alive waiting between their
+// requests in a park, not on a worker: the library's own loop would hold a
+// worker for each (so fifty polling browsers would starve any beyond the
+// workers) while the browser is quiet.
+class KeepingServer : public httplib::Server
 {
 public:
+    explicit KeepingServer(const WebServer::Limits &limits)
+        : m_park(limits.keptConnections, limits.keepAliveSeconds,
+                 [this](int socket, int requestsLeft) { resume(socket, requestsLeft); })
+    {
+        // The park hands the workers no connection once they begin to stop.
+        new_task_queue = [this, limits] {
+            m_queue = new BoundedTaskQueue(limits.workers, limits.waiting, [this] { m_park.stop(); });
+            return m_queue;
+        };
+    }
+
+    // The library listens with a backlog of 5, so a burst of browsers (or of
+    // pollers at one second) would wait for their SYN to be resent; Linux takes
+    // a second listen() on the bound socket as a new backlog.
     bool widenBacklog(int backlog) { return ::listen(svr_sock_, backlog) == 0; }
+
+private:
+    // A new connection that has not asked yet waits in the park too, so one
+    // that connects early (or never asks) holds no worker meanwhile.
+    bool process_and_close_socket(socket_t socket) override
+    {
+        if (ConnectionPark::hasBytes(socket))
+            return serve(socket, int(keep_alive_max_count_));
+        m_park.park(socket, int(keep_alive_max_count_));
+        return true;
+    }
+
+    void resume(int socket, int requestsLeft)
+    {
+        m_queue->enqueue([this, socket, requestsLeft] { serve(socket, requestsLeft); });
+    }
+
+    bool serve(int socket, int requestsLeft)
+    {
+        ConnectionStream stream(socket, int(read_timeout_sec_), int(write_timeout_sec_));
+        bool answered = true;
+        bool closes = false;
+        // A request sent before the last answer is answered here at once.
+        do {
+            --requestsLeft;
+            const bool last = requestsLeft <= 0 || BoundedTaskQueue::isOverflowThread() || !m_park.hasRoom();
+            answered = process_request(stream, last, closes, nullptr);
+            closes = closes || last;
+        } while (answered && !closes && stream.hasBuffered());
+        if (answered && !closes) {
+            m_park.park(socket, requestsLeft);
+        } else {
+            ::shutdown(socket, SHUT_RDWR);
+            ::close(socket);
+        }
+        return answered;
+    }
+
+    ConnectionPark m_park;
+    BoundedTaskQueue *m_queue = nullptr; // the library's, while it listens
 };
 
 WebRequest requestOf(const httplib::Request &req)
@@ -40,13 +98,11 @@ WebRequest requestOf(const httplib::Request &req)
 
 }
 
-WebServer::WebServer(const WebRouter &router, const Limits &limits) : m_server(new BackloggedServer)
+WebServer::WebServer(const WebRouter &router, const Limits &limits) : m_server(new KeepingServer(limits))
 {
     httplib::Server &server = *m_server;
-    server.new_task_queue = [limits] { return new BoundedTaskQueue(limits.workers, limits.waiting); };
     server.set_read_timeout(limits.timeoutSeconds, 0);
     server.set_write_timeout(limits.timeoutSeconds, 0);
-    server.set_keep_alive_timeout(limits.keepAliveSeconds);
     server.set_keep_alive_max_count(100);
     server.set_payload_max_length(size_t(limits.bodyBytes));
     const auto handler = [&router](const httplib::Request &req, httplib::Response &res) {
@@ -99,7 +155,7 @@ bool WebServer::bind(const QString &address, int port, QString *error)
         *error = QStringLiteral("Cannot listen on %1:%2.").arg(address).arg(port);
         return false;
     }
-    static_cast<BackloggedServer *>(m_server.get())->widenBacklog(Backlog);
+    static_cast<KeepingServer *>(m_server.get())->widenBacklog(Backlog);
     return true;
 }
 

@@ -21,6 +21,7 @@ public:
         int waiting = 64;          // connections waiting for a worker
         int timeoutSeconds = 5;    // to read a request, to write an answer
         int keepAliveSeconds = 2;  // between requests of one connection
+        int keptConnections = 512; // kept alive between requests, holding no worker
         int bodyBytes = 4096;      // the login form's answer is the only body
     };
 

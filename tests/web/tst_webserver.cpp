@@ -4,6 +4,7 @@
 #include "archivetestdata.h"
 #include "webprocess.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -40,6 +41,30 @@ QProcessEnvironment systemIn(const QString &locale)
     return environment;
 }
 
+// One whole answer on a kept connection, by its Content-Length, leaving what
+// follows it unread; empty when none comes.
+QByteArray answerOn(QTcpSocket &socket)
+{
+    QByteArray answer;
+    qint64 length = 0;
+    bool headRead = false;
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        while (!headRead && socket.canReadLine()) {
+            const QByteArray line = socket.readLine();
+            answer += line;
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+            headRead = line == "\r\n";
+        }
+        if (headRead && socket.bytesAvailable() >= length)
+            return answer + socket.read(length);
+        if (!socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))))
+            break;
+    }
+    return QByteArray();
+}
+
 QString pdfText(const QByteArray &pdf)
 {
     QProcess text;
@@ -68,6 +93,8 @@ private slots:
     void tokenRequired();
     void crowdIsTurnedAwayNotQueued();
     void parallelClients();
+    void keptConnectionsHoldNoWorker();
+    void quietKeptConnectionIsClosed();
 
 private:
     QTemporaryDir m_dir;
@@ -262,6 +289,47 @@ void TestWebServer::parallelClients()
         response += client->readAll();
         QCOMPARE(WebProcess::status(response), 200);
     }
+}
+
+void TestWebServer::keptConnectionsHoldNoWorker()
+{
+    // Two workers and four waiting: eight browsers that keep their
+    // connections open between requests hold none of them while quiet, so
+    // each is answered again and again, and no request waits or is turned away.
+    WebProcess small;
+    QVERIFY(small.start(m_dir.path(), {QStringLiteral("--workers"), QStringLiteral("2")}));
+    std::vector<std::unique_ptr<QTcpSocket>> browsers;
+    for (int i = 0; i < 8; ++i) {
+        browsers.emplace_back(new QTcpSocket);
+        browsers.back()->connectToHost(QStringLiteral("127.0.0.1"), quint16(small.port()));
+        QVERIFY(browsers.back()->waitForConnected(5000));
+    }
+    const QByteArray request = "GET /api/recording HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (int round = 0; round < 3; ++round) {
+        // The last round asks twice at once, as a client may.
+        const int asked = round == 2 ? 2 : 1;
+        for (auto &browser : browsers) {
+            browser->write(asked == 2 ? request + request : request);
+            QVERIFY(browser->waitForBytesWritten(5000));
+            for (int answer = 0; answer < asked; ++answer) {
+                const QByteArray response = answerOn(*browser);
+                QCOMPARE(WebProcess::status(response), 200);
+                QVERIFY2(!response.toLower().contains("connection: close"), response.constData());
+            }
+            QCOMPARE(browser->state(), QAbstractSocket::ConnectedState);
+        }
+    }
+}
+
+void TestWebServer::quietKeptConnectionIsClosed()
+{
+    QTcpSocket browser;
+    browser.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_web.port()));
+    QVERIFY(browser.waitForConnected(5000));
+    browser.write("GET /api/tests HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QCOMPARE(WebProcess::status(answerOn(browser)), 200);
+    // After its keep-alive time without a request, the server closes it.
+    QTRY_COMPARE_WITH_TIMEOUT(browser.state(), QAbstractSocket::UnconnectedState, 20000);
 }
 
 QTEST_MAIN(TestWebServer)
