@@ -286,9 +286,16 @@ bool toVersion6(QSqlDatabase &db, QString *error)
     return run(db, {QStringLiteral("CREATE INDEX tests_state ON tests (state, started, id)")}, error);
 }
 
+// The longest block of a test, one step down an index: a read of rows from
+// the middle of a test starts its search that far before them.
+bool toVersion7(QSqlDatabase &db, QString *error)
+{
+    return run(db, {QStringLiteral("CREATE INDEX row_blocks_length ON row_blocks (test_id, row_count)")}, error);
+}
+
 using Migration = bool (*)(QSqlDatabase &, QString *);
 // Entry i takes the schema from version i to version i + 1.
-const Migration Migrations[] = {toVersion1, toVersion2, toVersion3, toVersion4, toVersion5, toVersion6};
+const Migration Migrations[] = {toVersion1, toVersion2, toVersion3, toVersion4, toVersion5, toVersion6, toVersion7};
 static_assert(sizeof Migrations / sizeof Migrations[0] == ArchiveSchema::CurrentVersion,
               "one migration per version");
 

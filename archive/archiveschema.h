@@ -17,10 +17,11 @@
 // methods and series (see MethodSeriesStore) and the specimen's order, heat,
 // sampling position and test temperature. Version 5 stores each test's row
 // period; version 6 indexes the tests' states, so the running ones are found
-// without reading every test.
+// without reading every test; version 7 indexes the blocks' lengths (see
+// ArchiveStore::visitBlocks).
 namespace ArchiveSchema {
 
-constexpr int CurrentVersion = 6;
+constexpr int CurrentVersion = 7;
 // Rows per block when the migration repacks rows.
 constexpr int MigrationBlockRows = 3000;
 

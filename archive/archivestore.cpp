@@ -586,22 +586,30 @@ QVector<ArchiveStore::Block> ArchiveStore::blocksFrom(qint64 testId, int firstRo
     return blocks;
 }
 
-QVector<ArchiveStore::Block> ArchiveStore::blocksOverlapping(qint64 testId, int fromRow, int toRow)
+bool ArchiveStore::visitBlocks(qint64 testId, int fromRow, int toRow, const std::function<bool(const Block &)> &visit)
 {
-    QVector<Block> blocks;
     m_error.clear();
+    // A block that reaches fromRow starts less than the longest block's
+    // rows before it: the search starts there, not at the test's first row,
+    // and the longest is one step down an index (blocks that overlap count).
     QSqlQuery &q = prepared(QStringLiteral("SELECT first_row, row_count, data FROM row_blocks "
                              "WHERE test_id = ? AND first_row < ? AND first_row + row_count > ? "
+                             "AND first_row > ? - (SELECT MAX(row_count) FROM row_blocks WHERE test_id = ?) "
                              "ORDER BY first_row"));
     const Reset resetQ(q);
     q.addBindValue(testId);
     q.addBindValue(toRow);
     q.addBindValue(fromRow);
+    q.addBindValue(fromRow);
+    q.addBindValue(testId);
     if (!exec(q))
-        return blocks;
-    while (q.next())
-        blocks.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toByteArray()});
-    return blocks;
+        return false;
+    while (q.next()) {
+        if (!visit({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toByteArray()}))
+            return true;
+    }
+    // A step that fails ends the rows as their end would.
+    return !q.lastError().isValid() || failed(q);
 }
 
 int ArchiveStore::rowsEnd(qint64 testId)

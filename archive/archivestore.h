@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 // The archive's statements over one open connection, for SQLite and
 // PostgreSQL alike. Every value is bound; no statement is built from data.
 // Every change to a test's metadata counts its revision up, which tells the
@@ -65,9 +67,11 @@ public:
         QByteArray data;
     };
     QVector<Block> blocksFrom(qint64 testId, int firstRow, int limit);
-    // The blocks holding any of rows [fromRow, toRow), in order: a view of
-    // part of a test reads no other block.
-    QVector<Block> blocksOverlapping(qint64 testId, int fromRow, int toRow);
+    // Hands the blocks holding any of rows [fromRow, toRow) to visit, in
+    // order and one at a time, until it returns false: a view of part of a
+    // test reads no other block and holds one block, not the view's rows.
+    // False when the read fails.
+    bool visitBlocks(qint64 testId, int fromRow, int toRow, const std::function<bool(const Block &)> &visit);
     bool insertEncodedBlock(qint64 testId, const Block &block); // a block present is kept
     int rowsEnd(qint64 testId); // one past the last stored row, 0 without blocks
     int lastCalibrationSeq(qint64 testId);                      // -1 without changes

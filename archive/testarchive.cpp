@@ -108,18 +108,14 @@ bool TestArchive::loadTest(qint64 id, TestInfo *info, TestRows *rows)
     return ok || noTest(id);
 }
 
-bool TestArchive::loadBlocks(qint64 id, int fromRow, int toRow, TestInfo *info,
-                             QVector<ArchiveStore::Block> *blocks)
+bool TestArchive::visitBlocks(qint64 id, int fromRow, int toRow, TestInfo *info,
+                              const std::function<bool(const ArchiveStore::Block &)> &visit)
 {
     if (!ready())
         return false;
     if (!m_store->begin())
         return noTest(id);
-    bool ok = m_store->loadInfo(id, info);
-    if (ok) {
-        *blocks = m_store->blocksOverlapping(id, fromRow, std::min(toRow, info->rows));
-        ok = m_store->lastError().isEmpty();
-    }
+    const bool ok = m_store->loadInfo(id, info) && m_store->visitBlocks(id, fromRow, std::min(toRow, info->rows), visit);
     m_store->commit();
     return ok || noTest(id);
 }

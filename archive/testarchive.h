@@ -53,10 +53,11 @@ public:
     // Metadata with calibration; false when there is no such test (errorString says so).
     bool loadInfo(qint64 id, TestInfo *info);
     bool loadTest(qint64 id, TestInfo *info, TestRows *rows);
-    // Metadata and the stored blocks that hold any of rows [fromRow, toRow),
-    // from one snapshot, undecoded.
-    bool loadBlocks(qint64 id, int fromRow, int toRow, TestInfo *info,
-                    QVector<ArchiveStore::Block> *blocks);
+    // Metadata, then the stored blocks that hold any of rows [fromRow,
+    // toRow) handed to visit one at a time, undecoded (see
+    // ArchiveStore::visitBlocks), from one snapshot.
+    bool visitBlocks(qint64 id, int fromRow, int toRow, TestInfo *info,
+                     const std::function<bool(const ArchiveStore::Block &)> &visit);
     // Tests in state recording, oldest first: being recorded now, or left
     // so by a crash or power cut.
     QVector<TestInfo> unclosedTests();

@@ -58,60 +58,61 @@ QByteArray pointsJson(const QVector<CurveReducer::Point> &points)
     return out;
 }
 
-// Decodes blocks and hands each row of [firstRow, lastRow) to the reducer.
+// Decodes a block at a time and hands each row of [firstRow, lastRow) to the reducer.
 struct RowFeed
 {
+    RowFeed(CurveQuery::Axis x, CurveQuery::Axis y) : x(x), y(y) {}
+
     CurveQuery::Axis x;
     CurveQuery::Axis y;
     double origin = 0;    // stretch where strain is 0
     double gauge = 1;     // L0, mm
     double section = 1;   // S0, mm²
     double rowSeconds = TestRows::SlotSeconds;
+    // Of the block in hand, kept for the next.
+    TestRows rows;
+    std::vector<double> xs;
+    std::vector<double> ys;
 
-    bool feed(const QVector<ArchiveStore::Block> &blocks, int firstRow, int lastRow,
-              CurveReducer *reducer) const
+    // False when the block is damaged.
+    bool feed(const ArchiveStore::Block &block, int firstRow, int lastRow, CurveReducer *reducer)
     {
-        TestRows rows;
-        std::vector<double> xs;
-        std::vector<double> ys;
         // A value no sensor reads is missing, as the archive's reads make it.
         const auto sensible = [](double v) { return std::fabs(v) <= RowBlock::MaxMagnitude ? v : NAN; };
-        for (const ArchiveStore::Block &block : blocks) {
-            rows.force.resize(block.rowCount);
-            rows.stretch.resize(block.rowCount);
-            rows.forceExt.resize(block.rowCount);
-            if (!RowBlock::holds(block.data, block.rowCount))
-                return false;
-            RowBlock::decode(block.data, block.rowCount, &rows, 0);
-            const int from = std::max(firstRow - block.firstRow, 0);
-            const int to = std::min(lastRow - block.firstRow, block.rowCount);
-            if (from >= to)
-                continue;
-            xs.resize(size_t(to - from));
-            ys.resize(size_t(to - from));
-            const double *force = rows.force.constData() + from;
-            const double *stretch = rows.stretch.constData() + from;
-            const int n = to - from;
-            // One loop per axis, each computing as the results do.
+        if (!RowBlock::holds(block.data, block.rowCount))
+            return false;
+        const int from = std::max(firstRow - block.firstRow, 0);
+        const int to = std::min(lastRow - block.firstRow, block.rowCount);
+        if (from >= to)
+            return true;
+        rows.force.resize(block.rowCount);
+        rows.stretch.resize(block.rowCount);
+        rows.forceExt.resize(block.rowCount);
+        RowBlock::decode(block.data, block.rowCount, &rows, 0);
+        xs.resize(size_t(to - from));
+        ys.resize(size_t(to - from));
+        const double *force = rows.force.constData() + from;
+        const double *stretch = rows.stretch.constData() + from;
+        const int n = to - from;
+        // One loop per axis, each computing as the results do.
+        for (int i = 0; i < n; ++i)
+            ys[size_t(i)] = sensible(force[i]);
+        if (y == CurveQuery::Axis::Stress) {
             for (int i = 0; i < n; ++i)
-                ys[size_t(i)] = sensible(force[i]);
-            if (y == CurveQuery::Axis::Stress) {
-                for (int i = 0; i < n; ++i)
-                    ys[size_t(i)] /= section;
-            }
-            const int row = block.firstRow + from;
-            if (x == CurveQuery::Axis::Time) {
-                for (int i = 0; i < n; ++i)
-                    xs[size_t(i)] = (row + i) * rowSeconds;
-            } else if (x == CurveQuery::Axis::Stretch) {
-                for (int i = 0; i < n; ++i)
-                    xs[size_t(i)] = sensible(stretch[i]);
-            } else {
-                for (int i = 0; i < n; ++i)
-                    xs[size_t(i)] = (sensible(stretch[i]) - origin) / gauge * 100.0;
-            }
-            reducer->add(xs.data(), ys.data(), n);
+                ys[size_t(i)] /= section;
         }
+        const int row = block.firstRow + from;
+        if (x == CurveQuery::Axis::Time) {
+            for (int i = 0; i < n; ++i)
+                xs[size_t(i)] = (row + i) * rowSeconds;
+        } else if (x == CurveQuery::Axis::Stretch) {
+            for (int i = 0; i < n; ++i)
+                xs[size_t(i)] = sensible(stretch[i]);
+        } else {
+            for (int i = 0; i < n; ++i)
+                xs[size_t(i)] = (sensible(stretch[i]) - origin) / gauge * 100.0;
+        }
+        reducer->add(xs.data(), ys.data(), n);
         return true;
     }
 };
@@ -158,9 +159,7 @@ int CurveQuery::run(TestArchive &archive, StretchIndex &index, CurveCache &cache
                     QString *error)
 {
     TestInfo info;
-    QVector<ArchiveStore::Block> tail; // read already, from row tailFrom on
-    int tailFrom = INT_MAX;
-    RowFeed feed{m_x, m_y};
+    RowFeed feed(m_x, m_y);
     int firstRow = 0;
     int lastRow = 0;
     double from = m_from;
@@ -186,10 +185,12 @@ int CurveQuery::run(TestArchive &archive, StretchIndex &index, CurveCache &cache
         if (!archive.loadInfo(testId, &info))
             return archive.notFound() ? 404 : 500;
         if (entry.end < info.rows) {
-            tailFrom = entry.end;
-            if (!archive.loadBlocks(testId, entry.end, INT_MAX, &info, &tail))
+            // Learnt up to a damaged block; the feed below finds it again and says so.
+            if (!archive.visitBlocks(testId, entry.end, INT_MAX, &info, [&](const ArchiveStore::Block &block) {
+                    return entry.learn(block, info.rows, &feed.rows);
+                }))
                 return archive.notFound() ? 404 : 500;
-            entry = index.extend(testId, tail, info.rows);
+            entry = index.keep(testId, entry);
         }
         feed.origin = std::isnan(entry.origin) ? 0 : entry.origin;
         if (m_x == Axis::Strain) {
@@ -241,12 +242,18 @@ int CurveQuery::run(TestArchive &archive, StretchIndex &index, CurveCache &cache
     // Rows read before for this curve are in it already.
     const int start = std::max(firstRow, curve->rowsRead);
     if (start < lastRow) {
-        QVector<ArchiveStore::Block> blocks = tail;
         TestInfo again;
-        if (start < tailFrom && !archive.loadBlocks(testId, start, lastRow, &again, &blocks))
-            return 500;
-        if (!feed.feed(blocks, start, lastRow, &curve->reducer)) {
+        bool damaged = false;
+        const bool read = archive.visitBlocks(testId, start, lastRow, &again, [&](const ArchiveStore::Block &block) {
+            damaged = !feed.feed(block, start, lastRow, &curve->reducer);
+            return !damaged;
+        });
+        // Rows fed before a failure are in no answer.
+        if (!read || damaged)
             curve->clear(key);
+        if (!read)
+            return 500;
+        if (damaged) {
             *error = QStringLiteral("A row block of test %1 is damaged.").arg(testId);
             return 500;
         }

@@ -43,47 +43,48 @@ bool StretchIndex::Entry::rowsMeeting(double from, double to, int *first, int *l
     return *first < *last;
 }
 
+bool StretchIndex::Entry::learn(const ArchiveStore::Block &block, int rowCount, TestRows *scratch)
+{
+    if (block.firstRow < end || block.rowCount <= 0 || block.firstRow + block.rowCount > rowCount)
+        return true;
+    if (!RowBlock::holds(block.data, block.rowCount))
+        return false;
+    scratch->force.resize(block.rowCount);
+    scratch->stretch.resize(block.rowCount);
+    scratch->forceExt.resize(block.rowCount);
+    RowBlock::decode(block.data, block.rowCount, scratch, 0);
+    RowBlock::dropAbsurd(scratch);
+    if (spans.isEmpty() || spans.last().rows >= SpanRows || block.firstRow != end)
+        spans.append(Span{block.firstRow, 0});
+    Span &span = spans.last();
+    const double *stretch = scratch->stretch.constData();
+    for (int i = 0; i < block.rowCount; ++i) {
+        const double s = stretch[i];
+        if (!std::isfinite(s))
+            continue;
+        span.low = std::min(span.low, s);
+        span.high = std::max(span.high, s);
+        if (std::isnan(origin) && std::isfinite(scratch->force.at(i)))
+            origin = s;
+    }
+    span.rows += block.rowCount;
+    end = block.firstRow + block.rowCount;
+    return true;
+}
+
 StretchIndex::Entry StretchIndex::entry(qint64 testId) const
 {
     QMutexLocker lock(&m_mutex);
     return m_entries.value(testId);
 }
 
-StretchIndex::Entry StretchIndex::extend(qint64 testId, const QVector<ArchiveStore::Block> &blocks,
-                                         int rowCount)
+StretchIndex::Entry StretchIndex::keep(qint64 testId, const Entry &learnt)
 {
     QMutexLocker lock(&m_mutex);
     Entry &e = m_entries[testId];
     m_used[testId] = ++m_clock;
-    TestRows decoded;
-    for (const ArchiveStore::Block &block : blocks) {
-        // Only a block after the indexed rows and wholly within the rows
-        // counted; one still growing is learnt by a later request. Rows never
-        // stored (a gap) hold no stretch.
-        if (block.firstRow < e.end || block.rowCount <= 0 || block.firstRow + block.rowCount > rowCount)
-            continue;
-        decoded.force.resize(block.rowCount);
-        decoded.stretch.resize(block.rowCount);
-        decoded.forceExt.resize(block.rowCount);
-        if (!RowBlock::holds(block.data, block.rowCount))
-            break;
-        RowBlock::decode(block.data, block.rowCount, &decoded, 0);
-        RowBlock::dropAbsurd(&decoded);
-        if (e.spans.isEmpty() || e.spans.last().rows >= SpanRows || block.firstRow != e.end)
-            e.spans.append(Span{block.firstRow, 0});
-        Span &span = e.spans.last();
-        for (int i = 0; i < block.rowCount; ++i) {
-            const double s = decoded.stretch.at(i);
-            if (!std::isfinite(s))
-                continue;
-            span.low = std::min(span.low, s);
-            span.high = std::max(span.high, s);
-            if (std::isnan(e.origin) && std::isfinite(decoded.force.at(i)))
-                e.origin = s;
-        }
-        span.rows += block.rowCount;
-        e.end = block.firstRow + block.rowCount;
-    }
+    if (learnt.end > e.end)
+        e = learnt;
     const Entry result = e;
     // The least recently used test goes when the index is full.
     if (m_entries.size() > m_capacity) {

@@ -30,14 +30,19 @@ public:
         double high() const;
         // Rows [*first, *last) hold every indexed row whose stretch meets [from, to].
         bool rowsMeeting(double from, double to, int *first, int *last) const;
+        // Learns a block that continues the indexed rows and lies wholly
+        // within the rowCount rows counted; one still growing is learnt by
+        // a later request, and rows never stored (a gap) hold no stretch.
+        // False when the block is damaged. Decodes into scratch.
+        bool learn(const ArchiveStore::Block &block, int rowCount, TestRows *scratch);
     };
 
     explicit StretchIndex(int capacity = 64) : m_capacity(capacity) {}
 
     // The entry of a test as known so far (end 0 when nothing is).
     Entry entry(qint64 testId) const;
-    // Adds the blocks that continue the indexed rows, up to rowCount rows.
-    Entry extend(qint64 testId, const QVector<ArchiveStore::Block> &blocks, int rowCount);
+    // Keeps what a request learnt unless another learnt more; returns what is kept.
+    Entry keep(qint64 testId, const Entry &learnt);
 
 private:
     mutable QMutex m_mutex;
