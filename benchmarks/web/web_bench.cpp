@@ -181,6 +181,25 @@ Timing fetch(int port, const QByteArray &path)
     return Client(port, false).get(path);
 }
 
+// The first request of a server just started: its worker opens the archive,
+// and nothing of the test is indexed or reduced yet.
+Timing firstRequest(const ArchiveConfig &config, const QString &workDir, const QByteArray &path)
+{
+    ThreadArchive archives(config);
+    WebApi api(archives, workDir, nullptr);
+    WebPages pages(QStringLiteral(TENSIMO_CHART_LIBRARY_DIR));
+    const WebRouter router(api, pages, WebAccess());
+    WebServer server(router, WebServer::Limits());
+    QString error;
+    if (!server.bind(QStringLiteral("127.0.0.1"), 0, &error))
+        return {};
+    std::thread listener([&] { server.listen(); });
+    const Timing t = fetch(server.port(), path);
+    server.stop();
+    listener.join();
+    return t;
+}
+
 void report(const char *what, std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
@@ -388,6 +407,22 @@ int main(int argc, char *argv[])
         report("whole range, x = stretch, warm (1200 px again)", wholeStretch);
         report("zoomed to 10 minutes, x = time", zoomTime);
         report("zoomed to 2.5 % of the stretch, x = stretch", zoomStretch);
+    }
+
+    std::printf("\nthe first request of a server just started, the same curves at 1200 px (the file in the system's cache):\n");
+    {
+        std::vector<double> firsts[4];
+        for (int run = 0; run < 10; ++run) {
+            int k = 0;
+            for (qint64 id : {finished, running}) {
+                for (const char *x : {"time", "stretch"})
+                    firsts[k++].push_back(firstRequest(config, dir.path(), QStringLiteral("/api/tests/%1/curve?x=%2&px=1200").arg(id).arg(QLatin1String(x)).toLatin1()).whole);
+            }
+        }
+        report("stored, whole range, x = time", firsts[0]);
+        report("stored, whole range, x = stretch (learns the index)", firsts[1]);
+        report("recording-sized blocks, whole range, x = time", firsts[2]);
+        report("recording-sized blocks, whole range, x = stretch (learns it)", firsts[3]);
     }
 
     std::printf("\ntests page over 10 002 tests:\n");
