@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -60,20 +61,23 @@ bool RowBlock::holds(const QByteArray &data, int count)
 void RowBlock::decode(const QByteArray &data, int count, TestRows *rows, int at)
 {
     Q_ASSERT(holds(data, count) && at >= 0 && at + count <= rows->size());
-    const char *in = data.constData();
-    double *force = rows->force.data() + at;
-    double *stretch = rows->stretch.data() + at;
-    for (int i = 0; i < count; ++i)
-        force[i] = get(in + 8 * i);
-    in += 8 * count;
-    for (int i = 0; i < count; ++i)
-        stretch[i] = get(in + 8 * i);
-    if (data.size() == 24 * count) {
-        in += 8 * count;
-        double *ext = rows->forceExt.data() + at;
-        for (int i = 0; i < count; ++i)
-            ext[i] = get(in + 8 * i);
+    decodeColumn(data, count, Column::Force, 0, count, rows->force.data() + at);
+    decodeColumn(data, count, Column::Stretch, 0, count, rows->stretch.data() + at);
+    if (data.size() == 24 * count)
+        decodeColumn(data, count, Column::ExternalForce, 0, count, rows->forceExt.data() + at);
+}
+
+void RowBlock::decodeColumn(const QByteArray &data, int count, Column column, int from, int n, double *out)
+{
+    Q_ASSERT(holds(data, count) && from >= 0 && n >= 0 && from + n <= count);
+    const int index = int(column);
+    if (qint64(index) * 8 * count >= data.size()) {
+        std::fill_n(out, n, std::nan(""));
+        return;
     }
+    const char *in = data.constData() + 8 * (qint64(index) * count + from);
+    for (int i = 0; i < n; ++i)
+        out[i] = get(in + 8 * i);
 }
 
 int RowBlock::dropAbsurd(TestRows *rows)

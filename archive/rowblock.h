@@ -23,6 +23,10 @@ bool holds(const QByteArray &data, int count);
 // Writes a block of count rows into rows at row `at`. The block must hold
 // them (holds()) and rows must be large enough.
 void decode(const QByteArray &data, int count, TestRows *rows, int at);
+enum class Column { Force, Stretch, ExternalForce };
+// Rows [from, from + n) of one column of a block of count rows that holds()
+// them, into out; an external force the block does not hold is missing.
+void decodeColumn(const QByteArray &data, int count, Column column, int from, int n, double *out);
 // Turns the values no sensor reads (infinite, beyond MaxMagnitude) into
 // missing ones; returns how many there were.
 int dropAbsurd(TestRows *rows);

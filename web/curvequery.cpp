@@ -70,7 +70,6 @@ struct RowFeed
     double section = 1;   // S0, mm²
     double rowSeconds = TestRows::SlotSeconds;
     // Of the block in hand, kept for the next.
-    TestRows rows;
     std::vector<double> xs;
     std::vector<double> ys;
 
@@ -85,34 +84,35 @@ struct RowFeed
         const int to = std::min(lastRow - block.firstRow, block.rowCount);
         if (from >= to)
             return true;
-        rows.force.resize(block.rowCount);
-        rows.stretch.resize(block.rowCount);
-        rows.forceExt.resize(block.rowCount);
-        RowBlock::decode(block.data, block.rowCount, &rows, 0);
-        xs.resize(size_t(to - from));
-        ys.resize(size_t(to - from));
-        const double *force = rows.force.constData() + from;
-        const double *stretch = rows.stretch.constData() + from;
         const int n = to - from;
-        // One loop per axis, each computing as the results do.
+        xs.resize(size_t(n));
+        ys.resize(size_t(n));
+        double *xv = xs.data();
+        double *yv = ys.data();
+        // Only the columns of the axes, then one loop per axis, each
+        // computing as the results do.
+        RowBlock::decodeColumn(block.data, block.rowCount, RowBlock::Column::Force, from, n, yv);
         for (int i = 0; i < n; ++i)
-            ys[size_t(i)] = sensible(force[i]);
+            yv[i] = sensible(yv[i]);
         if (y == CurveQuery::Axis::Stress) {
             for (int i = 0; i < n; ++i)
-                ys[size_t(i)] /= section;
+                yv[i] /= section;
         }
-        const int row = block.firstRow + from;
         if (x == CurveQuery::Axis::Time) {
+            const int row = block.firstRow + from;
             for (int i = 0; i < n; ++i)
-                xs[size_t(i)] = (row + i) * rowSeconds;
-        } else if (x == CurveQuery::Axis::Stretch) {
-            for (int i = 0; i < n; ++i)
-                xs[size_t(i)] = sensible(stretch[i]);
+                xv[i] = (row + i) * rowSeconds;
         } else {
-            for (int i = 0; i < n; ++i)
-                xs[size_t(i)] = (sensible(stretch[i]) - origin) / gauge * 100.0;
+            RowBlock::decodeColumn(block.data, block.rowCount, RowBlock::Column::Stretch, from, n, xv);
+            if (x == CurveQuery::Axis::Stretch) {
+                for (int i = 0; i < n; ++i)
+                    xv[i] = sensible(xv[i]);
+            } else {
+                for (int i = 0; i < n; ++i)
+                    xv[i] = (sensible(xv[i]) - origin) / gauge * 100.0;
+            }
         }
-        reducer->add(xs.data(), ys.data(), n);
+        reducer->add(xv, yv, n);
         return true;
     }
 };
@@ -187,7 +187,7 @@ int CurveQuery::run(TestArchive &archive, StretchIndex &index, CurveCache &cache
         if (entry.end < info.rows) {
             // Learnt up to a damaged block; the feed below finds it again and says so.
             if (!archive.visitBlocks(testId, entry.end, INT_MAX, &info, [&](const ArchiveStore::Block &block) {
-                    return entry.learn(block, info.rows, &feed.rows);
+                    return entry.learn(block, info.rows, &feed.xs);
                 }))
                 return archive.notFound() ? 404 : 500;
             entry = index.keep(testId, entry);

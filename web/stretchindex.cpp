@@ -43,30 +43,39 @@ bool StretchIndex::Entry::rowsMeeting(double from, double to, int *first, int *l
     return *first < *last;
 }
 
-bool StretchIndex::Entry::learn(const ArchiveStore::Block &block, int rowCount, TestRows *scratch)
+bool StretchIndex::Entry::learn(const ArchiveStore::Block &block, int rowCount, std::vector<double> *scratch)
 {
     if (block.firstRow < end || block.rowCount <= 0 || block.firstRow + block.rowCount > rowCount)
         return true;
     if (!RowBlock::holds(block.data, block.rowCount))
         return false;
-    scratch->force.resize(block.rowCount);
-    scratch->stretch.resize(block.rowCount);
-    scratch->forceExt.resize(block.rowCount);
-    RowBlock::decode(block.data, block.rowCount, scratch, 0);
-    RowBlock::dropAbsurd(scratch);
+    // The stretches only, and the forces until a row has both.
+    scratch->resize(size_t(block.rowCount));
+    double *stretch = scratch->data();
+    RowBlock::decodeColumn(block.data, block.rowCount, RowBlock::Column::Stretch, 0, block.rowCount, stretch);
+    const auto sensible = [](double v) { return std::isfinite(v) && std::fabs(v) <= RowBlock::MaxMagnitude; };
+    if (std::isnan(origin)) {
+        std::vector<double> force(size_t(block.rowCount));
+        RowBlock::decodeColumn(block.data, block.rowCount, RowBlock::Column::Force, 0, block.rowCount, force.data());
+        for (int i = 0; i < block.rowCount && std::isnan(origin); ++i) {
+            if (sensible(stretch[i]) && sensible(force[size_t(i)]))
+                origin = stretch[i];
+        }
+    }
     if (spans.isEmpty() || spans.last().rows >= SpanRows || block.firstRow != end)
         spans.append(Span{block.firstRow, 0});
     Span &span = spans.last();
-    const double *stretch = scratch->stretch.constData();
+    double low = span.low;
+    double high = span.high;
     for (int i = 0; i < block.rowCount; ++i) {
         const double s = stretch[i];
-        if (!std::isfinite(s))
+        if (!sensible(s))
             continue;
-        span.low = std::min(span.low, s);
-        span.high = std::max(span.high, s);
-        if (std::isnan(origin) && std::isfinite(scratch->force.at(i)))
-            origin = s;
+        low = std::min(low, s);
+        high = std::max(high, s);
     }
+    span.low = low;
+    span.high = high;
     span.rows += block.rowCount;
     end = block.firstRow + block.rowCount;
     return true;

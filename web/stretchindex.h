@@ -7,6 +7,7 @@
 #include <QMutex>
 
 #include <limits>
+#include <vector>
 
 // Where each run of a test's rows lies in stretch, learnt from the blocks
 // that requests read, so a zoom in stretch reads only the blocks that can
@@ -34,7 +35,7 @@ public:
         // within the rowCount rows counted; one still growing is learnt by
         // a later request, and rows never stored (a gap) hold no stretch.
         // False when the block is damaged. Decodes into scratch.
-        bool learn(const ArchiveStore::Block &block, int rowCount, TestRows *scratch);
+        bool learn(const ArchiveStore::Block &block, int rowCount, std::vector<double> *scratch);
     };
 
     explicit StretchIndex(int capacity = 64) : m_capacity(capacity) {}

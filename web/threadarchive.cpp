@@ -3,10 +3,13 @@
 #include "testarchive.h"
 
 #include <QAtomicInteger>
+#include <QSqlQuery>
 
 namespace {
 // Connection names are the process's: several archives may be served at once (tests do).
 QAtomicInteger<int> connections{0};
+// Of the file, from its start.
+constexpr qint64 MappedBytes = qint64(1) << 31;
 }
 
 TestArchive *ThreadArchive::archive(QString *error)
@@ -18,6 +21,10 @@ TestArchive *ThreadArchive::archive(QString *error)
             delete archive;
             return nullptr;
         }
+        // A curve reads tens of megabytes of blocks: mapped, the file's pages
+        // are read in place instead of a system call each. SQLite caps the size.
+        if (!m_config.usesServer())
+            QSqlQuery(archive->database()).exec(QStringLiteral("PRAGMA mmap_size=%1").arg(MappedBytes));
         m_archives.setLocalData(archive);
     }
     return m_archives.localData();
