@@ -10,6 +10,9 @@
 
 namespace {
 
+// Written bytes held back at most, so a large answer goes out as it is written.
+constexpr size_t HeldBack = 64 * 1024;
+
 bool ready(int socket, short event, int timeoutMs)
 {
     pollfd wanted{socket, event, 0};
@@ -51,7 +54,8 @@ bool ConnectionStream::is_writable() const
 ssize_t ConnectionStream::read(char *ptr, size_t size)
 {
     if (!hasBuffered()) {
-        if (!is_readable())
+        // An interim answer (100 Continue) is out before the body is awaited.
+        if (!flush() || !is_readable())
             return -1;
         ssize_t n;
         do
@@ -70,13 +74,27 @@ ssize_t ConnectionStream::read(char *ptr, size_t size)
 
 ssize_t ConnectionStream::write(const char *ptr, size_t size)
 {
-    if (!is_writable())
+    m_unsent.append(ptr, size);
+    if (m_unsent.size() >= HeldBack && !flush())
         return -1;
-    ssize_t n;
-    do
-        n = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
-    while (n < 0 && errno == EINTR);
-    return n;
+    return ssize_t(size);
+}
+
+bool ConnectionStream::flush()
+{
+    size_t sent = 0;
+    while (sent < m_unsent.size()) {
+        if (!is_writable())
+            return false;
+        const ssize_t n = ::send(m_socket, m_unsent.data() + sent, m_unsent.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += size_t(n);
+    }
+    m_unsent.clear();
+    return true;
 }
 
 void ConnectionStream::get_remote_ip_and_port(std::string &ip, int &port) const

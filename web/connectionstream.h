@@ -4,10 +4,12 @@
 #include <httplib.h>
 
 #include <array>
+#include <string>
 
-// One connection's bytes for the HTTP library, read through a buffer: the
-// library reads a request's head a byte at a time. Waits for the socket at
-// most the given times.
+// One connection's bytes for the HTTP library, read through a buffer (the
+// library reads a request's head a byte at a time) and written through one:
+// an answer's head and body go out together, one segment and one wake-up of
+// the peer instead of two. Waits for the socket at most the given times.
 class ConnectionStream : public httplib::Stream
 {
 public:
@@ -23,6 +25,8 @@ public:
 
     // Bytes read but not yet taken: a next request sent before this one's answer.
     bool hasBuffered() const { return m_start < m_end; }
+    // Sends what was written; false when the peer does not take it in time.
+    bool flush();
 
 private:
     int m_socket;
@@ -31,6 +35,7 @@ private:
     std::array<char, 4096> m_buffer{};
     size_t m_start = 0;
     size_t m_end = 0;
+    std::string m_unsent;
 };
 
 #endif

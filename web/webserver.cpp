@@ -65,6 +65,8 @@ private:
             --requestsLeft;
             const bool last = requestsLeft <= 0 || BoundedTaskQueue::isOverflowThread() || !m_park.hasRoom();
             answered = process_request(stream, last, closes, nullptr);
+            // A refusal is an answer too.
+            answered = stream.flush() && answered;
             closes = closes || last;
         } while (answered && !closes && stream.hasBuffered());
         if (answered && !closes) {
