@@ -8,21 +8,6 @@ BreakDetector::BreakDetector(double dropPercent, double minimumForceN)
 {
 }
 
-bool BreakDetector::add(double forceN)
-{
-    if (m_broken || !std::isfinite(forceN))
-        return false;
-    if (forceN > m_max) {
-        m_max = forceN;
-        return false;
-    }
-    if (armed() && forceN < m_dropFraction * m_max) {
-        m_broken = true;
-        return true;
-    }
-    return false;
-}
-
 void BreakDetector::reset()
 {
     m_max = -HUGE_VAL;

@@ -8,14 +8,35 @@
 CurvePoints::CurvePoints(const TestRows &rows)
 {
     const int n = std::min(rows.force.size(), rows.stretch.size());
-    reserve(n);
-    add(rows.force.constData(), rows.stretch.constData(), 0, n);
+    const double *f = rows.force.constData();
+    const double *s = rows.stretch.constData();
+    int complete = 0;
+    while (complete < n && holdsBoth(f[complete], s[complete]))
+        ++complete;
+    if (complete < n || rows.force.size() != n) {
+        resize(n);
+        add(f, s, 0, n);
+        resize(m_count);
+        return;
+    }
+    // Every row counts: the forces are shared, not copied.
+    force = rows.force;
+    row.resize(n);
+    extension.resize(n);
+    int *rowOut = row.data();
+    double *extensionOut = extension.data();
+    m_origin = n > 0 ? s[0] : 0.0;
+    for (int i = 0; i < n; ++i) {
+        rowOut[i] = i;
+        extensionOut[i] = s[i] - m_origin;
+    }
+    m_count = n;
 }
 
 CurvePoints::CurvePoints(const RowsSnapshot &rows)
 {
     const int n = rows.size();
-    reserve(n);
+    resize(n);
     // Both columns are chunked alike, so their runs line up.
     for (int k = 0; k < n;) {
         int forceRun = 0;
@@ -26,6 +47,7 @@ CurvePoints::CurvePoints(const RowsSnapshot &rows)
         add(f, s, k, run);
         k += run;
     }
+    resize(m_count);
 }
 
 int CurvePoints::countIn(const RowsSnapshot &rows, int first, int last)
@@ -36,22 +58,27 @@ int CurvePoints::countIn(const RowsSnapshot &rows, int first, int last)
     return count;
 }
 
-void CurvePoints::reserve(int rows)
+void CurvePoints::resize(int rows)
 {
-    row.reserve(rows);
-    force.reserve(rows);
-    extension.reserve(rows);
+    row.resize(rows);
+    force.resize(rows);
+    extension.resize(rows);
 }
 
 void CurvePoints::add(const double *f, const double *s, int first, int n)
 {
+    // Written in place: an append per value and column cost more than the rest.
+    int *rowOut = row.data();
+    double *forceOut = force.data();
+    double *extensionOut = extension.data();
     for (int i = 0; i < n; ++i) {
         if (!holdsBoth(f[i], s[i]))
             continue;
-        if (row.isEmpty())
+        if (m_count == 0)
             m_origin = s[i];
-        row.append(first + i);
-        force.append(f[i]);
-        extension.append(s[i] - m_origin);
+        rowOut[m_count] = first + i;
+        forceOut[m_count] = f[i];
+        extensionOut[m_count] = s[i] - m_origin;
+        ++m_count;
     }
 }

@@ -26,11 +26,13 @@ struct CurvePoints
     static int countIn(const RowsSnapshot &rows, int first, int last);
 
 private:
-    void reserve(int rows);
-    // Rows [first, first + n) of both columns, n values each.
+    void resize(int rows);
+    // Rows [first, first + n) of both columns, n values each, after the
+    // m_count points so far.
     void add(const double *force, const double *stretch, int first, int n);
 
     double m_origin = 0;
+    int m_count = 0;
 };
 
 #endif

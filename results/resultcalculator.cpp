@@ -3,6 +3,7 @@
 #include "breakdetector.h"
 #include "curvepoints.h"
 #include "linearfit.h"
+#include "medianbits.h"
 #include "resultnumber.h"
 #include "rowssnapshot.h"
 #include "specimen.h"
@@ -12,7 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -107,7 +111,12 @@ private:
     double m_lowerYieldForce = NaN;
     int m_lowerYield = -1;    // ReL
     int m_maxIndex = -1;      // Fm
-    QVector<double> m_runningMax; // of the force over the loading branch
+    // The running maximum of the force over the loading branch, as the
+    // points where it rises and the force it rises to: a few thousand steps
+    // of the readings' resolution, not a value per row.
+    QVector<int> m_riseIndex;
+    QVector<double> m_riseForce;
+    int m_loadingEnd = 0; // one after the loading branch's last point
 };
 
 TestResults Computation::run()
@@ -305,13 +314,16 @@ void Computation::findUpperYield()
     // never does, at the highest force after the drop.
     int end = -1;
     int highestAfter = drop;
+    double highestForceAfter = force[drop];
     for (int i = drop; i < m_end; ++i) {
         if (force[i] > peakForce) {
             end = i;
             break;
         }
-        if (force[i] > force[highestAfter])
+        if (force[i] > highestForceAfter) {
+            highestForceAfter = force[i];
             highestAfter = i;
+        }
     }
     if (end < 0)
         end = highestAfter;
@@ -360,15 +372,20 @@ double Computation::forceNoise() const
     // test is the readings' noise, not the few steps of yielding or fracture.
     if (m_end < 3)
         return 0.0;
-    QVector<double> second(m_end - 2);
+    const int count = m_end - 2;
+    // As bits: those of magnitudes are in the numbers' order.
+    std::unique_ptr<uint64_t[]> second(new uint64_t[size_t(count)]);
     const double *force = m_points.force.constData();
-    for (int i = 1; i + 1 < m_end; ++i)
-        second[i - 1] = std::abs(force[i + 1] - 2 * force[i] + force[i - 1]);
-    auto middle = second.begin() + second.size() / 2;
-    std::nth_element(second.begin(), middle, second.end());
+    for (int i = 1; i + 1 < m_end; ++i) {
+        const double magnitude = std::abs(force[i + 1] - 2 * force[i] + force[i - 1]);
+        std::memcpy(&second[size_t(i - 1)], &magnitude, sizeof magnitude);
+    }
+    const uint64_t bits = MedianBits::of(second.get(), count);
+    double median;
+    std::memcpy(&median, &bits, sizeof median);
     // For white noise of deviation s the second difference has deviation
     // s·√6, and the median of its magnitude is 0.6745 of that.
-    return *middle / (0.6745 * std::sqrt(6.0));
+    return median / (0.6745 * std::sqrt(6.0));
 }
 
 void Computation::findMaximum()
@@ -377,9 +394,12 @@ void Computation::findMaximum()
     // With an upper yield point Fm is the highest force after yielding began.
     const int from = m_yieldPeak >= 0 ? m_yieldDrop : 0;
     int best = from;
+    double bestForce = force[from];
     for (int i = from; i < m_end; ++i) {
-        if (force[i] > force[best])
+        if (force[i] > bestForce) {
+            bestForce = force[i];
             best = i;
+        }
     }
     m_maxIndex = best;
 }
@@ -388,11 +408,15 @@ ElasticLine Computation::fitElasticLine()
 {
     // The elastic part lies before ReH, or before Fm.
     const int top = m_yieldPeak >= 0 ? m_yieldPeak : m_maxIndex;
-    m_runningMax.resize(top + 1);
+    m_loadingEnd = top + 1;
+    const double *force = m_points.force.constData();
     double runMax = -HUGE_VAL;
     for (int i = 0; i <= top; ++i) {
-        runMax = std::max(runMax, m_points.force[i]);
-        m_runningMax[i] = runMax;
+        if (force[i] > runMax) {
+            runMax = force[i];
+            m_riseIndex.append(i);
+            m_riseForce.append(runMax);
+        }
     }
 
     if (m_options.hasElasticBounds())
@@ -420,7 +444,6 @@ ElasticLine Computation::fitBetween(double lowerForce, double upperForce, bool c
     ElasticLine line;
     line.lowerForce = lowerForce;
     line.upperForce = upperForce;
-    const auto begin = m_runningMax.constBegin();
     const int first = firstIndexAtForce(lowerForce);
     const int last = lastIndexAtForce(upperForce);
     const int count = last - first + 1;
@@ -440,7 +463,7 @@ ElasticLine Computation::fitBetween(double lowerForce, double upperForce, bool c
     }
     if (checkLinearity) {
         const double middle = 0.5 * (lowerForce + upperForce);
-        const int split = int(std::upper_bound(begin + first, begin + last + 1, middle) - begin);
+        const int split = std::clamp(lastIndexAtForce(middle) + 1, first, last + 1);
         // Both halves need rows of their own: rows bunched at one end of the
         // range say nothing about the straightness of the rest.
         const int half = ResultCalculator::MinimumElasticRows / 2;
@@ -467,14 +490,16 @@ ElasticLine Computation::fitBetween(double lowerForce, double upperForce, bool c
 // The running maximum rises monotonically, so a force range is one run of points.
 int Computation::firstIndexAtForce(double force) const
 {
-    const auto begin = m_runningMax.constBegin();
-    return int(std::lower_bound(begin, m_runningMax.constEnd(), force) - begin);
+    const int rise = int(std::lower_bound(m_riseForce.constBegin(), m_riseForce.constEnd(), force)
+                         - m_riseForce.constBegin());
+    return rise < m_riseIndex.size() ? m_riseIndex[rise] : m_loadingEnd;
 }
 
 int Computation::lastIndexAtForce(double force) const
 {
-    const auto begin = m_runningMax.constBegin();
-    return int(std::upper_bound(begin, m_runningMax.constEnd(), force) - begin) - 1;
+    const int rise = int(std::upper_bound(m_riseForce.constBegin(), m_riseForce.constEnd(), force)
+                         - m_riseForce.constBegin());
+    return (rise < m_riseIndex.size() ? m_riseIndex[rise] : m_loadingEnd) - 1;
 }
 
 ElasticLine Computation::widened(const ElasticLine &line, double referenceForce) const
@@ -505,7 +530,7 @@ ElasticLine Computation::widened(const ElasticLine &line, double referenceForce)
             sum += residual(l, i);
         return std::abs(sum / n) <= WidenSignificance * spread(l) / std::sqrt(double(n));
     };
-    const double top = m_runningMax.isEmpty() ? 0.0 : m_runningMax.last();
+    const double top = m_riseForce.isEmpty() ? 0.0 : m_riseForce.last();
     for (;;) {
         const double upper = current.upperForce + step;
         if (upper > top)
@@ -630,38 +655,41 @@ double Computation::stretchStepMm() const
     // gaps are those of the sorted readings, without sorting millions of
     // them. A bucket with more falls back to the sort.
     const QVector<double> &values = m_points.extension;
+    const double *value = values.constData();
+    const int n = values.size();
     constexpr double Same = 1e-9;
+    // Without branches: which readings differ is noise, no branch predicts it.
     double bound = HUGE_VAL;
-    double low = values.isEmpty() ? 0.0 : values.first();
+    double low = n == 0 ? 0.0 : value[0];
     double high = low;
-    for (int i = 1; i < values.size(); ++i) {
-        const double d = std::abs(values[i] - values[i - 1]);
-        if (d > Same)
-            bound = std::min(bound, d);
-        low = std::min(low, values[i]);
-        high = std::max(high, values[i]);
+    for (int i = 1; i < n; ++i) {
+        const double v = value[i];
+        const double d = std::abs(v - value[i - 1]);
+        bound = std::min(bound, d > Same ? d : HUGE_VAL);
+        low = std::min(low, v);
+        high = std::max(high, v);
     }
     // Gaps of neighbours all within Same leave none wider between any two.
     if (bound == HUGE_VAL)
         return HUGE_VAL;
     const double buckets = std::floor((high - low) / bound) + 1;
     if (buckets <= 2.0 * values.size() + 16) {
+        // Empty while min > max; two distinct values once min < max.
         struct Bucket
         {
             double min;
             double max;
-            bool used;
         };
-        std::vector<Bucket> bucket(size_t(buckets), Bucket{0, 0, false});
+        std::vector<Bucket> bucket(size_t(buckets), Bucket{HUGE_VAL, -HUGE_VAL});
+        // Any rounding of the width keeps the buckets in the values' order,
+        // all that the gaps need.
+        const double perBucket = 1.0 / bound;
+        const size_t lastBucket = bucket.size() - 1;
         bool crowded = false;
-        for (int i = 0; i < values.size() && !crowded; ++i) {
-            const double v = values[i];
-            Bucket &b = bucket[std::min(bucket.size() - 1, size_t((v - low) / bound))];
-            if (!b.used) {
-                b = Bucket{v, v, true};
-                continue;
-            }
-            crowded = b.min != b.max && v != b.min && v != b.max;
+        for (int i = 0; i < n; ++i) {
+            const double v = value[i];
+            Bucket &b = bucket[std::min(lastBucket, size_t((v - low) * perBucket))];
+            crowded |= (b.min < b.max) & (v != b.min) & (v != b.max);
             b.min = std::min(b.min, v);
             b.max = std::max(b.max, v);
         }
@@ -669,7 +697,7 @@ double Computation::stretchStepMm() const
             double step = HUGE_VAL;
             double previous = NAN;
             for (const Bucket &b : bucket) {
-                if (!b.used)
+                if (b.min > b.max)
                     continue;
                 if (b.max - b.min > Same)
                     step = std::min(step, b.max - b.min);
