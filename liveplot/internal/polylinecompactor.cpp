@@ -26,17 +26,13 @@ void PolylineCompactor::add(const QPointF &point)
     }
     if (same(point, m_last))
         return;
-    if (fits(point)) {
-        include(point);
+    if (fits(point) && include(point))
         return;
-    }
     // The run's end is the next run's start: it may share a box with what follows.
     const QPointF end = m_last;
     writeRun();
     start(end, true);
-    if (fits(point))
-        include(point);
-    else
+    if (!fits(point) || !include(point))
         start(point, false);
 }
 
@@ -62,17 +58,24 @@ bool PolylineCompactor::fits(const QPointF &point) const
            && std::max(m_bottom, point.y()) - std::min(m_top, point.y()) <= 1;
 }
 
-void PolylineCompactor::include(const QPointF &point)
+// False for a fifth point, which only points off the pixel grid (far
+// beyond the canvas, left unrounded) can be.
+bool PolylineCompactor::include(const QPointF &point)
 {
+    bool known = false;
+    for (int k = 0; k < m_visitedCount && !known; ++k)
+        known = same(m_visited[k], point);
+    if (!known) {
+        if (m_visitedCount == MostVisited)
+            return false;
+        m_visited[m_visitedCount++] = point;
+    }
     m_last = point;
     m_left = std::min(m_left, point.x());
     m_right = std::max(m_right, point.x());
     m_top = std::min(m_top, point.y());
     m_bottom = std::max(m_bottom, point.y());
-    for (int k = 0; k < m_visitedCount; ++k)
-        if (same(m_visited[k], point))
-            return;
-    m_visited[m_visitedCount++] = point;
+    return true;
 }
 
 // Every step between the box's pixels is at most one pixel: any order

@@ -23,13 +23,14 @@ public:
 private:
     void start(const QPointF &point, bool written);
     bool fits(const QPointF &point) const;
-    void include(const QPointF &point);
+    bool include(const QPointF &point);
     void writeRun();
 
     QVector<QPointF> &m_out;
     // The run in its box: the distinct pixels visited, its first point
     // first, and where it ends.
-    QPointF m_visited[4];
+    static constexpr int MostVisited = 4;
+    QPointF m_visited[MostVisited];
     int m_visitedCount;
     bool m_firstWritten; // the first point ended the run before
     QPointF m_last;

@@ -149,6 +149,13 @@ void TestPolylinePainter::compactedLinesDrawTheSame_data()
     QTest::newRow("back to the start") << QVector<QPointF>{{20, 20}, {21, 20}, {21, 21}, {20, 20}}
                                        << 4;
     QTest::newRow("one point") << QVector<QPointF>{{20, 20}} << 1;
+
+    // Far beyond the canvas points stay unrounded: more than four fit a box.
+    QVector<QPointF> far{{40, 40}};
+    for (int k = 0; k < 12; ++k)
+        far << QPointF(2e9 + 0.08 * k, 50 + 0.05 * k);
+    far << QPointF(40, 41);
+    QTest::newRow("far off the pixel grid") << far << int(far.size());
 }
 
 // The compacted line draws exactly the pixels Qt draws for every point,
