@@ -109,6 +109,17 @@ void TestStampedRowAssembler::rowsFollowTheStamps_data()
     QTest::newRow("1 ms, outage and clock set")
         << 1 << QVector<Batch>{{'f', 0, 20, 20}, {'s', 0, 20, 20}, {'f', 120, 20, 140, 3600000}, {'s', 120, 20, 140, 3600000}}
         << repeated("fs", 20) + ' ' + repeated("--", 100) + ' ' + repeated("fs", 20);
+    // A PLC clock slower than this side's by 0.5 ms a second: over nine
+    // seconds the batches come 4 ms later after their stamps, and the set
+    // after them still adds no row.
+    QVector<Batch> slowClock;
+    for (int batch = 0; batch <= 450; ++batch) {
+        const qint64 first = batch * 20;
+        const qint64 arrived = first + 20 + first / 2000;
+        const qint64 set = batch < 450 ? 0 : 3600000;
+        slowClock << Batch{'f', first, 20, arrived, set} << Batch{'s', first, 20, arrived, set};
+    }
+    QTest::newRow("1 ms, a slow PLC clock, then set") << 1 << slowClock << repeated("fs", 9020);
 }
 
 void TestStampedRowAssembler::rowsFollowTheStamps()
