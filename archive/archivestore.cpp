@@ -389,18 +389,17 @@ bool ArchiveStore::results(qint64 testId, QByteArray *json)
     return true;
 }
 
-QVector<TestInfo> ArchiveStore::list(const TestFilter &filter, QVector<QByteArray> *results)
+QSqlQuery *ArchiveStore::listed(const QString &columns, const TestFilter &filter)
 {
-    QSqlQuery &q = prepared(QStringLiteral("SELECT ") + TestColumns
+    QSqlQuery &q = prepared(QStringLiteral("SELECT ") + columns
               + QStringLiteral(
-                  ", results FROM tests WHERE "
+                  " FROM tests WHERE "
                   "(? = '' OR LOWER(specimen_id) LIKE ? ESCAPE '\\' "
                   "OR LOWER(material) LIKE ? ESCAPE '\\' "
                   "OR LOWER(operator_name) LIKE ? ESCAPE '\\' "
                   "OR LOWER(notes) LIKE ? ESCAPE '\\') "
                   "AND (? = '' OR started >= ?) AND (? = '' OR started < ?) "
                   "ORDER BY started DESC, id DESC"));
-    const Reset resetQ(q);
     const QString pattern = containsPattern(filter.text);
     q.addBindValue(text(filter.text));
     for (int i = 0; i < 4; ++i)
@@ -413,16 +412,43 @@ QVector<TestInfo> ArchiveStore::list(const TestFilter &filter, QVector<QByteArra
     q.addBindValue(from);
     q.addBindValue(to);
     q.addBindValue(to);
+    if (exec(q))
+        return &q;
+    q.finish();
+    return nullptr;
+}
+
+QVector<TestInfo> ArchiveStore::list(const TestFilter &filter, QVector<QByteArray> *results)
+{
     QVector<TestInfo> tests;
     if (results)
         results->clear();
-    if (!exec(q))
+    QSqlQuery *q = listed(TestColumns + QStringLiteral(", results"), filter);
+    if (!q)
         return tests;
+    const Reset resetQ(*q);
     const int resultsColumn = TestColumns.count(QLatin1Char(',')) + 1;
-    while (q.next()) {
-        tests << infoOf(q, &m_warnings);
+    while (q->next()) {
+        tests << infoOf(*q, &m_warnings);
         if (results)
-            *results << q.value(resultsColumn).toString().toUtf8();
+            *results << q->value(resultsColumn).toString().toUtf8();
+    }
+    return tests;
+}
+
+QVector<ArchiveStore::ListedTest> ArchiveStore::listBrief(const TestFilter &filter)
+{
+    QVector<ListedTest> tests;
+    QSqlQuery *q = listed(QStringLiteral("id, bench, state"), filter);
+    if (!q)
+        return tests;
+    const Reset resetQ(*q);
+    while (q->next()) {
+        ListedTest test;
+        test.id = q->value(0).toLongLong();
+        test.bench = q->value(1).toString();
+        TestInfo::stateFromName(q->value(2).toString(), &test.state);
+        tests << test;
     }
     return tests;
 }

@@ -51,6 +51,15 @@ public:
     // Newest first; without calibration and rows. With results: the stored
     // results of each, in the same order (empty where none).
     QVector<TestInfo> list(const TestFilter &filter, QVector<QByteArray> *results = nullptr);
+    // What a page of thousands of tests is chosen by, in list()'s order; a
+    // fraction of the cost of whole entries.
+    struct ListedTest
+    {
+        qint64 id = 0;
+        QString bench;
+        TestInfo::State state = TestInfo::State::Recording;
+    };
+    QVector<ListedTest> listBrief(const TestFilter &filter);
     QVector<TestInfo> listInState(TestInfo::State state);
     // With calibration and its changes. False when not found (lastError empty) or on failure.
     bool loadInfo(qint64 testId, TestInfo *info);
@@ -106,6 +115,8 @@ private:
     QSqlQuery &prepared(const QString &sql);
     bool failed(const QSqlQuery &query);
     bool exec(QSqlQuery &query);
+    // Runs the list's query of these columns under the filter, newest first.
+    QSqlQuery *listed(const QString &columns, const TestFilter &filter);
     // An update of one test; false with "There is no test" when it changed none.
     bool execOnTest(QSqlQuery &query, qint64 testId);
 

@@ -86,6 +86,15 @@ QVector<TestInfo> TestArchive::listTests(const TestFilter &filter, QVector<QByte
     return tests;
 }
 
+QVector<ArchiveStore::ListedTest> TestArchive::listBrief(const TestFilter &filter)
+{
+    if (!ready())
+        return {};
+    const QVector<ArchiveStore::ListedTest> tests = m_store->listBrief(filter);
+    m_error = m_store->lastError();
+    return tests;
+}
+
 bool TestArchive::loadInfo(qint64 id, TestInfo *info)
 {
     if (!ready())

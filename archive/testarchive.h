@@ -50,6 +50,8 @@ public:
     // With results: the stored results of each test, in the same order (empty where none).
     QVector<TestInfo> listTests(const TestFilter &filter = TestFilter(),
                                 QVector<QByteArray> *results = nullptr);
+    // Only what a page is chosen by, in the same order.
+    QVector<ArchiveStore::ListedTest> listBrief(const TestFilter &filter);
     // Metadata with calibration; false when there is no such test (errorString says so).
     bool loadInfo(qint64 id, TestInfo *info);
     bool loadTest(qint64 id, TestInfo *info, TestRows *rows);

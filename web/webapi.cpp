@@ -196,28 +196,32 @@ WebResponse WebApi::tests(TestArchive &archive, const WebRequest &request)
         || (!perPageText.isEmpty() && (!positive(perPageText, &perPage) || perPage > MaxPageSize)))
         return WebResponse::error(400, QStringLiteral("page counts from 1; per_page is 1 to %1.").arg(MaxPageSize));
 
-    QVector<TestInfo> all = archive.listTests(filter);
+    // The page is chosen from the tests' numbers; only its own tests are read whole.
+    const QVector<ArchiveStore::ListedTest> all = archive.listBrief(filter);
     if (!archive.errorString().isEmpty())
         return failure(archive);
-    QVector<TestInfo> chosen;
-    QStringList benches;
-    for (const TestInfo &info : all) {
-        if (!benches.contains(info.bench))
-            benches << info.bench;
-        if ((bench.isEmpty() || info.bench == bench) && (stateName.isEmpty() || info.state == state)
-            && (seriesId == 0 || members.contains(info.id)))
-            chosen << info;
+    QVector<qint64> chosen;
+    QSet<QString> benchesSeen;
+    for (const ArchiveStore::ListedTest &listed : all) {
+        benchesSeen.insert(listed.bench);
+        if ((bench.isEmpty() || listed.bench == bench) && (stateName.isEmpty() || listed.state == state)
+            && (seriesId == 0 || members.contains(listed.id)))
+            chosen << listed.id;
     }
+    QStringList benches = benchesSeen.values();
     benches.sort();
     QJsonArray entries;
     const int first = std::min((page - 1) * qint64(perPage), qint64(chosen.size()));
     const int last = std::min(first + perPage, chosen.size());
     const QString rmKey = TestResults().key(TestResults::Quantity::Rm);
     for (int i = first; i < last; ++i) {
-        QJsonObject entry = listEntry(chosen.at(i));
+        TestInfo info;
+        if (!archive.loadInfo(chosen.at(i), &info))
+            return failure(archive);
+        QJsonObject entry = listEntry(info);
         // Rm as the window stored it at the stop; none for a running test.
         QByteArray stored;
-        archive.loadResults(chosen.at(i).id, &stored);
+        archive.loadResults(info.id, &stored);
         const QJsonValue rm = QJsonDocument::fromJson(stored).object().value(rmKey);
         entry.insert(QStringLiteral("rm_mpa"), rm.isDouble() ? rm : QJsonValue());
         entries.append(entry);
