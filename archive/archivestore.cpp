@@ -467,7 +467,7 @@ QVector<TestInfo> ArchiveStore::listInState(TestInfo::State state)
     return tests;
 }
 
-bool ArchiveStore::loadInfo(qint64 testId, TestInfo *info)
+bool ArchiveStore::loadSummary(qint64 testId, TestInfo *info)
 {
     m_error.clear();
     QSqlQuery &q = prepared(QStringLiteral("SELECT ") + TestColumns + QStringLiteral(" FROM tests WHERE id = ?"));
@@ -476,6 +476,13 @@ bool ArchiveStore::loadInfo(qint64 testId, TestInfo *info)
     if (!exec(q) || !q.next())
         return false;
     *info = infoOf(q, &m_warnings);
+    return true;
+}
+
+bool ArchiveStore::loadInfo(qint64 testId, TestInfo *info)
+{
+    if (!loadSummary(testId, info))
+        return false;
 
     QSqlQuery &cal = prepared(QStringLiteral("SELECT key, value FROM test_calibration WHERE test_id = ?"));
     const Reset resetCal(cal);

@@ -63,6 +63,8 @@ public:
     QVector<TestInfo> listInState(TestInfo::State state);
     // With calibration and its changes. False when not found (lastError empty) or on failure.
     bool loadInfo(qint64 testId, TestInfo *info);
+    // The test's own row alone, without calibration: for readers that ask often.
+    bool loadSummary(qint64 testId, TestInfo *info);
     bool findByUuid(const QString &uuid, qint64 *testId, qint64 *revision);
     qint64 revision(qint64 testId);
     // Rows 0 .. rowCount - 1; rows never stored stay missing (NaN).

@@ -102,6 +102,13 @@ bool TestArchive::loadInfo(qint64 id, TestInfo *info)
     return m_store->loadInfo(id, info) || noTest(id);
 }
 
+bool TestArchive::loadSummary(qint64 id, TestInfo *info)
+{
+    if (!ready())
+        return false;
+    return m_store->loadSummary(id, info) || noTest(id);
+}
+
 bool TestArchive::loadTest(qint64 id, TestInfo *info, TestRows *rows)
 {
     if (!ready())
@@ -124,7 +131,7 @@ bool TestArchive::visitBlocks(qint64 id, int fromRow, int toRow, TestInfo *info,
         return false;
     if (!m_store->begin())
         return noTest(id);
-    const bool ok = m_store->loadInfo(id, info) && m_store->visitBlocks(id, fromRow, std::min(toRow, info->rows), visit);
+    const bool ok = m_store->loadSummary(id, info) && m_store->visitBlocks(id, fromRow, std::min(toRow, info->rows), visit);
     m_store->commit();
     return ok || noTest(id);
 }

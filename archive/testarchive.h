@@ -54,8 +54,10 @@ public:
     QVector<ArchiveStore::ListedTest> listBrief(const TestFilter &filter);
     // Metadata with calibration; false when there is no such test (errorString says so).
     bool loadInfo(qint64 id, TestInfo *info);
+    // The same without calibration; false when there is no such test.
+    bool loadSummary(qint64 id, TestInfo *info);
     bool loadTest(qint64 id, TestInfo *info, TestRows *rows);
-    // Metadata, then the stored blocks that hold any of rows [fromRow,
+    // Metadata without calibration, then the stored blocks that hold any of rows [fromRow,
     // toRow) handed to visit one at a time, undecoded (see
     // ArchiveStore::visitBlocks), from one snapshot.
     bool visitBlocks(qint64 id, int fromRow, int toRow, TestInfo *info,

@@ -167,7 +167,7 @@ int CurveQuery::run(TestArchive &archive, StretchIndex &index, CurveCache &cache
 
     if (m_x == Axis::Time) {
         // The rows of the range follow from the test's row period.
-        if (!archive.loadInfo(testId, &info))
+        if (!archive.loadSummary(testId, &info))
             return archive.notFound() ? 404 : 500;
         const double slot = info.rowSeconds;
         feed.rowSeconds = slot;
@@ -182,7 +182,7 @@ int CurveQuery::run(TestArchive &archive, StretchIndex &index, CurveCache &cache
         // What is not indexed yet is read now and indexed; the index then
         // names the rows that can reach the range.
         StretchIndex::Entry entry = index.entry(testId);
-        if (!archive.loadInfo(testId, &info))
+        if (!archive.loadSummary(testId, &info))
             return archive.notFound() ? 404 : 500;
         if (entry.end < info.rows) {
             // Learnt up to a damaged block; the feed below finds it again and says so.

@@ -216,7 +216,7 @@ WebResponse WebApi::tests(TestArchive &archive, const WebRequest &request)
     const QString rmKey = TestResults().key(TestResults::Quantity::Rm);
     for (int i = first; i < last; ++i) {
         TestInfo info;
-        if (!archive.loadInfo(chosen.at(i), &info))
+        if (!archive.loadSummary(chosen.at(i), &info))
             return failure(archive);
         QJsonObject entry = listEntry(info);
         // Rm as the window stored it at the stop; none for a running test.
