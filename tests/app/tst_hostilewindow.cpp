@@ -50,6 +50,12 @@ private slots:
     void exitAsksBeforeWaitingTestsAreLost();
     void programEndsNormallyOnTerminationSignals_data();
     void programEndsNormallyOnTerminationSignals();
+
+private:
+    // As main() wires it: the window up, closed by the signals, recording.
+    void recordAsMainWiresIt(TerminationSignals *termination);
+    // The closed window's end: its one test finished with every row it showed.
+    void closeAndFindEveryRow();
 };
 
 void tst_HostileWindow::init()
@@ -259,26 +265,38 @@ void tst_HostileWindow::damagedRecordingOffered()
                 && !(std::fabs(m_window->stretch.at(i)) > RowBlock::MaxMagnitude));
 }
 
-// As main() wires it: the signal closes the window, and the window's end
-// finishes the running test with its rows.
-void tst_HostileWindow::terminationSignalFinishesTheTest()
+void tst_HostileWindow::recordAsMainWiresIt(TerminationSignals *termination)
 {
     openWindow();
     QTRY_VERIFY(m_window->ads_object->isLinkUp());
-    TerminationSignals termination;
-    connect(&termination, &TerminationSignals::received, m_window.get(), &MainWindow::closeFromOutside);
+    connect(termination, &TerminationSignals::received, m_window.get(), &MainWindow::closeFromOutside);
     m_window->show();
     m_window->findChild<QPushButton *>("pB_startGraph")->click();
     QTRY_VERIFY(m_window->force.size() >= 10);
+}
 
-    QCOMPARE(std::raise(SIGTERM), 0);
-    QTRY_VERIFY(!m_window->isVisible());
+void tst_HostileWindow::closeAndFindEveryRow()
+{
     const int rows = m_window->force.size();
     closeWindow();
     const QVector<TestInfo> tests = ArchiveTestData::list(m_dir->path());
     QCOMPARE(tests.size(), 1);
     QCOMPARE(tests.first().state, TestInfo::State::Finished);
     QCOMPARE(tests.first().rows, rows);
+}
+
+// As main() wires it: the signal closes the window, and the window's end
+// finishes the running test with its rows.
+void tst_HostileWindow::terminationSignalFinishesTheTest()
+{
+    TerminationSignals termination;
+    recordAsMainWiresIt(&termination);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(std::raise(SIGTERM), 0);
+    QTRY_VERIFY(!m_window->isVisible());
+    closeAndFindEveryRow();
 }
 
 void tst_HostileWindow::exitAsksBeforeWaitingTestsAreLost_data()
@@ -292,13 +310,10 @@ void tst_HostileWindow::exitAsksBeforeWaitingTestsAreLost_data()
 void tst_HostileWindow::exitAsksBeforeWaitingTestsAreLost()
 {
     QFETCH(bool, fromOutside);
-    openWindow();
-    QTRY_VERIFY(m_window->ads_object->isLinkUp());
     TerminationSignals termination;
-    connect(&termination, &TerminationSignals::received, m_window.get(), &MainWindow::closeFromOutside);
-    m_window->show();
-    m_window->findChild<QPushButton *>("pB_startGraph")->click();
-    QTRY_VERIFY(m_window->force.size() >= 10);
+    recordAsMainWiresIt(&termination);
+    if (QTest::currentTestFailed())
+        return;
     TestRecorder *recorder = m_window->recorder();
     ModalAnswerer answerer;
     QStringList boxes;
@@ -330,12 +345,7 @@ void tst_HostileWindow::exitAsksBeforeWaitingTestsAreLost()
     m_window->findChild<QAction *>("actionExit")->trigger();
     QVERIFY(!m_window->isVisible());
     QCOMPARE(answerer.answered(), 1);
-    const int rows = m_window->force.size();
-    closeWindow();
-    const QVector<TestInfo> tests = ArchiveTestData::list(m_dir->path());
-    QCOMPARE(tests.size(), 1);
-    QCOMPARE(tests.first().state, TestInfo::State::Finished);
-    QCOMPARE(tests.first().rows, rows);
+    closeAndFindEveryRow();
 }
 
 void tst_HostileWindow::programEndsNormallyOnTerminationSignals_data()
