@@ -85,7 +85,7 @@ int RowBlock::dropAbsurd(TestRows *rows)
     int dropped = 0;
     for (QVector<double> *column : {&rows->force, &rows->stretch, &rows->forceExt}) {
         for (double &value : *column) {
-            if (!std::isnan(value) && !(std::fabs(value) <= MaxMagnitude)) {
+            if (!std::isnan(value) && std::isnan(sensibleOrMissing(value))) {
                 value = std::nan("");
                 ++dropped;
             }

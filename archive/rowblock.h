@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <cmath>
+
 // A run of consecutive rows packed into one BLOB: the forces, then the
 // stretches, then (only when any was read) the external forces, each an
 // IEEE double in little-endian order, NaN for a missing value. One row costs
@@ -27,8 +29,12 @@ enum class Column { Force, Stretch, ExternalForce };
 // Rows [from, from + n) of one column of a block of count rows that holds()
 // them, into out; an external force the block does not hold is missing.
 void decodeColumn(const QByteArray &data, int count, Column column, int from, int n, double *out);
-// Turns the values no sensor reads (infinite, beyond MaxMagnitude) into
-// missing ones; returns how many there were.
+// The value, or missing (NaN) where no sensor reads it: infinite or beyond MaxMagnitude.
+inline double sensibleOrMissing(double value)
+{
+    return std::fabs(value) <= MaxMagnitude ? value : std::nan("");
+}
+// Turns the values no sensor reads into missing ones; returns how many there were.
 int dropAbsurd(TestRows *rows);
 
 }

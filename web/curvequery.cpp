@@ -76,8 +76,6 @@ struct RowFeed
     // False when the block is damaged.
     bool feed(const ArchiveStore::Block &block, int firstRow, int lastRow, CurveReducer *reducer)
     {
-        // A value no sensor reads is missing, as the archive's reads make it.
-        const auto sensible = [](double v) { return std::fabs(v) <= RowBlock::MaxMagnitude ? v : NAN; };
         if (!RowBlock::holds(block.data, block.rowCount))
             return false;
         const int from = std::max(firstRow - block.firstRow, 0);
@@ -92,8 +90,9 @@ struct RowFeed
         // Only the columns of the axes, then one loop per axis, each
         // computing as the results do.
         RowBlock::decodeColumn(block.data, block.rowCount, RowBlock::Column::Force, from, n, yv);
+        // A value no sensor reads is missing, as the archive's reads make it.
         for (int i = 0; i < n; ++i)
-            yv[i] = sensible(yv[i]);
+            yv[i] = RowBlock::sensibleOrMissing(yv[i]);
         if (y == CurveQuery::Axis::Stress) {
             for (int i = 0; i < n; ++i)
                 yv[i] /= section;
@@ -106,10 +105,10 @@ struct RowFeed
             RowBlock::decodeColumn(block.data, block.rowCount, RowBlock::Column::Stretch, from, n, xv);
             if (x == CurveQuery::Axis::Stretch) {
                 for (int i = 0; i < n; ++i)
-                    xv[i] = sensible(xv[i]);
+                    xv[i] = RowBlock::sensibleOrMissing(xv[i]);
             } else {
                 for (int i = 0; i < n; ++i)
-                    xv[i] = (sensible(xv[i]) - origin) / gauge * 100.0;
+                    xv[i] = (RowBlock::sensibleOrMissing(xv[i]) - origin) / gauge * 100.0;
             }
         }
         reducer->add(xv, yv, n);

@@ -53,7 +53,7 @@ bool StretchIndex::Entry::learn(const ArchiveStore::Block &block, int rowCount, 
     scratch->resize(size_t(block.rowCount));
     double *stretch = scratch->data();
     RowBlock::decodeColumn(block.data, block.rowCount, RowBlock::Column::Stretch, 0, block.rowCount, stretch);
-    const auto sensible = [](double v) { return std::isfinite(v) && std::fabs(v) <= RowBlock::MaxMagnitude; };
+    const auto sensible = [](double v) { return !std::isnan(RowBlock::sensibleOrMissing(v)); };
     if (std::isnan(origin)) {
         std::vector<double> force(size_t(block.rowCount));
         RowBlock::decodeColumn(block.data, block.rowCount, RowBlock::Column::Force, 0, block.rowCount, force.data());
