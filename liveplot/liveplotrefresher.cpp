@@ -43,16 +43,18 @@ bool LivePlotRefresher::Scene::operator==(const Scene &other) const
 }
 
 LivePlotRefresher::LivePlotRefresher(QwtPlot *plot)
-    : QObject(plot), m_plot(plot), m_paintedValid(false), m_lastRedrewAll(false),
+    : QObject(plot), m_plot(plot), m_window(nullptr), m_paintedValid(false), m_lastRedrewAll(false),
       m_axes(new SettledAxes)
 {
     m_plot->canvas()->installEventFilter(this);
+    watchWindow();
 }
 
 LivePlotRefresher::~LivePlotRefresher() = default;
 
 void LivePlotRefresher::refresh()
 {
+    watchWindow();
     m_lastRedrewAll = false;
     if (!m_plot->autoReplot()) {
         // Scales set meanwhile may wait for a replot; the next refresh asks Qwt.
@@ -87,6 +89,18 @@ void LivePlotRefresher::autoScaleLeftAndBottom()
 
 bool LivePlotRefresher::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window is about to paint what is due. When that includes the
+    // canvas with no kept picture (a replot, an operator's pan or zoom),
+    // the live curves start on the workers now, while the window paints
+    // its other widgets and the axes, instead of when the canvas's turn comes.
+    if (event->type() == QEvent::UpdateRequest && watched == m_window && !keptPictureValid()
+        && m_plot->canvas()->isVisible()) {
+        const QRectF canvasRect(m_plot->canvas()->contentsRect());
+        for (const LiveCurveMaps &live : liveCurves())
+            if (!live.curve->isPreparingLayer())
+                live.curve->startPreparingLayer(live.xMap, live.yMap, canvasRect);
+        return QObject::eventFilter(watched, event);
+    }
     // A paint that finds no kept picture draws everything as the plot is now.
     // The type first: while the plot is destroyed its canvas still sends
     // events, and the plot can no longer be asked for its canvas.
@@ -98,6 +112,19 @@ bool LivePlotRefresher::eventFilter(QObject *watched, QEvent *event)
         prepareLiveCurves();
     }
     return QObject::eventFilter(watched, event);
+}
+
+// The window's update requests come before any of its widgets paints; the
+// plot may have moved to another window since the last look.
+void LivePlotRefresher::watchWindow()
+{
+    QWidget *window = m_plot->window();
+    if (window == m_window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    m_window->installEventFilter(this);
 }
 
 // The full paint that is due, right away. The live curves' layers are

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QRect>
 #include <QVarLengthArray>
 
@@ -14,6 +15,7 @@ class LiveCurve;
 class SettledAxes;
 class QwtPlot;
 class QwtPlotItem;
+class QWidget;
 
 // Brings the plot up to date after its live curves received new samples,
 // as the plot's automatic replot would, but cheaply while nothing else
@@ -80,11 +82,13 @@ private:
         QwtScaleMap yMap;
     };
 
+    void watchWindow();
     void paintNow();
     void prepareLiveCurves() const;
     QVarLengthArray<LiveCurveMaps, 4> liveCurves() const;
 
     QwtPlot *m_plot;
+    QPointer<QWidget> m_window;
     Scene m_painted;
     bool m_paintedValid;
     bool m_lastRedrewAll;

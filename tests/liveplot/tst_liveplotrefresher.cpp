@@ -9,6 +9,7 @@
 #include "ticktimecolumn.h"
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <qwt_legend.h>
@@ -405,6 +406,40 @@ protected:
     }
 };
 
+// Whether, when the canvas's paint began, every live curve was already
+// being prepared or prepared for the plot's maps then. (Filters run
+// newest first, so this sees the paint before the refresher does.)
+class LayersAtPaint : public QObject
+{
+public:
+    LayersAtPaint(QwtPlot *plot, QVector<const LiveCurve *> curves)
+        : m_plot(plot), m_curves(std::move(curves))
+    {
+        plot->canvas()->installEventFilter(this);
+    }
+    int paints = 0;
+    int curvesLeftWaiting = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        ++paints;
+        const QRectF canvasRect(m_plot->canvas()->contentsRect());
+        for (const LiveCurve *curve : m_curves)
+            if (!curve->isPreparingLayer()
+                && !curve->layerShows(m_plot->canvasMap(curve->xAxis()),
+                                      m_plot->canvasMap(curve->yAxis()), canvasRect))
+                ++curvesLeftWaiting;
+        return false;
+    }
+
+private:
+    QwtPlot *m_plot;
+    QVector<const LiveCurve *> m_curves;
+};
+
 }
 
 // A tick's full redraw is painted before refresh() returns, so nothing can
@@ -444,12 +479,30 @@ void TestLivePlotRefresher::fullRedrawsArePainted()
     QCOMPARE(order.painted, (QVector<QObject *>{axis, plot.canvas()}));
     QCOMPARE(differingPixels(plot.shown(), plot.replotted()), 0);
 
-    // An operator's pan between ticks.
-    const QwtScaleDiv x = plot.plot->axisScaleDiv(QwtPlot::xBottom);
-    plot.plot->setAxisScale(QwtPlot::xBottom, x.lowerBound() + 40, x.upperBound() + 40);
-    QVERIFY(plot.canvas()->backingStore()->isNull());
-    QTRY_VERIFY(!plot.canvas()->backingStore()->isNull());
-    QCOMPARE(differingPixels(plot.shown(), plot.replotted()), 0);
+    // An operator's pan between ticks: the curves are on the workers from
+    // the window's update request on, before anything of it is painted;
+    // also once the plot has moved into another window.
+    QWidget otherWindow;
+    otherWindow.resize(900, 750);
+    const auto ownedAgain = qScopeGuard([&plot] { plot.plot->setParent(nullptr); });
+    for (QWidget *window : {static_cast<QWidget *>(plot.plot.get()), &otherWindow}) {
+        if (window == &otherWindow) {
+            plot.plot->setParent(&otherWindow);
+            plot.plot->show();
+            otherWindow.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&otherWindow));
+            plot.tick();
+            QTRY_VERIFY(!plot.canvas()->backingStore()->isNull());
+        }
+        LayersAtPaint layers(plot.plot.get(), {plot.force, plot.forceExt, plot.stretch});
+        const QwtScaleDiv x = plot.plot->axisScaleDiv(QwtPlot::xBottom);
+        plot.plot->setAxisScale(QwtPlot::xBottom, x.lowerBound() + 40, x.upperBound() + 40);
+        QVERIFY(plot.canvas()->backingStore()->isNull());
+        QTRY_VERIFY(!plot.canvas()->backingStore()->isNull());
+        QCOMPARE(layers.paints, 1);
+        QCOMPARE(layers.curvesLeftWaiting, 0);
+        QCOMPARE(differingPixels(plot.shown(), plot.replotted()), 0);
+    }
 }
 
 QTEST_MAIN(TestLivePlotRefresher)
