@@ -12,8 +12,10 @@
 //   - "direct": Qwt's own incremental drawing, QwtPlotDirectPainter adding
 //     each new segment to the canvas, a full replot whenever a scale moves;
 //   - "plain": a full replot of every sample, every 25th tick (it takes long).
-// A tick is a "redraw" when an operator action came with it or a scale
-// changed during it; all other ticks are "normal".
+// A tick is a "redraw" when an operator action came before it or a scale
+// changed during it; all other ticks are "normal". An action is painted by
+// the event loop ahead of the tick, as an input event would be, and its
+// time counts with the tick's.
 //
 // Then, for reference, a pan's full redraw of the window with no rows (what
 // Qwt and Qt cost by themselves), the recording CPU (all threads but the
@@ -488,15 +490,24 @@ public:
             double oursMs = 0;
             int rows = 0;
             waitForSlot();
-            // The operator acts once; a slot whose rows are not in yet is
-            // waited for, not acted on again (at the PLC's cycle the
-            // batches come at their own pace, often just after the slot).
-            for (bool acted = false;; acted = true) {
+            // The operator's action is an input event of its own: the event
+            // loop paints it before the next timer tick, as in the program,
+            // at any rate. (Handed to the tick with its rows, it would share
+            // the tick's paint, which the program's events never do.)
+            if (action != Action::None) {
+                QElapsedTimer clock;
+                clock.start();
+                applyToWindow(action);
+                paintWhatIsDue();
+                oursMs += msSince(clock);
+            }
+            // A slot whose rows are not in yet is waited for (at the PLC's
+            // cycle the batches come at their own pace, often just after
+            // the slot).
+            for (;;) {
                 const int count = m_w.force.size();
                 QElapsedTimer clock;
                 clock.start();
-                if (!acted)
-                    applyToWindow(action);
                 m_w.drawgraph();
                 QCoreApplication::processEvents();
                 oursMs += msSince(clock);
@@ -615,23 +626,28 @@ public:
     }
 
 private:
-    // Pans of 2 % to and fro, each with its repaint: the canvas asks for
-    // its paint in the next pass of the event loop, so the pan is timed
-    // until its picture is there.
+    // Pans of 2 % to and fro, each timed until its picture is there.
     Figures timedPans(int count)
     {
-        const auto *canvas = qobject_cast<const QwtPlotCanvas *>(m_w.plot->canvas());
         std::vector<double> times;
         for (int i = 0; i < count; ++i) {
             QElapsedTimer clock;
             clock.start();
             pan(m_w.plot, i % 2 ? 0.02 : -0.02);
-            do
-                QCoreApplication::processEvents();
-            while (canvas->backingStore()->isNull());
+            paintWhatIsDue();
             times.push_back(msSince(clock));
         }
         return figuresOf(times);
+    }
+
+    // The events due now, until the canvas has its picture again: a replot
+    // asks for the canvas's paint after the other widgets' paint.
+    void paintWhatIsDue()
+    {
+        const auto *canvas = qobject_cast<const QwtPlotCanvas *>(m_w.plot->canvas());
+        do
+            QCoreApplication::processEvents();
+        while (canvas->backingStore()->isNull());
     }
 
     // Threads that ended meanwhile drop out; the recording keeps its threads.
